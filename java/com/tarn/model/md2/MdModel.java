@@ -1,0 +1,170 @@
+package com.tarn.model.md2;
+
+import java.nio.Buffer;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.FloatBuffer;
+
+/**
+ * MD2 models (standard "IDP2" version 8, and a float-coordinate variant) in
+ * native memory.
+ *
+ * <p>The first argument of every method but the loader is the model handle
+ * that {@link #md2LoadModel} wrote into its {@code long[]}; release it exactly
+ * once with {@link #md2ReleaseModel}, also when the load returned -1.
+ *
+ * <p>A frame: {@code md2SetFrame}, {@code md2SetDirtFlag(h, true)}, then
+ * {@code md2FillRenderBuffer} or {@code md2FillRenderBufferII}, and draw
+ * independent triangles (9 position floats, 9 normal floats, 6 texture
+ * coordinate floats per triangle).
+ *
+ * <p>Buffers must be direct and in native byte order ({@link #newFloatBuffer});
+ * a buffer that is not direct, or is too small, receives nothing.
+ */
+public final class MdModel {
+    static {
+        System.loadLibrary("model_jni");
+    }
+
+    private MdModel() {}
+
+    /** Per-call options of loading and filling. */
+    public static final class Config {
+        /** Load: standard packed coordinates; false selects the float variant. */
+        public boolean compressed = true;
+        /** Load: negate one component of every normal. */
+        public boolean reverseNormal;
+        /** Load: create the shadow colours; second fill: also write shadow positions. */
+        public boolean enableShadow;
+        /** Second fill: also write negated normals for back faces. */
+        public boolean enableBack;
+        /** Load: frame whose bounding box gives the initial bounds and region size. */
+        public int regionFrame;
+        /** Fills: also write normals. */
+        public boolean enableNormal;
+        /** Second fill: also recompute bounds and sphere for the current frame. */
+        public boolean init;
+        /** Second fill: fit mode requires it to be greater than 0. */
+        public float scale;
+        /** First fill: when greater than 0, factor applied to x. */
+        public float scaleX;
+        /** First fill: when greater than 0, factor applied to y. */
+        public float scaleY;
+        /** Second fill: fit-mode target width. */
+        public float width;
+        /** Second fill: fit-mode target height. */
+        public float height;
+    }
+
+    /** The output buffers of a model. */
+    public static final class RenderBuffer {
+        /** Positions, 9 floats per triangle. */
+        public FloatBuffer vertexBuffer;
+        /** Texture coordinates, 6 floats per triangle; filled by {@link #md2GetTextureCoordsBuffer}. */
+        public FloatBuffer texCoordBuffer;
+        /** Normals, 9 floats per triangle. */
+        public FloatBuffer normalBuffer;
+        /** Shadow positions, 9 floats per triangle (second fill). */
+        public FloatBuffer vertexShadowBuffer;
+        /** Back-face normals, 9 floats per triangle (second fill). */
+        public FloatBuffer normalBackBuffer;
+        /** Shadow colours RGBA, 12 floats per triangle; filled by {@link #md2GetShadowColorBuffer}. */
+        public FloatBuffer colorShadowBuffer;
+    }
+
+    /** A direct float buffer of {@code floats} elements in native byte order. */
+    public static FloatBuffer newFloatBuffer(int floats) {
+        return ByteBuffer.allocateDirect(floats * 4).order(ByteOrder.nativeOrder()).asFloatBuffer();
+    }
+
+    /**
+     * A {@link RenderBuffer} sized from the model's triangle count, with every
+     * stream allocated and the texture coordinates (and, when the model has
+     * them, the shadow colours) already fetched.
+     */
+    public static RenderBuffer newRenderBuffer(long handle) {
+        int triangles = md2GetNumTriangles(handle);
+        RenderBuffer b = new RenderBuffer();
+        b.vertexBuffer = newFloatBuffer(9 * triangles);
+        b.texCoordBuffer = newFloatBuffer(6 * triangles);
+        b.normalBuffer = newFloatBuffer(9 * triangles);
+        b.vertexShadowBuffer = newFloatBuffer(9 * triangles);
+        b.normalBackBuffer = newFloatBuffer(9 * triangles);
+        b.colorShadowBuffer = newFloatBuffer(12 * triangles);
+        md2GetTextureCoordsBuffer(handle, b.texCoordBuffer);
+        md2GetShadowColorBuffer(handle, b.colorShadowBuffer);
+        return b;
+    }
+
+    /**
+     * Parses an MD2 file. The int is ignored. The handle goes into
+     * {@code handleOut[0]} before parsing, so release it even when the result
+     * is -1.
+     *
+     * @return 0 when loaded, -1 when the file is rejected
+     */
+    public static native int md2LoadModel(int ignored, byte[] data, Config config, long[] handleOut);
+
+    /** Number of triangles. */
+    public static native int md2GetNumTriangles(long handle);
+
+    /** Sets the frame position. */
+    public static native void md2SetFrame(long handle, float frame);
+
+    /** Current frame position. */
+    public static native float md2GetCurrentFrames(long handle);
+
+    /** Number of frames. */
+    public static native int md2GetTotalFrames(long handle);
+
+    /** Blends the frames around the current position and writes positions (and normals). */
+    public static native void md2FillRenderBuffer(long handle, Config config, RenderBuffer buffer);
+
+    /** The fit-to-size fill, with shadow positions and back normals. */
+    public static native void md2FillRenderBufferII(long handle, Config config, RenderBuffer buffer);
+
+    /** True makes the next fill recompute the geometry. */
+    public static native void md2SetDirtFlag(long handle, boolean flag);
+
+    /** Copies the texture coordinates (6 floats per triangle) into a direct buffer. */
+    public static native void md2GetTextureCoordsBuffer(long handle, Buffer buffer);
+
+    /** Writes the region quad's six positions (18 floats). */
+    public static native void md2GetRegionVertexBuffer(long handle, Buffer buffer);
+
+    /** Writes the region quad's six normals (18 floats). */
+    public static native void md2GetRegionNormalBuffer(long handle, Buffer buffer);
+
+    /** Copies the shadow colours (12 floats per triangle) into a direct buffer. */
+    public static native void md2GetShadowColorBuffer(long handle, Buffer buffer);
+
+    /** Sets the shadow height and rebuilds the shadow colours. */
+    public static native void md2SetShadowHeight(long handle, float height);
+
+    /** Sets the shadow colour and alpha factors and rebuilds the shadow colours. */
+    public static native void md2SetShadowParameters(long handle, float colorScale, float alphaScale);
+
+    /** Bounding-sphere centre into {@code out[0..2]}. */
+    public static native void md2GetSphereCenter(long handle, float[] out);
+
+    /** Bounding-sphere radius. */
+    public static native float md2GetSphereRadius(long handle);
+
+    /** Chooses the key vertex. */
+    public static native void md2SetKeyVertex(long handle, int vertex);
+
+    /** Sets the frame position at which the key vertex reaches a place across the model. */
+    public static native void md2SetKeyPosition(long handle, float position, float width);
+
+    /** Smallest coordinate on an axis at a frame position; the vertex that has it goes into {@code vertexOut[0]}. */
+    public static native float md2GetMinCoordinate(long handle, float frame, int axis, int[] vertexOut);
+
+    /** Largest coordinate on an axis at a frame position; the vertex that has it goes into {@code vertexOut[0]}. */
+    public static native float md2GetMaxCoordinate(long handle, float frame, int axis, int[] vertexOut);
+
+    /** Frame position at which a vertex coordinate reaches a value. */
+    public static native float md2GetFrame(long handle, int vertex, int axis, float value);
+
+    /** Frees the model; the handle is dead afterwards. */
+    public static native void md2ReleaseModel(long handle);
+}

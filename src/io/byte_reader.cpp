@@ -1,0 +1,110 @@
+#include "io/byte_reader.h"
+
+#include <cstring>
+
+extern "C" {
+
+thread_local int32_t gPosition = 0;
+
+namespace {
+thread_local int32_t tDataSize = 0;
+thread_local int32_t tOverrun = 0;
+
+// True when n bytes can be read at the cursor. Written as a subtraction so
+// that neither a negative cursor nor a large n can wrap around.
+inline bool canRead(int32_t n) {
+    if (gPosition < 0 || n < 0 || gPosition > tDataSize) return false;
+    return n <= tDataSize - gPosition;
+}
+
+inline void overrun() {
+    tOverrun = 1;
+    gPosition = tDataSize;
+}
+
+inline uint32_t take32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+}  // namespace
+
+void setPosition(int32_t position) { gPosition = position; }
+int32_t getPosition(void) { return gPosition; }
+
+void setDataSize(int32_t size) {
+    tDataSize = size < 0 ? 0 : size;
+    tOverrun = 0;
+}
+int32_t getDataSize(void) { return tDataSize; }
+int32_t readOverrun(void) { return tOverrun; }
+
+int32_t bytesRemaining(void) {
+    if (gPosition < 0 || gPosition > tDataSize) return 0;
+    return tDataSize - gPosition;
+}
+
+uint8_t readUnsignedByte(const uint8_t* data) {
+    if (!canRead(1)) {
+        overrun();
+        return 0;
+    }
+    return data[gPosition++];
+}
+
+int8_t readByte(const uint8_t* data) { return static_cast<int8_t>(readUnsignedByte(data)); }
+
+int32_t readBoolean(const uint8_t* data) { return readUnsignedByte(data); }
+
+uint16_t readUnsignedShort(const uint8_t* data) {
+    if (!canRead(2)) {
+        overrun();
+        return 0;
+    }
+    const uint8_t* p = data + gPosition;
+    gPosition += 2;
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+int16_t readShort(const uint8_t* data) { return static_cast<int16_t>(readUnsignedShort(data)); }
+
+int32_t readInt(const uint8_t* data) {
+    if (!canRead(4)) {
+        overrun();
+        return 0;
+    }
+    uint32_t bits = take32(data + gPosition);
+    gPosition += 4;
+    int32_t value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+float readFloat(const uint8_t* data) {
+    if (!canRead(4)) {
+        overrun();
+        return 0.0f;
+    }
+    uint32_t bits = take32(data + gPosition);
+    gPosition += 4;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void readString(const uint8_t* data, char* destination, int32_t length) {
+    if (!canRead(length)) {
+        destination[0] = 0;
+        overrun();
+        return;
+    }
+    const uint8_t* p = data + gPosition;
+    int32_t i = 0;
+    while (i < length && p[i] != 0) {
+        destination[i] = static_cast<char>(p[i]);
+        ++i;
+    }
+    destination[i] = 0;
+    gPosition += length;
+}
+
+}  // extern "C"

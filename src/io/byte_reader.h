@@ -1,0 +1,49 @@
+// Little-endian byte reader shared by both loaders.
+//
+// A read takes the data pointer, reads one value at the cursor and advances
+// the cursor past it. The cursor and the size of the data are per thread, so
+// loads on different threads cannot disturb each other.
+//
+// Bounds: setDataSize() tells the reader how many bytes the data holds. A read
+// that would pass the end reads nothing, returns 0 (readString stores an
+// empty text), leaves the cursor at the end of the data and marks the overrun,
+// which readOverrun() reports until setDataSize() is called again. Every read
+// inside the data behaves as a plain little-endian read.
+#ifndef MODEL_IO_BYTE_READER_H
+#define MODEL_IO_BYTE_READER_H
+
+#include <cstdint>
+
+extern "C" {
+
+// Byte offset of the next read; one value per thread.
+extern thread_local int32_t gPosition;
+
+void setPosition(int32_t position);
+int32_t getPosition(void);
+
+// Sets the number of readable bytes and clears the overrun mark. Until it is
+// first called on a thread the size is 0, so every read there overruns.
+void setDataSize(int32_t size);
+int32_t getDataSize(void);
+// 1 when a read since the last setDataSize() would have passed the end.
+int32_t readOverrun(void);
+// Bytes left between the cursor and the end of the data (0 when past it).
+int32_t bytesRemaining(void);
+
+int8_t readByte(const uint8_t* data);
+uint8_t readUnsignedByte(const uint8_t* data);
+int32_t readBoolean(const uint8_t* data);
+int16_t readShort(const uint8_t* data);
+uint16_t readUnsignedShort(const uint8_t* data);
+int32_t readInt(const uint8_t* data);
+float readFloat(const uint8_t* data);
+// Copies up to length bytes, stopping at the first 0, then terminates the
+// text: destination must hold length + 1 bytes. Always consumes length bytes.
+// A negative length, or a field that passes the end of the data, stores an
+// empty text and marks the overrun.
+void readString(const uint8_t* data, char* destination, int32_t length);
+
+}  // extern "C"
+
+#endif

@@ -1,0 +1,129 @@
+// The MS3D model record and its sub-records. A record and everything it points
+// to is allocated zero-filled by the loader and freed by ms3dReleaseModel.
+#ifndef MODEL_MS3D_MODEL_H
+#define MODEL_MS3D_MODEL_H
+
+#include <cstdint>
+
+#include "model_geometry.h"
+
+extern "C" {
+
+struct Ms3dVertex {
+    uint8_t flags;
+    float vertex[3];          // bind-pose position
+    uint8_t boneId;           // joint index; numJoints or more means none
+    uint8_t referenceCount;
+    uint8_t boneIds[3];       // vertex extras
+    uint8_t weights[3];       // percentages of boneId, boneIds[0], boneIds[1]
+    uint32_t extra;           // vertex extras sub-version 2
+};
+
+struct Ms3dTriangle {
+    uint16_t flags;
+    uint16_t vertexIndices[3];
+    float vertexNormals[3][3];
+    float s[3];
+    float t[3];
+    uint8_t smoothingGroup;
+    uint8_t groupIndex;
+};
+
+struct Ms3dGroup {
+    uint8_t flags;
+    char name[33];
+    uint16_t numTriangles;
+    uint16_t* triangleIndices;  // numTriangles indices into triangles
+    uint8_t materialIndex;      // numMaterials or more names no material
+    char* comment;
+    float* shadowVertices;      // 9 per triangle, only with shadows
+    float* texCoords;           // 6 per triangle
+    float* shadowColors;        // 12 per triangle, only with shadows
+};
+
+struct Ms3dMaterial {
+    char name[33];
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float emissive[4];
+    float shininess;
+    float transparency;
+    uint8_t mode;
+    char texture[129];
+    char alphamap[129];
+    char* comment;
+};
+
+struct Ms3dKeyframe {
+    float time;    // in frames
+    float key[3];  // Euler angles (rotation keys) or a translation
+};
+
+struct Ms3dTangent {
+    float tangentIn[3];
+    float tangentOut[3];
+};
+
+struct Ms3dJoint {
+    uint8_t flags;
+    char name[33];
+    char parentName[33];
+    float rotation[3];
+    float position[3];
+    uint16_t numKeyFramesRot;
+    uint16_t numKeyFramesTrans;
+    Ms3dKeyframe* keyFramesRot;
+    Ms3dKeyframe* keyFramesTrans;
+    Ms3dTangent* tangents;  // one per translation key
+    int32_t parentIndex;    // -1 for a root
+    char* comment;
+    float color[3];
+    matrix3x4 bindLocal;
+    matrix3x4 bindGlobal;
+    matrix3x4 poseLocal;
+    matrix3x4 poseGlobal;
+};
+
+struct Ms3dTextureName {
+    char name[129];
+    Ms3dTextureName* next;
+};
+
+struct Ms3dModel {
+    char id[11];
+    int32_t version;
+    uint16_t numVertices;
+    Ms3dVertex* vertices;
+    uint16_t numTriangles;
+    Ms3dTriangle* triangles;
+    uint16_t numGroups;
+    Ms3dGroup* groups;
+    uint16_t numMaterials;
+    Ms3dMaterial* materials;
+    float animationFps;
+    float currentTime;
+    int32_t totalFrames;
+    int32_t numJoints;
+    Ms3dJoint* joints;
+    char* comment;
+    float jointSize;
+    int32_t transparencyMode;
+    float alphaRef;
+    Ms3dTextureName* textures;
+    vector3f* skinnedVertices;  // numVertices, written by the fill
+    int32_t dirtFlag;
+    int32_t boundsDirtFlag;
+    float currentFrame;
+    vector3f boundsMin;
+    vector3f boundsMax;
+    vector3f sphereCenter;
+    float sphereRadius;
+    float floorY;
+    float shadowColorScale;
+    float shadowAlphaScale;
+};
+
+}  // extern "C"
+
+#endif

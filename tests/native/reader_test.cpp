@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "io/byte_reader.h"
+
+namespace {
+
+struct Reader {
+    std::vector<uint8_t> bytes;
+    explicit Reader(std::vector<uint8_t> b) : bytes(std::move(b)) {
+        setDataSize(static_cast<int32_t>(bytes.size()));
+        setPosition(0);
+    }
+    const uint8_t* data() const { return bytes.data(); }
+};
+
+TEST(ByteReader, LittleEndianValues) {
+    Reader r({0x01, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F});
+    EXPECT_EQ(readShort(r.data()), 513);
+    EXPECT_EQ(readShort(r.data()), -1);
+    EXPECT_EQ(readUnsignedShort(r.data()), 65535);
+    EXPECT_EQ(readFloat(r.data()), 1.0f);
+    EXPECT_EQ(readInt(r.data()), 1065353216);
+    EXPECT_EQ(getPosition(), 14);
+    EXPECT_EQ(readOverrun(), 0);
+}
+
+TEST(ByteReader, BytesAtTheCursor) {
+    Reader r({10, 20, 30, 40, 50, 0xF6, 70});
+    setPosition(5);
+    EXPECT_EQ(readByte(r.data()), -10);
+    EXPECT_EQ(getPosition(), 6);
+    setPosition(5);
+    EXPECT_EQ(readUnsignedByte(r.data()), 246);
+    EXPECT_NE(readBoolean(r.data()), 0);
+}
+
+TEST(ByteReader, FixedWidthStrings) {
+    std::vector<uint8_t> b;
+    for (char c : std::string("MS3D000000")) b.push_back(static_cast<uint8_t>(c));
+    b.push_back('x');
+    Reader r(b);
+    char id[11];
+    std::memset(id, 0x55, sizeof id);
+    readString(r.data(), id, 10);
+    EXPECT_STREQ(id, "MS3D000000");
+    EXPECT_EQ(getPosition(), 10);
+
+    std::vector<uint8_t> name = {'a', 'b', 'c', 0};
+    name.resize(32, 'z');
+    Reader n(name);
+    char text[33];
+    readString(n.data(), text, 32);
+    EXPECT_STREQ(text, "abc");
+    EXPECT_EQ(getPosition(), 32);
+
+    readString(n.data(), text, 0);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(getPosition(), 32);
+}
+
+TEST(ByteReader, ReadsPastTheEndReturnZeroAndMarkTheOverrun) {
+    Reader r({1, 2, 3});
+    EXPECT_EQ(readInt(r.data()), 0);
+    EXPECT_EQ(readOverrun(), 1);
+    EXPECT_EQ(getPosition(), 3);
+    EXPECT_EQ(readUnsignedByte(r.data()), 0);
+
+    Reader s({1, 2, 3});
+    EXPECT_EQ(readUnsignedShort(s.data()), 0x0201);
+    EXPECT_EQ(readOverrun(), 0);
+    EXPECT_EQ(readUnsignedShort(s.data()), 0);
+    EXPECT_EQ(readOverrun(), 1);
+
+    Reader t({'a', 'b', 'c'});
+    char text[8] = "zzzzzzz";
+    readString(t.data(), text, 4);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(readOverrun(), 1);
+
+    Reader u({'a', 'b', 'c'});
+    readString(u.data(), text, -1);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(readOverrun(), 1);
+
+    Reader v({1, 2, 3, 4});
+    setPosition(-2);
+    EXPECT_EQ(readShort(v.data()), 0);
+    EXPECT_EQ(readOverrun(), 1);
+}
+
+TEST(ByteReader, EachThreadHasItsOwnCursor) {
+    std::vector<uint8_t> a(4000), b(4000);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<uint8_t>(i);
+        b[i] = static_cast<uint8_t>(255 - (i & 0xFF));
+    }
+    auto sum = [](const std::vector<uint8_t>* bytes, long* out) {
+        setDataSize(static_cast<int32_t>(bytes->size()));
+        setPosition(0);
+        long s = 0;
+        for (size_t i = 0; i < bytes->size(); ++i) s += readUnsignedByte(bytes->data());
+        *out = readOverrun() ? -1 : s;
+    };
+    long sa = 0, sb = 0;
+    std::thread ta(sum, &a, &sa), tb(sum, &b, &sb);
+    ta.join();
+    tb.join();
+    long ea = 0, eb = 0;
+    for (uint8_t x : a) ea += x;
+    for (uint8_t x : b) eb += x;
+    EXPECT_EQ(sa, ea);
+    EXPECT_EQ(sb, eb);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing need, when missing.
+# Runs apt-get as root, or through sudo when that is available.
+set -e
+packages="build-essential cmake openjdk-17-jdk-headless googletest libgtest-dev libbenchmark-dev junit5 assimp-testmodels"
+missing=""
+for p in $packages; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+$sudo apt-get install -y $missing >/dev/null || { $sudo apt-get update >/dev/null && $sudo apt-get install -y $missing >/dev/null; }
