@@ -1,0 +1,66 @@
+// Skeleton setup: parents, bind matrices and translation tangents.
+#include "ms3d/skeleton.h"
+
+#include <cstring>
+
+extern "C" {
+
+int32_t findJointByName(const Ms3dModel* model, const char* name) {
+    if (name == nullptr) return -1;
+    for (int32_t j = 0; j < model->numJoints; ++j) {
+        if (std::strcmp(model->joints[j].name, name) == 0) return j;
+    }
+    return -1;
+}
+
+void setupTangents(Ms3dModel* model) {
+    for (int32_t j = 0; j < model->numJoints; ++j) {
+        Ms3dJoint* joint = &model->joints[j];
+        const int32_t n = joint->numKeyFramesTrans;
+        if (n > 0) std::memset(joint->tangents, 0, sizeof(Ms3dTangent) * static_cast<size_t>(n));
+        if (n < 3) continue;
+        const Ms3dKeyframe* keys = joint->keyFramesTrans;
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t prev = k == 0 ? n - 1 : k - 1;
+            const int32_t next = k == n - 1 ? 0 : k + 1;
+            const float dt1 = keys[k].time - keys[prev].time;
+            const float dt2 = keys[next].time - keys[k].time;
+            const float dt = dt1 + dt2;
+            Ms3dTangent* tangent = &joint->tangents[k];
+            for (int c = 0; c < 3; ++c) {
+                const float d = keys[next].key[c] - keys[prev].key[c];
+                tangent->tangentIn[c] = (d * dt1) / dt;
+                tangent->tangentOut[c] = (d * dt2) / dt;
+            }
+        }
+    }
+}
+
+void setupMsJoints(Ms3dModel* model) {
+    if (model->numJoints < 1) return;
+    for (int32_t i = 0; i < model->numJoints; ++i) {
+        Ms3dJoint* joint = &model->joints[i];
+        int32_t parent = findJointByName(model, joint->parentName);
+        // A joint named as its own parent would chain its matrix onto itself:
+        // it is a root instead.
+        if (parent == i) parent = -1;
+        joint->parentIndex = parent;
+    }
+    for (int32_t i = 0; i < model->numJoints; ++i) {
+        Ms3dJoint* joint = &model->joints[i];
+        const vector3f angles = {joint->rotation[0], joint->rotation[1], joint->rotation[2]};
+        AngleMatrix(angles, &joint->bindLocal);
+        joint->bindLocal.m[0][3] = joint->position[0];
+        joint->bindLocal.m[1][3] = joint->position[1];
+        joint->bindLocal.m[2][3] = joint->position[2];
+        if (joint->parentIndex == -1) {
+            joint->bindGlobal = joint->bindLocal;
+        } else {
+            R_ConcatTransforms(&model->joints[joint->parentIndex].bindGlobal, &joint->bindLocal,
+                               &joint->bindGlobal);
+        }
+    }
+    setupTangents(model);
+}
+
+}  // extern "C"
