@@ -158,8 +158,10 @@ void matrix4fTranspose(matrix4f* m);
 
 /* Two names of one operation: replaces m by its inverse, computed in double
  * precision by LU decomposition with implicit partial pivoting, and returns 1.
- * A singular m (a zero row, or a zero pivot after pivoting) is left exactly
- * unchanged and 0 is returned. */
+ * A singular m (a zero row, or a pivot that is exactly 0 after pivoting) is
+ * left exactly unchanged and 0 is returned. A matrix singular only up to
+ * rounding (say rows 1..16) may leave a tiny non-zero pivot and be "inverted"
+ * into huge values. */
 int32_t matrix4fInvert(matrix4f* m);
 int32_t matrix4fInvertGeneral(matrix4f* m);
 /* Crout LU decomposition of the row-major 4x4 a, in place, in double
