@@ -1,0 +1,30 @@
+// Keyframe evaluation: poses an MS3D skeleton at a frame position.
+#ifndef MODEL_MS3D_KEYFRAMES_H
+#define MODEL_MS3D_KEYFRAMES_H
+
+#include <cstdint>
+
+#include "ms3d/ms3d_model.h"
+
+extern "C" {
+
+// Index i of the first bracket T[i] <= frame < T[i + 1] among the count keys,
+// or -1 when there is none (fewer than two keys, frame outside the keys,
+// NaN, or keys out of order around frame).
+int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame);
+
+// Poses joint `index` (0 <= index < numJoints) at `frame`: Hermite-spline
+// translation and slerped rotation on top of bindLocal into poseLocal, chained
+// onto the parent's poseGlobal into poseGlobal. Reads the parent's poseGlobal
+// as it stands, so parents listed first contribute the same frame.
+void evaluateJoint(Ms3dModel* model, int32_t index, float frame);
+
+// Poses every joint at frame and stores it in currentFrame. A negative frame
+// is the bind pose: poseLocal = bindLocal and poseGlobal = bindGlobal.
+// A NaN frame evaluates every joint with zero translation and identity
+// rotation. Does not touch dirtFlag.
+void setMsFrame(Ms3dModel* model, float frame);
+
+}  // extern "C"
+
+#endif
