@@ -1,0 +1,11 @@
+// libFuzzer target: an MD2 file followed by control bytes, through the whole
+// life of a model (model_life.h).
+#include <cstddef>
+#include <cstdint>
+
+#include "model_life.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzlife::runMd2Input(data, size);
+    return 0;
+}

@@ -1,0 +1,483 @@
+// Drives the life of an MS3D or MD2 model through the native methods: load,
+// animation, fills, shadows, every query, release. See model_life.h.
+#include "model_life.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "binding/natives.h"
+#include "fake_jni.h"
+
+namespace fuzzlife {
+
+namespace {
+
+LifeReport gReport;
+
+// Control bytes, read in order; past their end every read gives 0.
+class Controls {
+public:
+    Controls(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+    bool bit() { return (byte() & 1) != 0; }
+    uint32_t u16() { return static_cast<uint32_t>(byte()) | (static_cast<uint32_t>(byte()) << 8); }
+    uint32_t u32() { return u16() | (u16() << 16); }
+    // A value below n (0 for n == 0).
+    uint32_t below(uint32_t n) { return n == 0 ? 0 : u16() % n; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+[[noreturn]] void fault(const char* what) {
+    std::fprintf(stderr, "model life: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Every native method gives back the array elements it took.
+void checkReleased(const char* method) {
+    if (fakejni::pinnedElements() != 0) {
+        std::fprintf(stderr, "model life: %s left Java array elements taken\n", method);
+        std::abort();
+    }
+}
+
+#define CALL(method, ...)        \
+    (__extension__({             \
+        auto r_ = method(__VA_ARGS__); \
+        checkReleased(#method);  \
+        r_;                      \
+    }))
+#define CALLV(method, ...)      \
+    do {                        \
+        method(__VA_ARGS__);    \
+        checkReleased(#method); \
+    } while (0)
+
+void mix(uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        gReport.hash ^= (value >> (8 * i)) & 0xFF;
+        gReport.hash *= 1099511628211ull;
+    }
+}
+
+void mixFloat(float f) {
+    uint32_t bits;
+    if (std::isnan(f)) {
+        bits = 0x7FC00000u;
+    } else {
+        std::memcpy(&bits, &f, sizeof bits);
+    }
+    mix(bits);
+}
+
+void mixFloats(const float* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) mixFloat(p[i]);
+}
+
+void mixBuffer(jobject buffer) { mixFloats(fakejni::bufferFloats(buffer), fakejni::bufferCapacity(buffer)); }
+
+// A scale factor as a Java app would choose one: zero and negative ones
+// switch scaling off.
+float pickScale(Controls& c) {
+    static const float kScales[] = {0.0f, 1.0f, 2.0f, 0.5f, -1.0f, 3.0f, 0.001f, 100.0f};
+    return kScales[c.byte() % 8];
+}
+
+// Any finite float: a small set of ordinary values, or raw bits with a
+// non-finite pattern turned into its sign.
+float pickFloat(Controls& c) {
+    static const float kValues[] = {0.0f, 0.5f, 1.0f, 0.25f, -0.5f, 2.0f, 1e-6f, 65535.0f};
+    uint8_t mode = c.byte();
+    if (mode < 200) return kValues[mode % 8];
+    uint32_t bits = c.u32();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (!std::isfinite(f)) f = std::signbit(f) ? -1e30f : 1e30f;
+    return f;
+}
+
+// A frame position of an animation with `frames` frames: inside
+// 0 ... frames when the animation has frames, else 0.
+float pickFrame(Controls& c, int frames) {
+    if (frames <= 0) return 0.0f;
+    uint32_t steps = static_cast<uint32_t>(frames) * 8u;
+    return static_cast<float>(c.below(steps)) / 8.0f;
+}
+
+// ---- MS3D ----------------------------------------------------------------
+
+struct MsGroupBuffers {
+    jobject renderBuffer;
+    jobject vertex, texCoord, normal, shadowVertex, shadowColor;
+    int triangles;
+};
+
+void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuffers>& groups) {
+    mixFloat(CALL(ms3dGetAnimationFps, env, cls, h));
+    mix(static_cast<uint32_t>(CALL(ms3dGetTotalFrames, env, cls, h)));
+    mix(static_cast<uint32_t>(CALL(ms3dContainsAnimation, env, cls, h)));
+    mix(static_cast<uint32_t>(CALL(ms3dGetTransparencyMode, env, cls, h)));
+    mixFloat(CALL(ms3dGetAlphaRef, env, cls, h));
+    int numGroups = CALL(ms3dGetNumGroups, env, cls, h);
+    int numMaterials = CALL(ms3dGetNumMaterials, env, cls, h);
+    mix(static_cast<uint32_t>(numGroups));
+    mix(static_cast<uint32_t>(numMaterials));
+
+    jbyteArray name = fakejni::newByteArray(nullptr, 128);
+    for (int g = 0; g < numGroups && g < static_cast<int>(groups.size()); ++g) {
+        mix(static_cast<uint8_t>(CALL(ms3dGetMaterialIndex, env, cls, h, g)));
+        mix(static_cast<uint32_t>(CALL(ms3dGetNumTriangles, env, cls, h, g)));
+        mix(static_cast<uint32_t>(CALL(ms3dGetGroupTexture, env, cls, h, g, name)));
+    }
+    // Group indices outside the model are answered with 0.
+    mix(static_cast<uint32_t>(CALL(ms3dGetGroupTexture, env, cls, h, numGroups, name)));
+    mix(static_cast<uint32_t>(CALL(ms3dGetGroupTexture, env, cls, h, -1, name)));
+    mixFloats(reinterpret_cast<const float*>(fakejni::arrayStorage(name)), 32);
+    fakejni::freeObject(name);
+
+    jfloatArray ambient = fakejni::newFloatArray(4), diffuse = fakejni::newFloatArray(4);
+    jfloatArray specular = fakejni::newFloatArray(4), emissive = fakejni::newFloatArray(4);
+    jfloatArray shininess = fakejni::newFloatArray(1), transparency = fakejni::newFloatArray(1);
+    jshortArray mode = fakejni::newShortArray(1);
+    jbyteArray texture = fakejni::newByteArray(nullptr, 128);
+    for (int m = 0; m < numMaterials; ++m) {
+        CALLV(ms3dGetMaterial, env, cls, h, m, ambient, diffuse, specular, emissive, shininess, transparency,
+              mode, texture);
+        for (jfloatArray a : {ambient, diffuse, specular, emissive})
+            mixFloats(static_cast<const float*>(fakejni::arrayStorage(a)), 4);
+        mixFloats(static_cast<const float*>(fakejni::arrayStorage(shininess)), 1);
+        mixFloats(static_cast<const float*>(fakejni::arrayStorage(transparency)), 1);
+        mix(static_cast<uint16_t>(*static_cast<const jshort*>(fakejni::arrayStorage(mode))));
+    }
+    for (jobject o : {static_cast<jobject>(ambient), static_cast<jobject>(diffuse),
+                      static_cast<jobject>(specular), static_cast<jobject>(emissive),
+                      static_cast<jobject>(shininess), static_cast<jobject>(transparency),
+                      static_cast<jobject>(mode), static_cast<jobject>(texture)})
+        fakejni::freeObject(o);
+
+    // Every distinct texture name, then one index past them and a negative one.
+    jbyteArray info = fakejni::newByteArray(nullptr, 129);
+    for (int i = -1; i <= 65536; ++i) {
+        int found = CALL(ms3dGetTextureInfo, env, cls, h, i, info);
+        mix(static_cast<uint32_t>(found));
+        if (found == 0) break;
+    }
+    fakejni::freeObject(info);
+
+    jfloatArray v3 = fakejni::newFloatArray(3);
+    CALLV(ms3dGetSphereCenter, env, cls, h, v3);
+    mixFloats(static_cast<const float*>(fakejni::arrayStorage(v3)), 3);
+    CALLV(ms3dGetSphereMax, env, cls, h, v3);
+    mixFloats(static_cast<const float*>(fakejni::arrayStorage(v3)), 3);
+    CALLV(ms3dGetSphereMin, env, cls, h, v3);
+    mixFloats(static_cast<const float*>(fakejni::arrayStorage(v3)), 3);
+    mixFloat(CALL(ms3dGetSphereRadius, env, cls, h));
+    jfloatArray other = fakejni::newFloatArray(3);
+    mix(static_cast<uint32_t>(CALL(ms3dIntersect, env, cls, h, v3, other)));
+    fakejni::freeObject(v3);
+    fakejni::freeObject(other);
+}
+
+}  // namespace
+
+void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, size_t controlSize) {
+    fakejni::ensureLoaded();
+    JNIEnv* env = fakejni::env();
+    jclass cls = fakejni::findClass(fakejni::kMsModel);
+    Controls c(control, controlSize);
+    gReport = LifeReport{};
+    gReport.hash = 14695981039346656037ull;
+
+    jobject config = fakejni::newInstance(fakejni::kMsConfig);
+    fakejni::setBoolean(config, "enableShadow", c.bit());
+    fakejni::setBoolean(config, "enableNormal", c.bit());  // ignored by the loader
+    jbyteArray bytes = fakejni::newByteArray(file, fileSize);
+    jlongArray handleOut = fakejni::newLongArray(1);
+
+    // The number of valid bytes: mostly the whole array, sometimes less,
+    // none, or a negative count.
+    jint length = static_cast<jint>(fileSize);
+    switch (c.byte() % 8) {
+        case 5: length = static_cast<jint>(c.below(static_cast<uint32_t>(fileSize) + 1)); break;
+        case 6: length = 0; break;
+        case 7: length = -static_cast<jint>(c.u16()); break;
+        default: break;
+    }
+    gReport.loadResult = CALL(ms3dLoadModel, env, cls, length, bytes, config, handleOut);
+    jlong h = static_cast<const jlong*>(fakejni::arrayStorage(handleOut))[0];
+    fakejni::freeObject(bytes);
+    if (gReport.loadResult != 0 && gReport.loadResult != -1) fault("ms3dLoadModel returned neither 0 nor -1");
+    if (h == 0) fault("ms3dLoadModel left no handle");
+    mix(static_cast<uint32_t>(gReport.loadResult));
+    if (gReport.loadResult != 0) {
+        CALLV(ms3dReleaseModel, env, cls, h);
+        fakejni::freeAll();
+        return;
+    }
+
+    CALLV(ms3dSetupJoints, env, cls, h);
+    int numGroups = CALL(ms3dGetNumGroups, env, cls, h);
+    if (numGroups < 0 || numGroups > 65535) fault("ms3dGetNumGroups outside 0 ... 65535");
+    gReport.groups = numGroups;
+    gReport.frames = CALL(ms3dGetTotalFrames, env, cls, h);
+
+    // One RenderBuffer per group with buffers of exactly the sizes the app
+    // allocates from the triangle counts.
+    std::vector<MsGroupBuffers> groups(static_cast<size_t>(numGroups));
+    jobjectArray renderBuffers = fakejni::newObjectArray(fakejni::kMsRenderBuffer, groups.size());
+    for (int g = 0; g < numGroups; ++g) {
+        MsGroupBuffers& b = groups[static_cast<size_t>(g)];
+        b.triangles = CALL(ms3dGetNumTriangles, env, cls, h, g);
+        if (b.triangles < 0 || b.triangles > 65535) fault("ms3dGetNumTriangles outside 0 ... 65535");
+        gReport.triangles += b.triangles;
+        size_t t = static_cast<size_t>(b.triangles);
+        b.renderBuffer = fakejni::newInstance(fakejni::kMsRenderBuffer);
+        b.vertex = fakejni::newDirectFloatBuffer(9 * t);
+        b.texCoord = fakejni::newDirectFloatBuffer(6 * t);
+        b.normal = fakejni::newDirectFloatBuffer(9 * t);
+        b.shadowVertex = fakejni::newDirectFloatBuffer(9 * t);
+        b.shadowColor = fakejni::newDirectFloatBuffer(12 * t);
+        fakejni::setObject(b.renderBuffer, "vertexBuffer", b.vertex);
+        fakejni::setObject(b.renderBuffer, "texCoordBuffer", b.texCoord);
+        fakejni::setObject(b.renderBuffer, "normalBuffer", b.normal);
+        fakejni::setObject(b.renderBuffer, "vertexShadowBuffer", b.shadowVertex);
+        fakejni::setObject(b.renderBuffer, "colorShadowBuffer", b.shadowColor);
+        fakejni::setElement(renderBuffers, static_cast<size_t>(g), b.renderBuffer);
+        CALLV(ms3dGetTextureCoordsBuffer, env, cls, h, g, b.texCoord);
+        mixBuffer(b.texCoord);
+    }
+    jobject heapBuffer = fakejni::newHeapFloatBuffer(16);
+    if (numGroups > 0) CALLV(ms3dGetTextureCoordsBuffer, env, cls, h, 0, heapBuffer);
+
+    // Optionally one group's buffers are not usable the way Java can make
+    // them so: a buffer that is not direct, or a missing normal buffer.
+    if (numGroups > 0 && c.byte() % 4 == 0) {
+        MsGroupBuffers& b = groups[c.below(static_cast<uint32_t>(numGroups))];
+        if (c.bit()) {
+            fakejni::setObject(b.renderBuffer, "vertexBuffer", heapBuffer);
+        } else {
+            fakejni::setObject(b.renderBuffer, "normalBuffer", nullptr);
+        }
+    }
+
+    jobject fillConfig = fakejni::newInstance(fakejni::kMsConfig);
+    int steps = 1 + c.byte() % 4;
+    for (int step = 0; step < steps; ++step) {
+        uint8_t frameMode = c.byte();
+        float frame = frameMode % 8 == 0 ? -1.0f : frameMode % 8 == 1 ? pickFloat(c) : pickFrame(c, gReport.frames);
+        CALLV(ms3dSetFrame, env, cls, h, frame);
+        uint8_t dirt = c.byte() % 8;
+        CALLV(ms3dSetDirtFlag, env, cls, h, dirt == 0 ? 0 : dirt == 1 ? 7 : 1);
+        fakejni::setBoolean(fillConfig, "enableNormal", c.bit());
+        fakejni::setBoolean(fillConfig, "enableShadow", c.bit());
+        fakejni::setFloat(fillConfig, "scaleX", pickScale(c));
+        fakejni::setFloat(fillConfig, "scaleY", pickScale(c));
+        CALLV(ms3dFillRenderBuffer, env, cls, h, fillConfig, renderBuffers);
+        ++gReport.fills;
+        for (MsGroupBuffers& b : groups) {
+            mixBuffer(b.vertex);
+            mixBuffer(b.normal);
+        }
+
+        // Shadows: parameters now and then, a height, then each group's copy.
+        if (c.byte() % 4 == 0) CALLV(ms3dSetShadowParameters, env, cls, h, pickFloat(c), pickFloat(c));
+        CALLV(ms3dSetShadowHeight, env, cls, h, pickFloat(c));
+        for (int g = 0; g < numGroups; ++g) {
+            MsGroupBuffers& b = groups[static_cast<size_t>(g)];
+            CALLV(ms3dGetShadowVertexBuffer, env, cls, h, g, b.shadowVertex);
+            CALLV(ms3dGetShadowColorBuffer, env, cls, h, g, b.shadowColor);
+            mixBuffer(b.shadowVertex);
+            mixBuffer(b.shadowColor);
+        }
+        if (numGroups > 0) {
+            CALLV(ms3dGetShadowVertexBuffer, env, cls, h, 0, heapBuffer);
+            CALLV(ms3dGetShadowColorBuffer, env, cls, h, 0, heapBuffer);
+        }
+    }
+
+    // A RenderBuffer array of the wrong length is ignored.
+    jobjectArray wrongLength = fakejni::newObjectArray(fakejni::kMsRenderBuffer, groups.size() + 1);
+    CALLV(ms3dSetDirtFlag, env, cls, h, 1);
+    CALLV(ms3dFillRenderBuffer, env, cls, h, fillConfig, wrongLength);
+
+    ms3dQueries(env, cls, h, groups);
+    CALLV(ms3dReleaseModel, env, cls, h);
+    fakejni::freeAll();
+}
+
+void runMs3dInput(const uint8_t* data, size_t size) {
+    size_t fileSize = size > kControlBytes ? size - kControlBytes : 0;
+    driveMs3d(data, fileSize, data + fileSize, size - fileSize);
+}
+
+// ---- MD2 -----------------------------------------------------------------
+
+namespace {
+
+int32_t headerInt(const uint8_t* file, size_t size, size_t offset) {
+    if (size < offset + 4) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(file[offset]) | (static_cast<uint32_t>(file[offset + 1]) << 8) |
+                                (static_cast<uint32_t>(file[offset + 2]) << 16) |
+                                (static_cast<uint32_t>(file[offset + 3]) << 24));
+}
+
+}  // namespace
+
+void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size_t controlSize) {
+    fakejni::ensureLoaded();
+    JNIEnv* env = fakejni::env();
+    jclass cls = fakejni::findClass(fakejni::kMdModel);
+    Controls c(control, controlSize);
+    gReport = LifeReport{};
+    gReport.hash = 14695981039346656037ull;
+
+    // The header's counts, as the app could know them from the file.
+    int32_t headerVertices = headerInt(file, fileSize, 24);
+    int32_t headerFrames = headerInt(file, fileSize, 40);
+
+    jobject config = fakejni::newInstance(fakejni::kMdConfig);
+    fakejni::setBoolean(config, "compressed", !c.bit());
+    fakejni::setBoolean(config, "reverseNormal", c.bit());
+    fakejni::setBoolean(config, "enableShadow", c.bit());
+    jint regionFrame = 0;
+    if (headerFrames > 0 && c.bit()) regionFrame = static_cast<jint>(c.below(static_cast<uint32_t>(headerFrames)));
+    fakejni::setInt(config, "regionFrame", regionFrame);
+    jbyteArray bytes = fakejni::newByteArray(file, fileSize);
+    jlongArray handleOut = fakejni::newLongArray(1);
+    gReport.loadResult =
+        CALL(md2LoadModel, env, cls, static_cast<jint>(c.u16()), bytes, config, handleOut);
+    jlong h = static_cast<const jlong*>(fakejni::arrayStorage(handleOut))[0];
+    fakejni::freeObject(bytes);
+    if (gReport.loadResult != 0 && gReport.loadResult != -1) fault("md2LoadModel returned neither 0 nor -1");
+    if (h == 0) fault("md2LoadModel left no handle");
+    mix(static_cast<uint32_t>(gReport.loadResult));
+    if (gReport.loadResult != 0) {
+        CALLV(md2ReleaseModel, env, cls, h);
+        fakejni::freeAll();
+        return;
+    }
+
+    int triangles = CALL(md2GetNumTriangles, env, cls, h);
+    int frames = CALL(md2GetTotalFrames, env, cls, h);
+    if (triangles < 0) fault("md2GetNumTriangles below 0");
+    if (frames < 0) fault("md2GetTotalFrames below 0");
+    gReport.groups = 1;
+    gReport.triangles = triangles;
+    gReport.frames = frames;
+    int vertices = frames > 0 && headerVertices > 0 ? headerVertices : 0;
+    size_t t = static_cast<size_t>(triangles);
+
+    jobject rb = fakejni::newInstance(fakejni::kMdRenderBuffer);
+    jobject vertex = fakejni::newDirectFloatBuffer(9 * t);
+    jobject texCoord = fakejni::newDirectFloatBuffer(6 * t);
+    jobject normal = fakejni::newDirectFloatBuffer(9 * t);
+    jobject shadowVertex = fakejni::newDirectFloatBuffer(9 * t);
+    jobject normalBack = fakejni::newDirectFloatBuffer(9 * t);
+    jobject shadowColor = fakejni::newDirectFloatBuffer(12 * t);
+    jobject regionVertex = fakejni::newDirectFloatBuffer(18);
+    jobject regionNormal = fakejni::newDirectFloatBuffer(18);
+    jobject heapBuffer = fakejni::newHeapFloatBuffer(18);
+    fakejni::setObject(rb, "vertexBuffer", vertex);
+    fakejni::setObject(rb, "texCoordBuffer", texCoord);
+    fakejni::setObject(rb, "normalBuffer", normal);
+    fakejni::setObject(rb, "vertexShadowBuffer", shadowVertex);
+    fakejni::setObject(rb, "normalBackBuffer", normalBack);
+    fakejni::setObject(rb, "colorShadowBuffer", shadowColor);
+    if (c.byte() % 8 == 0) {
+        // Buffers Java may hand over that cannot be written: not direct, or absent.
+        switch (c.byte() % 3) {
+            case 0: fakejni::setObject(rb, "vertexBuffer", heapBuffer); break;
+            case 1: fakejni::setObject(rb, "normalBuffer", nullptr); break;
+            default: fakejni::setObject(rb, "vertexShadowBuffer", nullptr); break;
+        }
+    }
+
+    CALLV(md2GetTextureCoordsBuffer, env, cls, h, texCoord);
+    CALLV(md2GetTextureCoordsBuffer, env, cls, h, heapBuffer);
+    CALLV(md2GetShadowColorBuffer, env, cls, h, shadowColor);
+    mixBuffer(texCoord);
+    mixBuffer(shadowColor);
+
+    jobject fillConfig = fakejni::newInstance(fakejni::kMdConfig);
+    jintArray vertexOut = fakejni::newIntArray(1);
+    jfloatArray center = fakejni::newFloatArray(3);
+    int steps = 1 + c.byte() % 6;
+    for (int step = 0; step < steps; ++step) {
+        if (c.bit()) {
+            CALLV(md2SetFrame, env, cls, h, pickFrame(c, frames));
+        } else {
+            CALLV(md2SetKeyVertex, env, cls, h, c.bit() ? 0 : static_cast<jint>(c.byte()));
+            CALLV(md2SetKeyPosition, env, cls, h, pickFloat(c), pickFloat(c));
+        }
+        mixFloat(CALL(md2GetCurrentFrames, env, cls, h));
+        CALLV(md2SetDirtFlag, env, cls, h, c.byte() % 8 != 0);
+
+        fakejni::setBoolean(fillConfig, "enableNormal", c.bit());
+        fakejni::setBoolean(fillConfig, "enableShadow", c.bit());
+        fakejni::setBoolean(fillConfig, "enableBack", c.bit());
+        fakejni::setBoolean(fillConfig, "init", c.bit());
+        if (c.bit()) {
+            fakejni::setFloat(fillConfig, "scaleX", pickScale(c));
+            fakejni::setFloat(fillConfig, "scaleY", pickScale(c));
+            CALLV(md2FillRenderBuffer, env, cls, h, fillConfig, rb);
+        } else {
+            // Fit mode when width, height and scale are all above 0.
+            fakejni::setFloat(fillConfig, "width", pickScale(c));
+            fakejni::setFloat(fillConfig, "height", pickScale(c));
+            fakejni::setFloat(fillConfig, "scale", pickScale(c));
+            CALLV(md2FillRenderBufferII, env, cls, h, fillConfig, rb);
+        }
+        ++gReport.fills;
+        for (jobject b : {vertex, normal, shadowVertex, normalBack}) mixBuffer(b);
+
+        switch (c.byte() % 4) {
+            case 0: CALLV(md2SetShadowHeight, env, cls, h, pickFloat(c)); break;
+            case 1: CALLV(md2SetShadowParameters, env, cls, h, pickFloat(c), pickFloat(c)); break;
+            default: break;
+        }
+        CALLV(md2GetShadowColorBuffer, env, cls, h, shadowColor);
+        CALLV(md2GetShadowColorBuffer, env, cls, h, heapBuffer);
+        mixBuffer(shadowColor);
+
+        CALLV(md2GetRegionVertexBuffer, env, cls, h, c.byte() % 8 == 0 ? heapBuffer : regionVertex);
+        CALLV(md2GetRegionNormalBuffer, env, cls, h, regionNormal);
+        mixBuffer(regionVertex);
+        mixBuffer(regionNormal);
+
+        jint axis = static_cast<jint>(c.byte() % 4);  // 3 is answered with 0
+        float at = pickFrame(c, frames);
+        if (frames > 0) {
+            mixFloat(CALL(md2GetMinCoordinate, env, cls, h, at, axis, vertexOut));
+            mix(static_cast<uint32_t>(*static_cast<const jint*>(fakejni::arrayStorage(vertexOut))));
+            mixFloat(CALL(md2GetMaxCoordinate, env, cls, h, at, axis, vertexOut));
+            mix(static_cast<uint32_t>(*static_cast<const jint*>(fakejni::arrayStorage(vertexOut))));
+        }
+        if (vertices > 0) {
+            jint v = static_cast<jint>(c.below(static_cast<uint32_t>(vertices)));
+            mixFloat(CALL(md2GetFrame, env, cls, h, v, axis, pickFloat(c)));
+        }
+        CALLV(md2GetSphereCenter, env, cls, h, center);
+        mixFloats(static_cast<const float*>(fakejni::arrayStorage(center)), 3);
+        mixFloat(CALL(md2GetSphereRadius, env, cls, h));
+    }
+    mix(static_cast<uint32_t>(CALL(md2GetNumTriangles, env, cls, h)));
+    mix(static_cast<uint32_t>(CALL(md2GetTotalFrames, env, cls, h)));
+    CALLV(md2ReleaseModel, env, cls, h);
+    fakejni::freeAll();
+}
+
+void runMd2Input(const uint8_t* data, size_t size) {
+    size_t fileSize = size > kControlBytes ? size - kControlBytes : 0;
+    driveMd2(data, fileSize, data + fileSize, size - fileSize);
+}
+
+const LifeReport& lastReport() { return gReport; }
+
+}  // namespace fuzzlife

@@ -1,0 +1,49 @@
+// The whole life of a model, driven through the library's real native
+// methods in the fake Java environment (fake_jni.h): the fuzzers run it on
+// every input and the native tests replay the corpora and regression inputs
+// through it.
+//
+// A fuzz input is a model file followed by kControlBytes control bytes that
+// choose the Config values, frame positions, flags and settings of the calls.
+// Inputs shorter than that are control bytes only, with an empty file.
+//
+// Every call passes arguments that a correct Java caller could pass: buffers
+// sized from the model's counts, group and material indices inside the model,
+// frame positions inside the animation, handles from the load and released
+// once. Any crash, sanitizer report or leak is therefore a fault of the
+// library. After every native call the driver checks that no array elements
+// are still taken.
+#ifndef MODEL_FUZZ_MODEL_LIFE_H
+#define MODEL_FUZZ_MODEL_LIFE_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzzlife {
+
+constexpr size_t kControlBytes = 32;
+
+// One whole fuzz input (file + control bytes).
+void runMs3dInput(const uint8_t* data, size_t size);
+void runMd2Input(const uint8_t* data, size_t size);
+
+// The same with the file and the control bytes apart; missing control bytes
+// read as 0.
+void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, size_t controlSize);
+void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size_t controlSize);
+
+// What the last drive did, for tests and for the fuzzers' statistics.
+struct LifeReport {
+    int loadResult;      // 0 or -1 as returned by the loader
+    int groups;          // MS3D: groups; MD2: 1
+    long triangles;      // triangles over all groups
+    int frames;          // total frames reported by the model
+    int fills;           // fill calls made
+    uint64_t hash;       // FNV-1a over every value read back from the library (NaNs
+                         // folded into one pattern), the same on every CPU
+};
+const LifeReport& lastReport();
+
+}  // namespace fuzzlife
+
+#endif
