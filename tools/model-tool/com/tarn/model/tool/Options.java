@@ -1,0 +1,118 @@
+package com.tarn.model.tool;
+
+/**
+ * The command line: {@code info [FILE] [--json]} and {@code render [FILE]
+ * [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow] [--fit WxH]
+ * [--out PATH]}. Options may come in any order, as {@code --opt VALUE} or
+ * {@code --opt=VALUE}.
+ */
+final class Options {
+    static final String USAGE = "usage: model-tool info [FILE] [--json]\n"
+            + "       model-tool render [FILE] [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow]"
+            + " [--fit WxH] [--out PATH]\n"
+            + "With no FILE both commands use the sample models. render writes PATH.png (one frame) or\n"
+            + "PATH.gif (an animated, looping GIF); the default is out/NAME.gif, or out/NAME.png with --frame.\n"
+            + "With no FILE, --out names the directory the samples are rendered into.";
+
+    String command;
+    String file;
+    boolean json;
+    Float frame;
+    float[] frames; // first, last, step
+    int width = 400, height = 300;
+    boolean shadow;
+    float[] fit;
+    String out;
+
+    static Options parse(String[] args) throws ToolException {
+        Options o = new Options();
+        if (args.length == 0) throw ToolException.usage("no command given (info or render); try model-tool --help");
+        o.command = args[0];
+        if (!o.command.equals("info") && !o.command.equals("render"))
+            throw ToolException.usage("unknown command \"" + o.command + "\" (info or render)");
+        boolean render = o.command.equals("render");
+        for (int i = 1; i < args.length; i++) {
+            String a = args[i];
+            if (!a.startsWith("--") || a.equals("--")) {
+                if (a.equals("--") && i + 1 < args.length) a = args[++i];
+                if (o.file != null) throw ToolException.usage("unexpected argument \"" + a + "\" (one FILE only)");
+                o.file = a;
+                continue;
+            }
+            String name = a, value = null;
+            int eq = a.indexOf('=');
+            if (eq > 0) {
+                name = a.substring(0, eq);
+                value = a.substring(eq + 1);
+            }
+            boolean flag = name.equals("--json") || name.equals("--shadow");
+            boolean known = name.equals("--json") ? !render
+                    : render && (name.equals("--shadow") || name.equals("--frame") || name.equals("--frames")
+                            || name.equals("--size") || name.equals("--fit") || name.equals("--out"));
+            if (!known) throw ToolException.usage("unknown option " + name + " for " + o.command);
+            if (flag) {
+                if (value != null) throw ToolException.usage(name + " takes no value");
+            } else if (value == null) {
+                if (i + 1 >= args.length) throw ToolException.usage(name + " needs a value");
+                value = args[++i];
+            }
+            switch (name) {
+                case "--json": o.json = true; break;
+                case "--shadow": o.shadow = true; break;
+                case "--frame":
+                    if (o.frames != null) throw ToolException.usage("--frame and --frames exclude each other");
+                    o.frame = number(name, value);
+                    break;
+                case "--frames":
+                    if (o.frame != null) throw ToolException.usage("--frame and --frames exclude each other");
+                    o.frames = range(value);
+                    break;
+                case "--size": {
+                    float[] s = size(name, value);
+                    if (s[0] != Math.rint(s[0]) || s[1] != Math.rint(s[1]) || s[0] > 4096 || s[1] > 4096)
+                        throw ToolException.usage("--size wants whole pixels up to 4096x4096, not \"" + value + "\"");
+                    o.width = (int) s[0];
+                    o.height = (int) s[1];
+                    break;
+                }
+                case "--fit": o.fit = size(name, value); break;
+                default: o.out = value;
+            }
+        }
+        return o;
+    }
+
+    private static float number(String option, String text) throws ToolException {
+        try {
+            float v = Float.parseFloat(text.trim());
+            if (Float.isFinite(v)) return v;
+        } catch (NumberFormatException e) {
+            // reported below
+        }
+        throw ToolException.usage(option + " wants a number, not \"" + text + "\"");
+    }
+
+    private static float[] range(String text) throws ToolException {
+        String[] parts = text.split(":", -1);
+        if (parts.length < 2 || parts.length > 3)
+            throw ToolException.usage("--frames wants A:B or A:B:STEP, not \"" + text + "\"");
+        float a = number("--frames", parts[0]), b = number("--frames", parts[1]);
+        float step = parts.length == 3 ? number("--frames", parts[2]) : 1;
+        if (step <= 0) throw ToolException.usage("--frames step must be greater than 0, not " + parts[2]);
+        if (b < a) throw ToolException.usage("--frames " + text + " ends before it starts");
+        return new float[] {a, b, step};
+    }
+
+    private static float[] size(String option, String text) throws ToolException {
+        String[] parts = text.toLowerCase(java.util.Locale.ROOT).split("x", -1);
+        if (parts.length == 2) {
+            try {
+                float w = Float.parseFloat(parts[0].trim()), h = Float.parseFloat(parts[1].trim());
+                if (w > 0 && h > 0 && Float.isFinite(w) && Float.isFinite(h)) return new float[] {w, h};
+            } catch (NumberFormatException e) {
+                // reported below
+            }
+        }
+        throw ToolException.usage(option + " wants WxH with both greater than 0, not \"" + text + "\"");
+    }
+}

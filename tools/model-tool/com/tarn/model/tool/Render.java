@@ -1,0 +1,110 @@
+package com.tarn.model.tool;
+
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
+import java.io.PrintStream;
+import java.util.Locale;
+import javax.imageio.ImageIO;
+
+/**
+ * {@code model-tool render}: poses a model through the library frame by frame
+ * and writes one PNG or an animated GIF. The camera is fixed for the whole
+ * animation: it frames the union of the library's bounding spheres over all
+ * frames rendered (with the shadow's mirror image when there is one).
+ */
+final class Render {
+    private Render() {}
+
+    /** Viewing direction per format: MS3D models face +Z, MD2 models face +X. */
+    static double yaw(ModelFile file) {
+        return file.format == ModelFile.Format.MS3D ? 30 : 60;
+    }
+
+    static final double PITCH = 18;
+
+    /** The frame positions to render, checked against the animation. */
+    static float[] frames(Options o, Scene scene, boolean gif) throws ToolException {
+        float first = scene.firstFrame(), last = scene.lastFrame();
+        if (o.frame != null) {
+            check(o.frame, scene);
+            return new float[] {o.frame};
+        }
+        float a = first, b = last, step = 1;
+        if (o.frames != null) {
+            a = o.frames[0];
+            b = o.frames[1];
+            step = o.frames[2];
+            check(a, scene);
+            check(b, scene);
+        } else if (!gif) {
+            return new float[] {first};
+        }
+        long n = (long) Math.floor((b - a) / step + 1e-4) + 1;
+        if (n > 10000) throw ToolException.usage("--frames " + Format.num(a) + ":" + Format.num(b) + ":"
+                + Format.num(step) + " makes " + n + " frames; 10000 at most");
+        float[] out = new float[(int) n];
+        for (int i = 0; i < n; i++) out[i] = Math.min(b, a + i * step);
+        return out;
+    }
+
+    private static void check(float f, Scene scene) throws ToolException {
+        if (f < scene.firstFrame() || f > scene.lastFrame())
+            throw ToolException.input(scene.file.name + ": frame " + Format.num(f) + " is outside the animation (frames "
+                    + scene.rangeText() + ")");
+    }
+
+    /** Renders one file to {@code target} (a .png or .gif path). */
+    static void renderFile(ModelFile file, Options o, File target, PrintStream out, PrintStream err)
+            throws ToolException {
+        String lower = target.getName().toLowerCase(Locale.ROOT);
+        boolean gif = lower.endsWith(".gif");
+        if (!gif && !lower.endsWith(".png"))
+            throw ToolException.usage("--out " + target + ": the output must end in .png or .gif");
+        try (Scene scene = Scene.open(file, o.shadow, o.fit)) {
+            float[] frames = frames(o, scene, gif);
+            if (!gif && frames.length > 1)
+                throw ToolException.usage("a .png holds one frame: use --frame, or write a .gif for --frames");
+            float[] sphere = null;
+            for (float f : frames) {
+                scene.pose(f);
+                sphere = Scene.union(sphere, scene.framingSphere());
+            }
+            Camera camera = new Camera(sphere, o.width, o.height, yaw(file), PITCH);
+            Rasterizer raster = new Rasterizer(o.width, o.height);
+            File dir = target.getAbsoluteFile().getParentFile();
+            if (dir != null && !dir.isDirectory() && !dir.mkdirs())
+                throw new ToolException(ToolException.OUTPUT, target + ": cannot create the directory " + dir);
+            if (!gif) {
+                scene.pose(frames[0]);
+                BufferedImage image = raster.render(scene.batches, camera, o.shadow);
+                if (!ImageIO.write(image, "png", target)) throw new IOException("no PNG writer");
+                out.println("wrote " + target.getPath() + " (frame " + Format.num(frames[0]) + ", " + o.width + "x"
+                        + o.height + ")");
+                return;
+            }
+            float step = frames.length > 1 ? frames[1] - frames[0] : 1;
+            try (GifWriter writer = new GifWriter(target, scene.fps() / step)) {
+                for (int i = 0; i < frames.length; i++) {
+                    err.print("\rmodel-tool: rendering " + file.file.getName() + ": frame " + (i + 1) + " of "
+                            + frames.length);
+                    err.flush();
+                    scene.pose(frames[i]);
+                    writer.write(raster.render(scene.batches, camera, o.shadow));
+                }
+            } finally {
+                err.println();
+            }
+            out.println("wrote " + target.getPath() + " (" + frames.length + " frames " + Format.num(frames[0]) + " to "
+                    + Format.num(frames[frames.length - 1]) + ", " + o.width + "x" + o.height
+                    + (o.shadow ? ", with shadow" : "") + ")");
+        } catch (IOException e) {
+            throw new ToolException(ToolException.OUTPUT, target + ": cannot write: " + e.getMessage());
+        }
+    }
+
+    /** The default output of a file: out/NAME.gif, or out/NAME.png for a single --frame. */
+    static File defaultTarget(ModelFile file, Options o, String dir) {
+        return new File(dir, file.stem() + (o.frame != null ? ".png" : ".gif"));
+    }
+}
