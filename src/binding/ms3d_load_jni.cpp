@@ -1,8 +1,38 @@
-// MS3D loading: not built yet.
+// MsModel.ms3dLoadModel: hands the Java byte array to the MS3D loader.
+#include <cstdint>
+#include <cstdlib>
+
+#include "binding/field_cache.h"
 #include "binding/natives.h"
+#include "ms3d/loader.h"
 
 extern "C" {
 
-jint ms3dLoadModel(JNIEnv*, jobject, jint, jbyteArray, jobject, jlongArray) { return -1; }
+jint ms3dLoadModel(JNIEnv* env, jobject, jint length, jbyteArray data, jobject config,
+                   jlongArray handleOut) {
+    // Without an element to receive the handle the record could never be
+    // released, so nothing is allocated.
+    if (!handleOut || env->GetArrayLength(handleOut) < 1) return -1;
+    jbyte* bytes = data ? env->GetByteArrayElements(data, nullptr) : nullptr;
+    jlong* handle = env->GetLongArrayElements(handleOut, nullptr);
+    const int enableShadow =
+        config && env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_SHADOW]) ? 1 : 0;
+
+    int result = MS3D_OUT_OF_MEMORY;
+    if (handle) {
+        Ms3dModel* model = static_cast<Ms3dModel*>(calloc(1, sizeof(Ms3dModel)));
+        handle[0] = static_cast<jlong>(reinterpret_cast<uintptr_t>(model));
+        if (model && (bytes || !data)) {
+            // Reads are bounded by the array itself; length only gates the
+            // optional sections.
+            const jsize size = data ? env->GetArrayLength(data) : 0;
+            result = ms3dParse(model, reinterpret_cast<const uint8_t*>(bytes), size, length,
+                               enableShadow);
+        }
+        env->ReleaseLongArrayElements(handleOut, handle, 0);
+    }
+    if (bytes) env->ReleaseByteArrayElements(data, bytes, 0);
+    return result == MS3D_OK ? 0 : -1;
+}
 
 }  // extern "C"

@@ -1,0 +1,113 @@
+#include "ms3d/queries.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+template <typename T>
+void release(T*& pointer) {
+    free(pointer);
+    pointer = nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+const Ms3dGroup* ms3dGroupAt(const Ms3dModel* model, int32_t index) {
+    if (!model || !model->groups || index < 0 || index >= model->numGroups) return nullptr;
+    return &model->groups[index];
+}
+
+const Ms3dMaterial* ms3dMaterialAt(const Ms3dModel* model, int32_t index) {
+    if (!model || !model->materials || index < 0 || index >= model->numMaterials) return nullptr;
+    return &model->materials[index];
+}
+
+const Ms3dMaterial* ms3dGroupMaterial(const Ms3dModel* model, int32_t group) {
+    const Ms3dGroup* g = ms3dGroupAt(model, group);
+    return g ? ms3dMaterialAt(model, g->materialIndex) : nullptr;
+}
+
+const Ms3dTextureName* ms3dTextureAt(const Ms3dModel* model, int32_t index) {
+    if (!model) return nullptr;
+    const Ms3dTextureName* node = model->textures;
+    while (index > 0 && node) {
+        node = node->next;
+        --index;
+    }
+    return node;
+}
+
+int32_t ms3dHasAnimation(const Ms3dModel* model) {
+    return model && model->totalFrames > 0 && model->joints && model->numJoints > 0 ? 1 : 0;
+}
+
+void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffuse,
+                      float* specular, float* emissive, float* shininess, float* transparency,
+                      int16_t* mode, int8_t* texture128) {
+    memcpy(ambient, material->ambient, 4 * sizeof(float));
+    memcpy(diffuse, material->diffuse, 4 * sizeof(float));
+    memcpy(specular, material->specular, 4 * sizeof(float));
+    memcpy(emissive, material->emissive, 4 * sizeof(float));
+    *shininess = material->shininess;
+    *transparency = material->transparency;
+    *mode = static_cast<int16_t>(material->mode);
+    memcpy(texture128, material->texture, 128);
+}
+
+void ms3dFreeModel(Ms3dModel* model) {
+    if (!model) return;
+    release(model->vertices);
+    release(model->triangles);
+    for (int32_t i = 0; model->groups && i < model->numGroups; ++i) {
+        Ms3dGroup& g = model->groups[i];
+        release(g.triangleIndices);
+        release(g.shadowVertices);
+        release(g.texCoords);
+        release(g.shadowColors);
+        release(g.comment);
+    }
+    release(model->groups);
+    for (int32_t i = 0; model->materials && i < model->numMaterials; ++i)
+        release(model->materials[i].comment);
+    release(model->materials);
+    for (int32_t i = 0; model->joints && i < model->numJoints; ++i) {
+        Ms3dJoint& j = model->joints[i];
+        release(j.keyFramesRot);
+        release(j.keyFramesTrans);
+        release(j.tangents);
+        release(j.comment);
+    }
+    release(model->joints);
+    while (model->textures) {
+        Ms3dTextureName* next = model->textures->next;
+        free(model->textures);
+        model->textures = next;
+    }
+    release(model->skinnedVertices);
+    release(model->comment);
+    free(model);
+}
+
+void setTriangelPos(float* destination, float x0, float y0, float z0, float x1, float y1,
+                    float z1, float x2, float y2, float z2) {
+    destination[0] = x0;
+    destination[1] = y0;
+    destination[2] = z0;
+    destination[3] = x1;
+    destination[4] = y1;
+    destination[5] = z1;
+    destination[6] = x2;
+    destination[7] = y2;
+    destination[8] = z2;
+}
+
+void readVertexFromBuffer(const float* buffer, int32_t index, float* out) {
+    out[0] = buffer[index];
+    out[1] = buffer[index + 1];
+    out[2] = buffer[index + 2];
+}
+
+}  // extern "C"

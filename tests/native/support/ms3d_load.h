@@ -1,0 +1,52 @@
+// Test helper: loads MS3D bytes through ms3dParse() as the JNI glue does, from
+// a heap copy of exactly the given size (so that a sanitizer or valgrind
+// catches any read past the end), and frees the record at scope exit.
+//
+//   LoadedMs3d m(ms3dw::write(ms3dw::sampleModel()));
+//   ASSERT_EQ(m.result, MS3D_OK);
+//   m->numGroups ...
+#ifndef MODEL_TESTS_SUPPORT_MS3D_LOAD_H
+#define MODEL_TESTS_SUPPORT_MS3D_LOAD_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ms3d/loader.h"
+#include "ms3d/queries.h"
+
+struct LoadedMs3d {
+    Ms3dModel* model = nullptr;
+    int result = -1;
+
+    // length: the value Java passes (number of valid bytes); by default the
+    // size of the bytes.
+    explicit LoadedMs3d(const std::vector<uint8_t>& bytes,
+                        std::optional<int32_t> length = std::nullopt, int enableShadow = 0) {
+        const int32_t size = static_cast<int32_t>(bytes.size());
+        const int32_t gate = length ? *length : size;
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[size > 0 ? size : 1]);
+        if (size > 0) std::memcpy(exact.get(), bytes.data(), bytes.size());
+        model = static_cast<Ms3dModel*>(calloc(1, sizeof(Ms3dModel)));
+        result = ms3dParse(model, exact.get(), size, gate, enableShadow);
+    }
+    ~LoadedMs3d() { ms3dFreeModel(model); }
+    LoadedMs3d(const LoadedMs3d&) = delete;
+    LoadedMs3d& operator=(const LoadedMs3d&) = delete;
+
+    Ms3dModel* operator->() const { return model; }
+    bool ok() const { return result == MS3D_OK; }
+};
+
+inline std::vector<uint8_t> readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+#endif
