@@ -1,0 +1,73 @@
+// The models every engine is measured on, read once.
+#include <cmath>
+
+#include "compare_common.h"
+#include "generated_models.h"
+
+namespace compare {
+namespace {
+
+std::vector<ModelFile> readAll(const std::string& dir, const std::vector<std::string>& names) {
+    std::vector<ModelFile> out;
+    for (const std::string& n : names) {
+        ModelFile f;
+        f.name = n.substr(0, n.find('.'));
+        f.path = dir + "/" + n;
+        f.bytes = genmodels::readFile(f.path);
+        if (!f.bytes.empty()) out.push_back(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<ModelFile> md2Files() {
+    static const std::vector<ModelFile> files =
+        readAll(std::string(MODEL_SYSTEM_MODELS) + "/MD2", {"faerie.md2", "sydney.md2"});
+    return files;
+}
+
+std::vector<ModelFile> ms3dFiles() {
+    static const std::vector<ModelFile> files = readAll(
+        std::string(MODEL_SYSTEM_MODELS) + "/MS3D",
+        {"Wuson.ms3d", "jeep1.ms3d", "twospheres.ms3d", "twospheres_withmats.ms3d"});
+    return files;
+}
+
+std::vector<ModelFile> skinnedFiles() {
+    static const std::vector<ModelFile> files = [] {
+        std::vector<ModelFile> out = readAll(std::string(MODEL_SHARED_DIR) + "/models/ms3d", {"ninja.ms3d"});
+        ModelFile w;
+        w.name = "wuson4";
+        w.path = "Wuson.ms3d with a generated 12-joint skeleton";
+        w.bytes = genmodels::riggedWuson(MODEL_SYSTEM_MODELS);
+        if (!w.bytes.empty()) out.push_back(w);
+        return out;
+    }();
+    return files;
+}
+
+std::vector<float> md2Positions(int frames) {
+    std::vector<float> out;
+    if (frames < 2) {
+        out.push_back(0.0f);
+        return out;
+    }
+    for (int j = 0; j < 16; ++j) {
+        const int whole = (j * 23 + 5) % (frames - 1);
+        const int quarters = 1 + j % 3;  // .25, .5, .75
+        out.push_back(static_cast<float>(whole) + 0.25f * static_cast<float>(quarters));
+    }
+    return out;
+}
+
+std::vector<float> ms3dPositions(float lastKeyFrame) {
+    std::vector<float> out;
+    for (int j = 0; j < 16; ++j) {
+        const double u = std::fmod(0.618034 * (j + 1), 1.0);
+        out.push_back(static_cast<float>(1.0 + u * (lastKeyFrame - 2.0)) + 0.37f);
+    }
+    return out;
+}
+
+}  // namespace compare

@@ -1,0 +1,179 @@
+// Our loaders and fills, called through the plain C++ core that the JNI glue
+// calls, on the same bytes and at the same animation positions as the peers.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "compare_common.h"
+#include "generated_models.h"
+#include "md2/md2_model.h"
+#include "ms3d/keyframes.h"
+#include "ms3d/loader.h"
+#include "ms3d/queries.h"
+#include "ms3d/skeleton.h"
+#include "ms3d/skinning.h"
+
+namespace compare {
+namespace {
+
+// A loaded MD2 model with page-aligned output buffers, released at scope exit.
+struct Md2Fixture {
+    Md2Model* model = nullptr;
+    PageBuffer vertices, normals;
+    explicit Md2Fixture(const std::vector<uint8_t>& bytes) {
+        model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+        const Md2LoadOptions options = {1, 0, 0, 0};
+        if (md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &options) != MD2_LOAD_OK) {
+            md2ReleaseModelData(model);
+            model = nullptr;
+            return;
+        }
+        vertices.resize(static_cast<size_t>(model->numTriangles) * 36);
+        normals.resize(static_cast<size_t>(model->numTriangles) * 36);
+    }
+    ~Md2Fixture() { md2ReleaseModelData(model); }
+};
+
+// A loaded, set-up MS3D model with one page-aligned pair of buffers per group.
+struct Ms3dFixture {
+    Ms3dModel* model = nullptr;
+    std::vector<std::unique_ptr<PageBuffer>> storage;
+    std::vector<MsGroupBuffers> buffers;
+    explicit Ms3dFixture(const std::vector<uint8_t>& bytes) {
+        model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
+        const int32_t size = static_cast<int32_t>(bytes.size());
+        if (ms3dParse(model, bytes.data(), size, size, 0) != MS3D_OK) {
+            ms3dFreeModel(model);
+            model = nullptr;
+            return;
+        }
+        setupMsJoints(model);
+        for (int32_t g = 0; g < model->numGroups; ++g) {
+            const size_t floats = 9u * model->groups[g].numTriangles;
+            storage.push_back(std::make_unique<PageBuffer>(floats * 4));
+            storage.push_back(std::make_unique<PageBuffer>(floats * 4));
+            MsGroupBuffers b;
+            b.vertices = storage[storage.size() - 2]->floats();
+            b.vertexCapacity = static_cast<int64_t>(floats);
+            b.normals = storage.back()->floats();
+            b.normalCapacity = static_cast<int64_t>(floats);
+            buffers.push_back(b);
+        }
+    }
+    ~Ms3dFixture() { ms3dFreeModel(model); }
+    float lastKeyFrame() const {
+        float last = 0.0f;
+        for (int32_t j = 0; j < model->numJoints; ++j) {
+            const Ms3dJoint& joint = model->joints[j];
+            if (joint.numKeyFramesRot) last = std::max(last, joint.keyFramesRot[joint.numKeyFramesRot - 1].time);
+            if (joint.numKeyFramesTrans)
+                last = std::max(last, joint.keyFramesTrans[joint.numKeyFramesTrans - 1].time);
+        }
+        return last;
+    }
+};
+
+void md2Fill(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    Md2Fixture f(bytes);
+    if (!f.model) {
+        state.SkipWithError("our MD2 loader rejected the file");
+        return;
+    }
+    const std::vector<float> positions = md2Positions(f.model->numFrames);
+    size_t next = 0;
+    AllocationScope allocs;
+    for (auto _ : state) {
+        f.model->currentFrame = positions[next];
+        f.model->dirtFlag = 1;
+        md2FillFrame(f.model, 1, 1.0f, 1.0f, f.vertices.floats(), f.normals.floats());
+        benchmark::ClobberMemory();
+        if (++next == positions.size()) next = 0;
+    }
+    allocs.report(state);
+    state.counters["triangles"] = f.model->numTriangles;
+}
+
+const MsFillOptions kMsFill = {1, 0, 1.0f, 1.0f};
+
+void ms3dSkin(benchmark::State& state, const std::vector<uint8_t>& bytes, bool setFrame) {
+    Ms3dFixture f(bytes);
+    if (!f.model) {
+        state.SkipWithError("our MS3D loader rejected the file");
+        return;
+    }
+    const std::vector<float> frames = ms3dPositions(f.lastKeyFrame());
+    size_t next = 0;
+    if (!setFrame) setMsFrame(f.model, frames[0]);
+    AllocationScope allocs;
+    for (auto _ : state) {
+        if (setFrame) setMsFrame(f.model, frames[next]);
+        f.model->dirtFlag = 1;
+        fillMsRenderBuffer(f.model, &kMsFill, f.buffers.data(), static_cast<int32_t>(f.buffers.size()));
+        benchmark::ClobberMemory();
+        if (++next == frames.size()) next = 0;
+    }
+    allocs.report(state);
+    state.counters["triangles"] = f.model->numTriangles;
+}
+
+}  // namespace
+
+void registerOurBenchmarks() {
+    for (const ModelFile& file : md2Files()) {
+        benchmark::RegisterBenchmark(("load/md2/" + file.name + "/ours").c_str(), [file](benchmark::State& state) {
+            const Md2LoadOptions options = {1, 0, 0, 0};
+            AllocationScope allocs;
+            for (auto _ : state) {
+                Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+                const Md2LoadStatus status =
+                    md2LoadModelData(model, file.bytes.data(), static_cast<int32_t>(file.bytes.size()), &options);
+                benchmark::DoNotOptimize(model->frames);
+                md2ReleaseModelData(model);
+                if (status != MD2_LOAD_OK) {
+                    state.SkipWithError("our MD2 loader rejected the file");
+                    break;
+                }
+            }
+            allocs.report(state);
+        });
+        benchmark::RegisterBenchmark(("md2_fill/" + file.name + "/ours").c_str(),
+                                     [file](benchmark::State& state) { md2Fill(state, file.bytes); });
+    }
+    for (const ModelFile& file : ms3dFiles()) {
+        benchmark::RegisterBenchmark(("load/ms3d/" + file.name + "/ours").c_str(), [file](benchmark::State& state) {
+            const int32_t size = static_cast<int32_t>(file.bytes.size());
+            AllocationScope allocs;
+            for (auto _ : state) {
+                Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
+                const int result = ms3dParse(model, file.bytes.data(), size, size, 0);
+                benchmark::DoNotOptimize(model->vertices);
+                ms3dFreeModel(model);
+                if (result != MS3D_OK) {
+                    state.SkipWithError("our MS3D loader rejected the file");
+                    break;
+                }
+            }
+            allocs.report(state);
+        });
+    }
+    for (const ModelFile& file : skinnedFiles()) {
+        benchmark::RegisterBenchmark(("ms3d_skin/" + file.name + "/ours").c_str(),
+                                     [file](benchmark::State& state) { ms3dSkin(state, file.bytes, true); });
+        benchmark::RegisterBenchmark(("ms3d_skin/" + file.name + "/fill_only").c_str(),
+                                     [file](benchmark::State& state) { ms3dSkin(state, file.bytes, false); });
+    }
+    struct Size {
+        const char* name;
+        int triangles;
+    };
+    for (const Size& s : {Size{"1k", 1024}, Size{"8k", 8192}, Size{"64k", 65534}}) {
+        const std::vector<uint8_t> md2 = genmodels::md2Grid(s.triangles);
+        benchmark::RegisterBenchmark((std::string("scale/md2/") + s.name + "/ours").c_str(),
+                                     [md2](benchmark::State& state) { md2Fill(state, md2); });
+        const std::vector<uint8_t> ms3d = genmodels::ms3dGrid(s.triangles);
+        benchmark::RegisterBenchmark((std::string("scale/ms3d/") + s.name + "/ours").c_str(),
+                                     [ms3d](benchmark::State& state) { ms3dSkin(state, ms3d, true); });
+    }
+}
+
+}  // namespace compare
