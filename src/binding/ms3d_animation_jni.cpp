@@ -1,11 +1,70 @@
-// Skeleton setup, keyframe evaluation and the skinned fill: not built yet.
-// These bodies do nothing so that the method table is complete.
+// MsModel.ms3dSetupJoints, ms3dSetFrame and ms3dFillRenderBuffer: unpack the
+// Java arguments and run the skeleton, keyframe and skinning code.
+#include <cstdint>
+
+#include "binding/field_cache.h"
 #include "binding/natives.h"
+#include "ms3d/keyframes.h"
+#include "ms3d/skeleton.h"
+#include "ms3d/skinning.h"
+
+namespace {
+
+inline Ms3dModel* modelOf(jlong handle) {
+    return reinterpret_cast<Ms3dModel*>(static_cast<uintptr_t>(handle));
+}
+
+// The memory of a RenderBuffer's FloatBuffer when it can take the group's 9
+// floats per triangle, else null (a buffer that is not direct, or too small).
+// GetDirectBufferCapacity counts floats here: the field's type is FloatBuffer.
+float* groupFloats(JNIEnv* env, const Ms3dModel* model, jint group, jobject buffer) {
+    float* floats = static_cast<float*>(env->GetDirectBufferAddress(buffer));
+    if (floats == nullptr) return nullptr;
+    const jlong capacity = env->GetDirectBufferCapacity(buffer);
+    return msBufferFits(model, group, floats, capacity) ? floats : nullptr;
+}
+
+}  // namespace
 
 extern "C" {
 
-void ms3dSetupJoints(JNIEnv*, jobject, jlong) {}
-void ms3dSetFrame(JNIEnv*, jobject, jlong, jfloat) {}
-void ms3dFillRenderBuffer(JNIEnv*, jobject, jlong, jobject, jobjectArray) {}
+void ms3dSetupJoints(JNIEnv*, jobject, jlong handle) { setupMsJoints(modelOf(handle)); }
+
+void ms3dSetFrame(JNIEnv*, jobject, jlong handle, jfloat frame) { setMsFrame(modelOf(handle), frame); }
+
+void ms3dFillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jobjectArray renderBuffers) {
+    if (config == nullptr || renderBuffers == nullptr) return;
+    Ms3dModel* model = modelOf(handle);
+    MsFillOptions options;
+    options.enableNormal = env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_NORMAL]) ? 1 : 0;
+    options.enableShadow = env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_SHADOW]) ? 1 : 0;
+    options.scaleX = env->GetFloatField(config, gsMsConfigField[MS_CONFIG_SCALE_X]);
+    options.scaleY = env->GetFloatField(config, gsMsConfigField[MS_CONFIG_SCALE_Y]);
+    const jsize count = env->GetArrayLength(renderBuffers);
+    if (!beginMsFill(model, &options, count)) return;
+
+    // Every local reference is deleted before the next group, so that any
+    // number of groups fits the JVM's local reference table.
+    for (jsize g = 0; g < count; ++g) {
+        jobject renderBuffer = env->GetObjectArrayElement(renderBuffers, g);
+        if (renderBuffer == nullptr) return;
+        jobject vertexBuffer = env->GetObjectField(renderBuffer, gsMsRenderBufferField[MS_RB_VERTEX]);
+        float* vertices = vertexBuffer ? groupFloats(env, model, g, vertexBuffer) : nullptr;
+        jobject normalBuffer = nullptr;
+        float* normals = nullptr;
+        bool usable = vertices != nullptr;
+        if (usable && options.enableNormal) {
+            normalBuffer = env->GetObjectField(renderBuffer, gsMsRenderBufferField[MS_RB_NORMAL]);
+            normals = normalBuffer ? groupFloats(env, model, g, normalBuffer) : nullptr;
+            usable = normals != nullptr;
+        }
+        if (usable) fillMsGroup(model, &options, g, vertices, normals);
+        if (normalBuffer) env->DeleteLocalRef(normalBuffer);
+        if (vertexBuffer) env->DeleteLocalRef(vertexBuffer);
+        env->DeleteLocalRef(renderBuffer);
+        if (!usable) return;
+    }
+    endMsFill(model);
+}
 
 }  // extern "C"

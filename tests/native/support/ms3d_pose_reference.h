@@ -123,6 +123,7 @@ inline ms3dw::Model skeletalFixture() {
         e.weights = v.weights;
         extras.vertices.push_back(e);
     }
+    m.comments = ms3dw::Comments{};  // empty, so that the vertex extras follow
     m.vertexExtras = extras;
     const uint16_t corners[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
     const float normals[3][3][3] = {

@@ -1,0 +1,90 @@
+// Linear blend skinning of an MS3D model and the fill of its render buffers.
+//
+// The fill runs in three steps so that a caller (the JNI glue, a test, a
+// benchmark) can fetch each group's output memory right before the group is
+// written:
+//
+//   if (beginMsFill(model, &options, numBuffers)) {
+//       for (g = 0; g < model->numGroups; ++g) {
+//           fetch the group's buffers; if one is unusable (msBufferFits), stop
+//           fillMsGroup(model, &options, g, vertices, normals);
+//       }
+//       endMsFill(model);   // only when every group was written
+//   }
+//
+// fillMsRenderBuffer does exactly this for buffers gathered beforehand.
+// Nothing here allocates; the model's cross-references (group to triangle,
+// triangle to vertex) are trusted as the loader checked them.
+#ifndef MODEL_MS3D_SKINNING_H
+#define MODEL_MS3D_SKINNING_H
+
+#include <cstdint>
+
+#include "ms3d/ms3d_model.h"
+
+extern "C" {
+
+// The Config values a fill reads.
+struct MsFillOptions {
+    int32_t enableNormal;  // also write normals
+    int32_t enableShadow;  // also copy the corners into the groups' shadowVertices
+    float scaleX;          // > 0: factor on x of the skinned positions
+    float scaleY;          // > 0: factor on y
+};
+
+// One group's output memory: capacities in floats. A null pointer stands for
+// a missing RenderBuffer, a missing FloatBuffer or one that is not direct.
+struct MsGroupBuffers {
+    float* vertices;
+    int64_t vertexCapacity;
+    float* normals;  // read only with enableNormal
+    int64_t normalCapacity;
+};
+
+// indices = (boneId, boneIds[0], boneIds[1], boneIds[2]); weights =
+// (100, 0, 0, 0) when the three stored weights are 0, else (w0, w1, w2,
+// 100 - w0 - w1 - w2), the last possibly zero or negative.
+void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], int32_t weights[4]);
+
+// Skinned position of the vertex with the joints' bindGlobal and poseGlobal.
+// Unchanged when currentFrame < 0 or boneId is not below numJoints. Up to four
+// influences, counted while the weight is positive and the joint exists;
+// weights are percent, not renormalised. Never reads a joint outside the
+// model's array.
+void transformVertex(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f* out);
+
+// The same for a normal: rotations only, no translation.
+void transformNormal(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f normal, vector3f* out);
+
+// 1 when buffer is non-null and holds capacity >= 9 floats per triangle of
+// the group, else 0.
+int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer, int64_t capacity);
+
+// Start of a fill with numBuffers render buffers: returns 0 (nothing changed)
+// when numBuffers differs from numGroups or the model is clean. Otherwise
+// re-seeds the box when both scales are positive, skins and scales every
+// vertex into skinnedVertices, folds them into the box while boundsDirtFlag
+// is set, records floorY, and returns 1.
+int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers);
+
+// Writes group `group` (0 <= group < numGroups): 9 floats per triangle of
+// skinned positions into vertices, of skinned normals into normals with
+// enableNormal, and the positions into the group's shadowVertices with
+// enableShadow when the model has them. The buffers must fit (msBufferFits).
+void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices,
+                 float* normals);
+
+// End of a fill that wrote every group: the sphere from the box while
+// boundsDirtFlag is set, then both flags cleared.
+void endMsFill(Ms3dModel* model);
+
+// A whole fill over buffers[0 .. numBuffers-1]. A group whose vertex buffer
+// (or normal buffer with enableNormal) is null or too small stops the fill
+// there: earlier groups are written, skinnedVertices, floorY and the box hold
+// the new pose, the sphere is not recomputed and both flags stay set.
+void fillMsRenderBuffer(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
+                        int32_t numBuffers);
+
+}  // extern "C"
+
+#endif
