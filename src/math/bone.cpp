@@ -9,6 +9,12 @@
 
 #include "model_geometry.h"
 
+// The build turns contraction off; clang also honours it per file, so the
+// arithmetic stays as written when this file is compiled on its own.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 namespace {
 
 inline float sinOf(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }

@@ -4,6 +4,12 @@
 
 #include "model_geometry.h"
 
+// The build turns contraction off; clang also honours it per file, so the
+// arithmetic stays as written when this file is compiled on its own.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 extern "C" {
 
 int32_t matrix4fLuDecomposition(double a[16], int32_t perm[4]) {

@@ -6,6 +6,12 @@
 
 #include "model_geometry.h"
 
+// The build turns contraction off; clang also honours it per file, so the
+// arithmetic stays as written when this file is compiled on its own.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 namespace {
 
 // ((a0*b0 + a1*b1) + a2*b2), each product and partial sum rounded to float.

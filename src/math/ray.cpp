@@ -2,6 +2,12 @@
 // and ray/sphere tests, all in single precision.
 #include "model_geometry.h"
 
+// The build turns contraction off; clang also honours it per file, so the
+// arithmetic stays as written when this file is compiled on its own.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 extern "C" {
 
 void rayTransform(const matrix4f* m, ray* r) {

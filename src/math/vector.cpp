@@ -7,6 +7,12 @@
 
 #include "model_geometry.h"
 
+// The build turns contraction off; clang also honours it per file, so the
+// arithmetic stays as written when this file is compiled on its own.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 extern "C" {
 
 void vector3fSet(const vector3f* src, vector3f* dst) {
