@@ -1,0 +1,46 @@
+#!/bin/sh
+# Runs the native test suite (and the C header program) built with
+# AddressSanitizer + UndefinedBehaviorSanitizer, stopping at the first report,
+# then runs the native test suite once under valgrind memcheck, which must
+# find no error and no leak.
+#
+# usage: tools/check-sanitizers.sh [sanitize|valgrind]...   (default: both)
+# Build folders: $MODEL_BUILD_ROOT/build-sanitize and build-valgrind
+# (MODEL_BUILD_ROOT defaults to the project root).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${MODEL_BUILD_ROOT:-$root}
+jobs=$(nproc)
+steps=${*:-sanitize valgrind}
+
+for step in $steps; do
+  case $step in
+    sanitize)
+      dir=$build_root/build-sanitize
+      echo "== ASan + UBSan build in $dir"
+      cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODEL_SANITIZE=ON >/dev/null
+      cmake --build "$dir" -j "$jobs" --target model_tests
+      cmake --build "$dir" -j "$jobs" --target c_header_test 2>/dev/null || true
+      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+      export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+      "$dir/tests/model_tests" --gtest_brief=1
+      if [ -x "$dir/tests/c_header_test" ]; then "$dir/tests/c_header_test"; fi
+      unset ASAN_OPTIONS UBSAN_OPTIONS
+      echo "== ASan + UBSan: native suite clean"
+      ;;
+    valgrind)
+      dir=$build_root/build-valgrind
+      echo "== valgrind memcheck build in $dir"
+      cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      cmake --build "$dir" -j "$jobs" --target model_tests
+      valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+        --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible \
+        --track-origins=yes --quiet "$dir/tests/model_tests" --gtest_brief=1
+      echo "== valgrind: native suite clean (no error, no leak)"
+      ;;
+    *)
+      echo "unknown step: $step" >&2
+      exit 2
+      ;;
+  esac
+done
