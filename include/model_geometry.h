@@ -169,14 +169,16 @@ int32_t matrix4fInvertGeneral(matrix4f* m);
  * Returns 1, or 0 when a is singular; a and perm then hold partial results. */
 int32_t matrix4fLuDecomposition(double a[16], int32_t perm[4]);
 /* Replaces each of the four columns of b by the solution x of A.x = column,
- * where lu and perm hold the decomposition of A. b must not be lu. */
+ * in double precision, where lu and perm hold a successful decomposition of
+ * A by matrix4fLuDecomposition (perm entries 0 to 3). b must not be lu. */
 void matrix4fLuBacksubstitution(const double lu[16], const int32_t perm[4], double b[16]);
 /* m = viewing matrix M.T with M's rows s, u, -f (f = normalised center - eye,
  * s = f x normalised up, not normalised; u = s x f) and T the translation by
- * -eye. The old contents of m play no part, except: when s is the zero vector
- * (eye equal to center, up of zero length, or up exactly parallel to the
+ * -eye. The old contents of m play no part, except: when s comes out as the
+ * zero vector (eye equal to center, up of zero length, or up parallel to the
  * viewing direction) there is no view and m is left unchanged, as
- * matrix4fGluPersective does with its degenerate arguments. */
+ * matrix4fGluPersective does with its degenerate arguments. An up only nearly
+ * parallel gives a short s and a nearly singular matrix. */
 void matrix4fGluLookAt(matrix4f* m, vector3f eye, vector3f center, vector3f up);
 /* m = perspective projection (fovy in degrees), every element set. With
  * aspect 0, zFar - zNear equal to 0, or a half-angle whose sine is 0 in
