@@ -66,6 +66,8 @@ std::vector<ModelFile> skinnedFiles();
 // Fractional MD2 animation positions on quarter frames (Irrlicht's MD2 frame
 // argument counts quarter frames), none of them on a whole frame or the last.
 std::vector<float> md2Positions(int frames);
+// totalFrames of an MS3D file, read by our loader (0 when it rejects it).
+float ms3dAnimationFrames(const std::vector<uint8_t>& bytes);
 // Fractional MS3D animation positions in frames, inside the keyed range.
 std::vector<float> ms3dPositions(float lastKeyFrame);
 

@@ -6,7 +6,8 @@
 // Defaults (overridden by the usual --benchmark_* flags): 15 repetitions of at
 // least 0.05 s each, interleaved in random order, medians reported.
 // MODEL_COMPARE_JAVA=<file> adds the figures of the Java harness (lines
-// "name median_ns") to the table.
+// "name median_ns") to the table; MODEL_COMPARE_LOG=<file> sends the
+// per-benchmark console output there, leaving only the table on stdout.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -227,7 +228,7 @@ void printTargets() {
         if (!std::isnan(j("md2_dirty_fill_faerie")) && !std::isnan(native))
             std::printf("  %-44s %s\n", "md2 dirty fill JNI overhead (Java - native)",
                         formatTime(j("md2_dirty_fill_faerie") - native).c_str());
-        const double nativeMs = ns("ms3d_skin/ninja/fill_only");
+        const double nativeMs = ns("ms3d_skin/ninja/ours");
         if (!std::isnan(j("ms3d_dirty_fill_ninja")) && !std::isnan(nativeMs))
             std::printf("  %-44s %s\n", "ms3d dirty fill JNI overhead (Java - native)",
                         formatTime(j("ms3d_dirty_fill_ninja") - nativeMs).c_str());
@@ -274,6 +275,14 @@ int main(int argc, char** argv) {
     compare::registerOurBenchmarks();
 
     compare::CollectingReporter reporter;
+    std::ofstream log;
+    if (const char* path = std::getenv("MODEL_COMPARE_LOG")) {
+        log.open(path);
+        if (log) {
+            reporter.SetOutputStream(&log);
+            reporter.SetErrorStream(&log);
+        }
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

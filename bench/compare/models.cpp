@@ -1,8 +1,11 @@
 // The models every engine is measured on, read once.
 #include <cmath>
+#include <cstdlib>
 
 #include "compare_common.h"
 #include "generated_models.h"
+#include "ms3d/loader.h"
+#include "ms3d/queries.h"
 
 namespace compare {
 namespace {
@@ -59,6 +62,15 @@ std::vector<float> md2Positions(int frames) {
         out.push_back(static_cast<float>(whole) + 0.25f * static_cast<float>(quarters));
     }
     return out;
+}
+
+float ms3dAnimationFrames(const std::vector<uint8_t>& bytes) {
+    Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
+    const int32_t size = static_cast<int32_t>(bytes.size());
+    float frames = 0.0f;
+    if (ms3dParse(model, bytes.data(), size, size, 0) == MS3D_OK) frames = static_cast<float>(model->totalFrames);
+    ms3dFreeModel(model);
+    return frames;
 }
 
 std::vector<float> ms3dPositions(float lastKeyFrame) {

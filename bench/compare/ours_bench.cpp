@@ -61,7 +61,10 @@ struct Ms3dFixture {
         }
     }
     ~Ms3dFixture() { ms3dFreeModel(model); }
+    // The animation's length in frames: totalFrames, or the last key time
+    // when the file gives none.
     float lastKeyFrame() const {
+        if (model->totalFrames > 0) return static_cast<float>(model->totalFrames);
         float last = 0.0f;
         for (int32_t j = 0; j < model->numJoints; ++j) {
             const Ms3dJoint& joint = model->joints[j];

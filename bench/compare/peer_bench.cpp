@@ -135,7 +135,7 @@ void registerPeerBenchmarks() {
             // Irrlicht's MS3D key frames are the file's key times in frames
             // minus one (its loader subtracts one), so our frame f is its f - 1.
             std::vector<f32> frames;
-            for (float p : ms3dPositions(static_cast<float>(skinned->getFrameCount()) + 1.0f)) frames.push_back(p - 1.0f);
+            for (float p : ms3dPositions(ms3dAnimationFrames(f.bytes))) frames.push_back(p - 1.0f);
             size_t weights = 0;
             for (u32 j = 0; j < skinned->getAllJoints().size(); ++j) weights += skinned->getAllJoints()[j]->Weights.size();
             state.counters["weights"] = static_cast<double>(weights);
