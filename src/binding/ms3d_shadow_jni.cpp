@@ -1,11 +1,48 @@
-// The MS3D planar shadow: not built yet. These bodies do nothing.
+// MsModel's shadow methods: unpack the Java arguments and run the shadow code.
+#include <cstdint>
+
+#include "binding/direct_buffer.h"
 #include "binding/natives.h"
+#include "ms3d/shadow.h"
+
+namespace {
+
+inline Ms3dModel* modelOf(jlong handle) {
+    return reinterpret_cast<Ms3dModel*>(static_cast<uintptr_t>(handle));
+}
+
+// The direct memory of buffer and its size in whole floats (a ByteBuffer's
+// capacity counts bytes, a FloatBuffer's floats); null when not direct.
+float* floatsOf(JNIEnv* env, jobject buffer, int64_t* floats) {
+    if (buffer == nullptr) return nullptr;
+    float* address = static_cast<float*>(env->GetDirectBufferAddress(buffer));
+    if (address == nullptr) return nullptr;
+    *floats = directBufferBytes(env, buffer) / 4;
+    return address;
+}
+
+}  // namespace
 
 extern "C" {
 
-void ms3dGetShadowVertexBuffer(JNIEnv*, jobject, jlong, jint, jobject) {}
-void ms3dGetShadowColorBuffer(JNIEnv*, jobject, jlong, jint, jobject) {}
-void ms3dSetShadowHeight(JNIEnv*, jobject, jlong, jfloat) {}
-void ms3dSetShadowParameters(JNIEnv*, jobject, jlong, jfloat, jfloat) {}
+void ms3dGetShadowVertexBuffer(JNIEnv* env, jobject, jlong handle, jint group, jobject buffer) {
+    int64_t floats = 0;
+    float* out = floatsOf(env, buffer, &floats);
+    if (out != nullptr) getMsShadowVertices(modelOf(handle), group, out, floats);
+}
+
+void ms3dGetShadowColorBuffer(JNIEnv* env, jobject, jlong handle, jint group, jobject buffer) {
+    int64_t floats = 0;
+    float* out = floatsOf(env, buffer, &floats);
+    if (out != nullptr) getMsShadowColors(modelOf(handle), group, out, floats);
+}
+
+void ms3dSetShadowHeight(JNIEnv*, jobject, jlong handle, jfloat height) {
+    setMsShadowHeight(modelOf(handle), height);
+}
+
+void ms3dSetShadowParameters(JNIEnv*, jobject, jlong handle, jfloat colorScale, jfloat alphaScale) {
+    setMsShadowParameters(modelOf(handle), colorScale, alphaScale);
+}
 
 }  // extern "C"

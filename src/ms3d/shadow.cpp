@@ -1,0 +1,76 @@
+// The planar shadow: mirrored corners and height-faded colours.
+#include "ms3d/shadow.h"
+
+#include <cstring>
+
+namespace {
+
+// The group, or null when the index lies outside the model.
+inline const Ms3dGroup* groupAt(const Ms3dModel* model, int32_t group) {
+    if (group < 0 || group >= static_cast<int32_t>(model->numGroups)) return nullptr;
+    return &model->groups[group];
+}
+
+}  // namespace
+
+extern "C" {
+
+void getMsShadowVertices(const Ms3dModel* model, int32_t group, float* out, int64_t capacity) {
+    const Ms3dGroup* g = groupAt(model, group);
+    if (out == nullptr || g == nullptr || g->shadowVertices == nullptr) return;
+    const int32_t count = 9 * static_cast<int32_t>(g->numTriangles);
+    if (count == 0 || capacity < count) return;
+    const float mirror = model->floorY + model->floorY;
+    const float* in = g->shadowVertices;
+    for (int32_t i = 0; i < count; i += 3) {
+        out[i + 0] = in[i + 0];
+        out[i + 1] = mirror - in[i + 1];
+        out[i + 2] = in[i + 2];
+    }
+}
+
+void getMsShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_t capacity) {
+    const Ms3dGroup* g = groupAt(model, group);
+    if (out == nullptr || g == nullptr || g->shadowColors == nullptr) return;
+    const int32_t count = 12 * static_cast<int32_t>(g->numTriangles);
+    if (count == 0 || capacity < count) return;
+    std::memcpy(out, g->shadowColors, sizeof(float) * static_cast<size_t>(count));
+}
+
+void setMsShadowHeight(Ms3dModel* model, float height) {
+    const float bottom = model->boundsMin.y;
+    const float range = model->boundsMax.y - bottom;
+    const float colorScale = model->shadowColorScale;
+    const float alphaScale = model->shadowAlphaScale;
+    const vector3f* skinned = model->skinnedVertices;
+    for (int32_t gi = 0; gi < static_cast<int32_t>(model->numGroups); ++gi) {
+        const Ms3dGroup* g = &model->groups[gi];
+        float* colors = g->shadowColors;
+        if (colors == nullptr) continue;
+        for (int32_t t = 0; t < static_cast<int32_t>(g->numTriangles); ++t) {
+            const Ms3dTriangle* tri = &model->triangles[g->triangleIndices[t]];
+            for (int c = 0; c < 3; ++c) {
+                const float y = skinned[tri->vertexIndices[c]].y;
+                const float r = (y - bottom) / range;
+                float grey = 0.0f;
+                float alpha = 0.0f;
+                if (r < height) {
+                    grey = (colorScale * (height - r)) / height;
+                    alpha = (alphaScale * (height - r)) / height;
+                }
+                float* corner = colors + 12 * t + 4 * c;
+                corner[0] = grey;
+                corner[1] = grey;
+                corner[2] = grey;
+                corner[3] = alpha;
+            }
+        }
+    }
+}
+
+void setMsShadowParameters(Ms3dModel* model, float colorScale, float alphaScale) {
+    model->shadowColorScale = colorScale;
+    model->shadowAlphaScale = alphaScale;
+}
+
+}  // extern "C"

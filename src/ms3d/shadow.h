@@ -1,0 +1,36 @@
+// The planar shadow of an MS3D model: the last fill's corners mirrored in the
+// plane y = floorY, with colours that fade with height.
+//
+// Shadows exist only for a model loaded with enableShadow (its groups then own
+// shadowVertices and shadowColors). For any other model, and for a group index
+// outside 0 .. numGroups-1, these functions do nothing.
+#ifndef MODEL_MS3D_SHADOW_H
+#define MODEL_MS3D_SHADOW_H
+
+#include <cstdint>
+
+#include "ms3d/ms3d_model.h"
+
+extern "C" {
+
+// Writes the group's shadow corners, y mirrored to (floorY + floorY) - y, into
+// out: 9 floats per triangle. Nothing is written when out is null or capacity
+// (in floats) is below that.
+void getMsShadowVertices(const Ms3dModel* model, int32_t group, float* out, int64_t capacity);
+
+// Copies the group's shadowColors, 12 floats per triangle, into out; nothing
+// when out is null or capacity (in floats) is below that.
+void getMsShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_t capacity);
+
+// Recomputes every group's shadowColors for relative height h from
+// skinnedVertices and the box: r = (y - min.y) / (max.y - min.y); below h the
+// corner gets grey = colorScale (h - r) / h and alpha = alphaScale (h - r) / h,
+// else (or when r is NaN) zero.
+void setMsShadowHeight(Ms3dModel* model, float height);
+
+// Stores shadowColorScale and shadowAlphaScale for the next setMsShadowHeight.
+void setMsShadowParameters(Ms3dModel* model, float colorScale, float alphaScale);
+
+}  // extern "C"
+
+#endif
