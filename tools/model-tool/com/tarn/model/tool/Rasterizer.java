@@ -14,8 +14,8 @@ import java.util.List;
  */
 final class Rasterizer {
     static final int SUPERSAMPLE = 2;
-    /** Background grey-blue, RGB 0 to 255. */
-    static final int BACKGROUND = 0xeef0f4;
+    /** Background, a white with a touch of blue, so that the grey shadow shows. */
+    static final int BACKGROUND = 0xf8f9fb;
     static final double AMBIENT = 0.3;
 
     final int outWidth, outHeight;

@@ -84,16 +84,21 @@ final class Render {
                 return;
             }
             float step = frames.length > 1 ? frames[1] - frames[0] : 1;
+            // On a terminal the progress line counts up in place; elsewhere it is one line.
+            boolean terminal = System.console() != null;
+            String what = "model-tool: rendering " + file.file.getName() + ": ";
+            if (!terminal) err.println(what + frames.length + " frames to " + target.getPath());
             try (GifWriter writer = new GifWriter(target, scene.fps() / step)) {
                 for (int i = 0; i < frames.length; i++) {
-                    err.print("\rmodel-tool: rendering " + file.file.getName() + ": frame " + (i + 1) + " of "
-                            + frames.length);
-                    err.flush();
+                    if (terminal) {
+                        err.print("\r" + what + "frame " + (i + 1) + " of " + frames.length);
+                        err.flush();
+                    }
                     scene.pose(frames[i]);
                     writer.write(raster.render(scene.batches, camera, o.shadow));
                 }
             } finally {
-                err.println();
+                if (terminal) err.println();
             }
             out.println("wrote " + target.getPath() + " (" + frames.length + " frames " + Format.num(frames[0]) + " to "
                     + Format.num(frames[frames.length - 1]) + ", " + o.width + "x" + o.height

@@ -46,9 +46,11 @@ abstract class Scene implements AutoCloseable {
     public abstract void close();
 
     /**
-     * The sphere to frame: the library's, and with a shadow also its mirror
-     * image in the shadow plane, which the tool reads off the first corner
-     * (a shadow corner is the corner reflected in that plane).
+     * The sphere to frame: the library's, and with a shadow also the part of
+     * its mirror image in the shadow plane that the shadow colours show (they
+     * fade out at half the model's height, so half a radius below the plane
+     * suffices). The plane is read off the first corner: a shadow corner is
+     * the corner reflected in it.
      */
     float[] framingSphere() {
         float[] s = sphere();
@@ -56,7 +58,7 @@ abstract class Scene implements AutoCloseable {
         for (Batch b : batches) {
             if (b.triangles == 0) continue;
             float plane = 0.5f * (b.positions[1] + b.shadowPositions[1]);
-            float[] mirror = {s[0], 2 * plane - s[1], s[2], s[3]};
+            float[] mirror = {s[0], plane - 0.5f * s[3], s[2], 0.5f * s[3]};
             return union(s, mirror);
         }
         return s;
