@@ -1,21 +1,114 @@
-// MD2 loading, fill and accessors: not built yet. These bodies do nothing.
+// JNI glue of MD2 loading, the render fill, the accessors and the release:
+// each method unpacks its Java arguments and calls the core in md2/.
+#include <cstdint>
+#include <cstdlib>
+
+#include "binding/field_cache.h"
 #include "binding/natives.h"
+#include "md2/direct_buffer.h"
+#include "md2/md2_model.h"
+
+namespace {
+
+inline Md2Model* toModel(jlong handle) {
+    return reinterpret_cast<Md2Model*>(static_cast<intptr_t>(handle));
+}
+
+}  // namespace
 
 extern "C" {
 
-jint md2LoadModel(JNIEnv*, jobject, jint, jbyteArray, jobject, jlongArray) { return -1; }
-jint md2GetNumTriangles(JNIEnv*, jobject, jlong) { return 0; }
-void md2SetFrame(JNIEnv*, jobject, jlong, jfloat) {}
-jfloat md2GetCurrentFrames(JNIEnv*, jobject, jlong) { return 0.0f; }
-jint md2GetTotalFrames(JNIEnv*, jobject, jlong) { return 0; }
-void md2FillRenderBuffer(JNIEnv*, jobject, jlong, jobject, jobject) {}
-void md2SetDirtFlag(JNIEnv*, jobject, jlong, jboolean) {}
-void md2GetTextureCoordsBuffer(JNIEnv*, jobject, jlong, jobject) {}
-void md2GetShadowColorBuffer(JNIEnv*, jobject, jlong, jobject) {}
-void md2SetShadowHeight(JNIEnv*, jobject, jlong, jfloat) {}
-void md2SetShadowParameters(JNIEnv*, jobject, jlong, jfloat, jfloat) {}
-void md2GetSphereCenter(JNIEnv*, jobject, jlong, jfloatArray) {}
-jfloat md2GetSphereRadius(JNIEnv*, jobject, jlong) { return 0.0f; }
-void md2ReleaseModel(JNIEnv*, jobject, jlong) {}
+jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config,
+                  jlongArray handleOut) {
+    jbyte* bytes = data != nullptr ? env->GetByteArrayElements(data, nullptr) : nullptr;
+    // Reads are bounded by the array's real length.
+    const jsize length = bytes != nullptr ? env->GetArrayLength(data) : 0;
+    jlong* handle = handleOut != nullptr ? env->GetLongArrayElements(handleOut, nullptr) : nullptr;
+    Md2LoadOptions options;
+    options.compressed = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_COMPRESSED]) != 0;
+    options.reverseNormal = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_REVERSE_NORMAL]) != 0;
+    options.enableShadow = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_ENABLE_SHADOW]) != 0;
+    options.regionFrame = env->GetIntField(config, gsMdConfigField[MD_CONFIG_REGION_FRAME]);
+    Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+    Md2LoadStatus status = MD2_LOAD_OUT_OF_MEMORY;
+    if (handle != nullptr) {
+        handle[0] = static_cast<jlong>(reinterpret_cast<intptr_t>(model));
+        if (model != nullptr)
+            status = md2LoadModelData(model, reinterpret_cast<const uint8_t*>(bytes), length, &options);
+    } else {
+        // Nowhere to hand the record to: do not keep it.
+        std::free(model);
+    }
+    if (bytes != nullptr) env->ReleaseByteArrayElements(data, bytes, 0);
+    if (handle != nullptr) env->ReleaseLongArrayElements(handleOut, handle, 0);
+    return status == MD2_LOAD_OK ? 0 : -1;
+}
+
+jint md2GetNumTriangles(JNIEnv*, jobject, jlong handle) { return toModel(handle)->numTriangles; }
+
+void md2SetFrame(JNIEnv*, jobject, jlong handle, jfloat frame) { toModel(handle)->currentFrame = frame; }
+
+jfloat md2GetCurrentFrames(JNIEnv*, jobject, jlong handle) { return toModel(handle)->currentFrame; }
+
+jint md2GetTotalFrames(JNIEnv*, jobject, jlong handle) { return toModel(handle)->numFrames; }
+
+void md2FillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jobject renderBuffer) {
+    Md2Model* model = toModel(handle);
+    const bool enableNormal = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_ENABLE_NORMAL]) != 0;
+    const float scaleX = env->GetFloatField(config, gsMdConfigField[MD_CONFIG_SCALE_X]);
+    const float scaleY = env->GetFloatField(config, gsMdConfigField[MD_CONFIG_SCALE_Y]);
+    jobject vertexObject = env->GetObjectField(renderBuffer, gsMdRenderBufferField[MD_RB_VERTEX]);
+    if (vertexObject == nullptr) return;
+    const int64_t needed = static_cast<int64_t>(model->numTriangles) * 9;
+    // A buffer that is not direct or too small is treated as having no address.
+    md2jni::DirectFloats vertex = md2jni::directFloatBuffer(env, vertexObject);
+    if (vertex.capacity < needed) vertex.address = nullptr;
+    md2jni::DirectFloats normal = {nullptr, 0};
+    if (enableNormal) {
+        jobject normalObject = env->GetObjectField(renderBuffer, gsMdRenderBufferField[MD_RB_NORMAL]);
+        if (normalObject == nullptr) return;
+        normal = md2jni::directFloatBuffer(env, normalObject);
+        if (normal.capacity < needed) normal.address = nullptr;
+    }
+    md2FillFrame(model, enableNormal, scaleX, scaleY, vertex.address, normal.address);
+}
+
+void md2SetDirtFlag(JNIEnv*, jobject, jlong handle, jboolean flag) {
+    toModel(handle)->dirtFlag = flag != 0 ? 1 : 0;
+}
+
+void md2GetTextureCoordsBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
+    const md2jni::DirectFloats d = md2jni::directAnyBuffer(env, buffer);
+    md2CopyTextureCoords(toModel(handle), d.address, d.capacity);
+}
+
+void md2GetShadowColorBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
+    const md2jni::DirectFloats d = md2jni::directAnyBuffer(env, buffer);
+    md2CopyShadowColors(toModel(handle), d.address, d.capacity);
+}
+
+void md2SetShadowHeight(JNIEnv*, jobject, jlong handle, jfloat height) {
+    md2ApplyShadowHeight(toModel(handle), height);
+}
+
+void md2SetShadowParameters(JNIEnv*, jobject, jlong handle, jfloat colorScale, jfloat alphaScale) {
+    md2ApplyShadowParameters(toModel(handle), colorScale, alphaScale);
+}
+
+void md2GetSphereCenter(JNIEnv* env, jobject, jlong handle, jfloatArray out) {
+    // Too short an array gets nothing rather than a write past its end.
+    if (out == nullptr || env->GetArrayLength(out) < 3) return;
+    jfloat* values = env->GetFloatArrayElements(out, nullptr);
+    if (values == nullptr) return;
+    const Md2Model* model = toModel(handle);
+    values[0] = model->sphereCenter.x;
+    values[1] = model->sphereCenter.y;
+    values[2] = model->sphereCenter.z;
+    env->ReleaseFloatArrayElements(out, values, 0);
+}
+
+jfloat md2GetSphereRadius(JNIEnv*, jobject, jlong handle) { return toModel(handle)->sphereRadius; }
+
+void md2ReleaseModel(JNIEnv*, jobject, jlong handle) { md2ReleaseModelData(toModel(handle)); }
 
 }  // extern "C"

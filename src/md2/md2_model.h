@@ -1,0 +1,226 @@
+// The MD2 model record, its sub-records and the plain C++ core of the MD2
+// subsystem. The JNI glue in binding/md2_jni.cpp and binding/md2_fit_jni.cpp
+// only unpacks Java arguments and calls the functions declared here, which
+// work on pointers and sizes and run without a JVM.
+//
+// A record and everything it points to is allocated zero-filled by the loader
+// and freed by md2ReleaseModelData (md2ReleaseModel from Java). Positions are
+// stored in Y-up axes: a file position (X, Y, Z) becomes (X, Z, -Y).
+//
+// After a successful load every cross-reference has been checked (triangle to
+// vertex and texture coordinate, normal index, region frame) and the model has
+// at least one frame, so the per-frame code indexes without tests. The record
+// of a rejected load may only be released.
+#ifndef MODEL_MD2_MD2_MODEL_H
+#define MODEL_MD2_MD2_MODEL_H
+
+#include <cstdint>
+
+#include "model_geometry.h"
+
+extern "C" {
+
+struct Md2TexCoord {
+    float u, v;
+};
+
+struct Md2Triangle {
+    int32_t vertexIndex[3];
+    int32_t texCoordIndex[3];
+};
+
+struct Md2Frame {
+    char name[17];
+    vector3f* vertices;  // numVertices, library axes
+    vector3f* normals;   // numVertices, library axes
+    vector3f min;        // per-axis minimum of vertices
+    vector3f max;        // per-axis maximum of vertices
+};
+
+struct Md2Model {
+    int32_t ident;
+    int32_t version;
+    int32_t skinWidth, skinHeight;
+    int32_t frameSize;
+    int32_t numSkins;
+    int32_t numVertices;
+    int32_t numTexCoords;
+    int32_t numTriangles;
+    int32_t numGlCommands;
+    int32_t numFrames;
+    int32_t offsetSkins, offsetTexCoords, offsetTriangles, offsetFrames, offsetGlCommands, offsetEnd;
+    char* skins;                 // numSkins slots of 65 bytes
+    Md2TexCoord* texCoords;      // numTexCoords
+    Md2Triangle* triangles;      // numTriangles
+    Md2Frame* frames;            // numFrames
+    float* triangleTexCoords;    // numTriangles * 6: u, v per corner
+    float* shadowColors;         // numTriangles * 12: RGBA per corner; null without shadow
+    vector3f* currentVertices;   // numVertices, written by the fills
+    vector3f* currentNormals;    // numVertices, written by the fills
+    vector3f regionSize;         // max - min of the region frame's box
+    int32_t fitEnabled;
+    float fitWidth, fitHeight;
+    int32_t dirtFlag;
+    int32_t boundsDirtFlag;
+    float currentFrame;
+    vector3f boundsMin, boundsMax;
+    vector3f sphereCenter;
+    float sphereRadius;
+    int32_t keyVertex;
+    int32_t regionReady;
+    int32_t regionVertices[4];
+    float shadowHeight;
+    float shadowColorScale;
+    float shadowAlphaScale;
+};
+
+// The 162 unit normals of the MD2 format in their standard order, in the
+// file's Z-up axes (the loader converts them).
+extern const float aVertexMormals[162][3];
+// Corner order of the region quad's two triangles: 0, 1, 3, 1, 2, 3.
+extern const int32_t aRegionVertex[6];
+
+// ---- Loading ----------------------------------------------------------------
+
+// Why a load was rejected. MD2_LOAD_OK is success.
+enum Md2LoadStatus {
+    MD2_LOAD_OK = 0,
+    MD2_LOAD_TOO_SHORT,           // the data end before the header or a section
+    MD2_LOAD_BAD_MAGIC,           // not "IDP2"
+    MD2_LOAD_BAD_VERSION,         // not 8
+    MD2_LOAD_BAD_COUNT,           // a negative count
+    MD2_LOAD_BAD_INDEX,           // triangle index or normal index outside its table
+    MD2_LOAD_NO_FRAMES,           // numFrames is 0
+    MD2_LOAD_BAD_REGION_FRAME,    // regionFrame outside 0 .. numFrames - 1
+    MD2_LOAD_OUT_OF_MEMORY
+};
+
+// Options of a load, as Java's Config gives them.
+struct Md2LoadOptions {
+    int32_t compressed;     // non-zero: standard variant; zero: float variant
+    int32_t reverseNormal;  // non-zero: normals stored as (nx, nz, -ny)
+    int32_t enableShadow;   // non-zero: build the shadow colours
+    int32_t regionFrame;    // frame whose box gives the bounds and regionSize
+};
+
+// Fills a zero-filled record from size bytes at data. Reads only inside the
+// data; checks counts against the bytes that remain before allocating; rejects
+// bad indices, a file without frames and a region frame outside the frames.
+// On rejection the record keeps what was read and allocated so far (release it
+// with md2ReleaseModelData). The byte reader's cursor is used (one load per
+// thread at a time).
+Md2LoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size,
+                               const Md2LoadOptions* options);
+// A short English name of a status, e.g. "too short".
+const char* md2LoadStatusName(Md2LoadStatus status);
+
+// Load steps. They read at the byte reader's cursor and return 1, or 0 when
+// the record or the byte pointer is null, memory runs out or the data are
+// rejected (bad index, normal index, region frame).
+int loadMdHeader(Md2Model* model, const uint8_t* data);
+int loadMdSkin(Md2Model* model, const uint8_t* data);
+int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed);
+int loadMdTriangles(Md2Model* model, const uint8_t* data);
+int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
+                 int regionFrame);
+int initMdTexCoordBuffer(Md2Model* model);
+// Rebuilds shadowColors from frame 0 when enable is non-zero (returns 1 also
+// when enable is zero); 0 for a null record, a model without frame 0 or no
+// memory (the old colours are then kept).
+int initMdShadowColorBuffer(Md2Model* model, int enable);
+
+// Frees everything the record owns, then the record. Null is ignored.
+void md2ReleaseModelData(Md2Model* model);
+
+// ---- Frames and fills -------------------------------------------------------
+
+// The two frames around an animation position and the weight t of frame a
+// (b is null when a is shown alone). Positions whose index lies inside the
+// frames use i = trunc(position), t = (1 - position) + i, b = frame i + 1 when
+// it exists. A position at or beyond numFrames shows the last frame alone; a
+// position of -1 or below, or NaN, shows frame 0 alone (t = 1).
+struct Md2FrameChoice {
+    const Md2Frame* a;
+    const Md2Frame* b;
+    float t;
+};
+// Requires numFrames >= 1.
+Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position);
+
+// Scatters currentVertices (and the other streams) into 9 floats per triangle
+// per stream, in triangle and corner order. vertex null or no triangles: no
+// output. normal, shadow, back may be null; back needs normal. Shadow corners
+// are (x, 2h - y, z), back normals the negated normals.
+void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back,
+                     float h);
+
+// The dirty part of md2FillRenderBuffer: does nothing when dirtFlag is 0;
+// otherwise blends the current frame into currentVertices (and, with
+// enableNormal, currentNormals), scales x and y by positive factors, writes
+// the streams whose pointer is non-null (normals only with enableNormal),
+// updates bounds and sphere when boundsDirtFlag is set and clears dirtFlag.
+void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY, float* vertex,
+                  float* normal);
+
+// Config values of the fit-to-size fill.
+struct Md2FitOptions {
+    int32_t enableNormal, enableShadow, enableBack, init;
+    float width, height, scale;
+};
+// The part of md2FillRenderBufferII after the buffers were taken: does nothing
+// when dirtFlag is 0. Fit mode (width, height, scale all > 0) maps the region
+// frame's box onto width x height; an axis whose regionSize is 0 is not fit
+// scaled. Writes each stream whose pointer is non-null (normal and back only
+// with enableNormal, back only with enableBack, shadow only with
+// enableShadow), recomputes bounds and sphere when init is set and clears
+// dirtFlag and boundsDirtFlag.
+void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal,
+                     float* shadow, float* back);
+
+// ---- Accessors and shadow ---------------------------------------------------
+
+// Copy 6 (texture coordinates) or 12 (shadow colours) floats per triangle to
+// dst when it has room for them (capacity in floats); return 1 when written,
+// 0 when not (dst null, too small, or no shadow colours).
+int md2CopyTextureCoords(const Md2Model* model, float* dst, int64_t capacity);
+int md2CopyShadowColors(const Md2Model* model, float* dst, int64_t capacity);
+void md2ApplyShadowHeight(Md2Model* model, float height);
+void md2ApplyShadowParameters(Md2Model* model, float colorScale, float alphaScale);
+
+// ---- Region quad ------------------------------------------------------------
+
+// Chooses regionVertices by the quantised greedy scans over frame 0, unless
+// regionReady is set. A model without vertices gets indices 0.
+void initRegionVertex(Md2Model* model);
+// Write 18 floats (six corners in aRegionVertex order) to out, choosing the
+// corners first if needed. Positions are fit-mapped after a fit-mode fill (an
+// axis whose regionSize is 0 is not fit scaled); a model without vertices or
+// frames gets zeros.
+void md2WriteRegionVertices(Md2Model* model, float* out);
+void md2WriteRegionNormals(Md2Model* model, float* out);
+
+// ---- Key vertex and frame search --------------------------------------------
+
+// q(a * m) compared with q(b * m): 1, -1 or 0. q truncates toward zero to an
+// int32, saturating at its limits; NaN quantises to 0.
+int32_t vertexPositionCompare(int32_t m, float a, float b);
+// q(v) = v * 1000 truncated toward zero, as vertexPositionCompare quantises.
+int32_t md2Quantise(float v);
+// Mode 0: the lower-right vertex of frame 0 by the greedy scan; any other mode
+// or no vertices: vertex 0.
+void md2ChooseKeyVertex(Md2Model* model, int32_t mode);
+// Sets currentFrame where the key vertex's x crosses
+// boundsMin.x + (boundsMax.x - boundsMin.x) * fraction. A matching pair with
+// equal x gives j; no match (also no vertices) gives numFrames - 1.
+void md2FindKeyPosition(Md2Model* model, float fraction);
+// Least / greatest coordinate on axis 0..2 at a frame position and the vertex
+// that has it (*index). Other axes: 0.0 and index 0.
+float md2FindMinCoordinate(const Md2Model* model, float frame, int32_t axis, int32_t* index);
+float md2FindMaxCoordinate(const Md2Model* model, float frame, int32_t axis, int32_t* index);
+// Frame position at which coordinate axis of vertex reaches target. Axis other
+// than 0..2, vertex outside the model or no frames: 0.0; c_j = c_k: k.
+float md2FindFrame(const Md2Model* model, int32_t axis, int32_t vertex, float target);
+
+}  // extern "C"
+
+#endif

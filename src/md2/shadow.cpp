@@ -1,0 +1,67 @@
+// MD2 shadow colours: one RGBA per triangle corner, from the corner's height
+// above the bottom of frame 0 relative to the region frame's height, fading
+// linearly from (colour scale, alpha scale) at the bottom to 0 at half height,
+// and zero above the shadow height. They pair corner for corner with the
+// mirrored shadow positions of the fit-to-size fill.
+#include <cstdlib>
+#include <cstring>
+
+#include "md2/md2_model.h"
+
+extern "C" {
+
+int initMdShadowColorBuffer(Md2Model* model, int enable) {
+    if (model == nullptr) return 0;
+    if (!enable) return 1;
+    if (model->numTriangles > 0 &&
+        (model->frames == nullptr || model->numFrames < 1 || model->frames[0].vertices == nullptr))
+        return 0;
+    const int32_t n = model->numTriangles;
+    float* colors = static_cast<float*>(std::calloc(n > 0 ? static_cast<size_t>(n) * 12 : 1, sizeof(float)));
+    if (colors == nullptr) return 0;
+    std::free(model->shadowColors);
+    model->shadowColors = colors;
+    if (n < 1) return 1;
+    const Md2Frame& frame = model->frames[0];
+    const float m = frame.min.y;
+    const float m2 = m + m;
+    const float height = model->regionSize.y;
+    for (int32_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const float y = frame.vertices[model->triangles[i].vertexIndex[k]].y;
+            const float d = (m - (m2 - y)) / height;
+            float* out = colors + 12 * i + 4 * k;
+            if (d > model->shadowHeight || d != d) continue;  // stays (0, 0, 0, 0)
+            const float w = 0.5f - d;
+            const float g = w * model->shadowColorScale;
+            const float a = w * model->shadowAlphaScale;
+            const float grey = g + g;
+            out[0] = grey;
+            out[1] = grey;
+            out[2] = grey;
+            out[3] = a + a;
+        }
+    }
+    return 1;
+}
+
+void md2ApplyShadowHeight(Md2Model* model, float height) {
+    model->shadowHeight = height;
+    initMdShadowColorBuffer(model, 1);
+}
+
+void md2ApplyShadowParameters(Md2Model* model, float colorScale, float alphaScale) {
+    model->shadowColorScale = colorScale;
+    model->shadowAlphaScale = alphaScale;
+    initMdShadowColorBuffer(model, 1);
+}
+
+int md2CopyShadowColors(const Md2Model* model, float* dst, int64_t capacity) {
+    if (dst == nullptr || model->shadowColors == nullptr) return 0;
+    const int64_t floats = static_cast<int64_t>(model->numTriangles) * 12;
+    if (floats < 1 || capacity < floats) return 0;
+    std::memcpy(dst, model->shadowColors, static_cast<size_t>(floats) * sizeof(float));
+    return 1;
+}
+
+}  // extern "C"

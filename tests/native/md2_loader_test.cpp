@@ -1,0 +1,327 @@
+// MD2 loading: axes, normals, texture coordinates, boxes, region frame, names,
+// and every way a file is rejected (with the reason), including a sweep over
+// all truncations of valid files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "md2/md2_model.h"
+#include "support/md2_loaded.h"
+#include "support/md2_writer.h"
+
+namespace {
+
+using md2t::Loaded;
+using md2t::options;
+
+void expectVec(const vector3f& v, float x, float y, float z) {
+    EXPECT_EQ(v.x, x);
+    EXPECT_EQ(v.y, y);
+    EXPECT_EQ(v.z, z);
+}
+
+// A model with one frame of the given vertices and no triangles.
+md2w::Model oneFrame(bool compressed, std::vector<md2w::Vertex> vertices) {
+    md2w::Model m;
+    m.compressed = compressed;
+    md2w::Frame f;
+    f.vertices = std::move(vertices);
+    m.frames = {f};
+    return m;
+}
+
+TEST(Md2Loader, SampleModelRecord) {
+    for (bool compressed : {true, false}) {
+        Loaded l(md2w::write(md2w::sampleModel(compressed)), options(compressed));
+        ASSERT_EQ(l.status, MD2_LOAD_OK) << compressed;
+        const Md2Model& m = *l.model;
+        EXPECT_EQ(m.ident, 0x32504449);
+        EXPECT_EQ(m.version, 8);
+        EXPECT_EQ(m.numSkins, 1);
+        EXPECT_STREQ(m.skins, "skin.pcx");
+        EXPECT_EQ(m.numVertices, 4);
+        EXPECT_EQ(m.numTriangles, 2);
+        EXPECT_EQ(m.numFrames, 2);
+        EXPECT_STREQ(m.frames[0].name, "stand0");
+        EXPECT_STREQ(m.frames[1].name, "stand1");
+        // File (10, 0, 20) is stored as (10, 20, -0); frame 1 adds 4 in file y
+        // (library -z) and 2 in file z (library y).
+        expectVec(m.frames[0].vertices[2], 10, 20, -0.0f);
+        expectVec(m.frames[1].vertices[2], 10, 22, -4);
+        expectVec(m.frames[1].min, 0, 2, -4);
+        expectVec(m.frames[1].max, 10, 22, -4);
+        // State after load.
+        EXPECT_EQ(m.currentFrame, 0.0f);
+        EXPECT_EQ(m.dirtFlag, 1);
+        EXPECT_EQ(m.boundsDirtFlag, 1);
+        EXPECT_EQ(m.sphereRadius, 0.0f);
+        EXPECT_EQ(m.keyVertex, 0);
+        EXPECT_EQ(m.regionReady, 0);
+        EXPECT_EQ(m.fitEnabled, 0);
+        EXPECT_EQ(m.shadowHeight, 0.5f);
+        EXPECT_EQ(m.shadowColorScale, 0.8f);
+        EXPECT_EQ(m.shadowAlphaScale, 1.0f);
+        EXPECT_EQ(m.shadowColors, nullptr);
+        ASSERT_NE(m.currentVertices, nullptr);
+        ASSERT_NE(m.currentNormals, nullptr);
+        // Per-corner texture coordinates follow texCoordIndex: triangle 1 is
+        // corners 0, 2, 3 = (0, 0), (1, 1), (0, 1).
+        const float expected[12] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(m.triangleTexCoords[i], expected[i]) << i;
+    }
+}
+
+TEST(Md2Loader, PositionDecodingAndAxes) {
+    struct Case {
+        bool compressed;
+        std::array<float, 3> scale, translate;
+        md2w::Vertex vertex;
+        float x, y, z;  // stored
+    };
+    const Case cases[] = {
+        {true, {{1, 1, 1}}, {{1, 2, 3}}, {0, 0, 0, 0}, 1, 3, -2},
+        {true, {{2, 2, 2}}, {{1, 2, 3}}, {1, 1, 1, 0}, 3, 5, -4},
+        {true, {{0.5f, 0.25f, 2}}, {{-10, 0, 0}}, {255, 8, 3, 0}, 117.5f, 6, -2},
+        {false, {{7, 7, 7}}, {{9, 9, 9}}, {1, 2, 3, 0}, 1, 3, -2},
+        {false, {{1, 1, 1}}, {{0, 0, 0}}, {-1.5f, 1e6f, 0.125f, 0}, -1.5f, 0.125f, -1e6f},
+    };
+    for (const Case& c : cases) {
+        md2w::Model m = oneFrame(c.compressed, {c.vertex});
+        m.frames[0].scale = c.scale;
+        m.frames[0].translate = c.translate;
+        Loaded l(md2w::write(m), options(c.compressed));
+        ASSERT_EQ(l.status, MD2_LOAD_OK);
+        expectVec(l.model->frames[0].vertices[0], c.x, c.y, c.z);
+    }
+}
+
+std::vector<std::array<float, 3>> readNormalsFile() {
+    std::ifstream in(std::string(MODEL_SHARED_DIR) + "/md2-normals.txt");
+    std::vector<std::array<float, 3>> normals;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        std::array<float, 3> n;
+        s >> n[0] >> n[1] >> n[2];
+        normals.push_back(n);
+    }
+    return normals;
+}
+
+TEST(Md2Loader, NormalTableMatchesTheDataFile) {
+    const auto normals = readNormalsFile();
+    ASSERT_EQ(normals.size(), 162u);
+    for (int i = 0; i < 162; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(aVertexMormals[i][k], normals[i][k]) << i << " " << k;
+}
+
+TEST(Md2Loader, NormalsAreSwizzledAndReversedOnRequest) {
+    const auto table = readNormalsFile();
+    for (bool compressed : {true, false}) {
+        for (bool reverse : {false, true}) {
+            md2w::Model m = oneFrame(compressed, {{0, 0, 0, 0}, {0, 0, 0, 3}, {0, 0, 0, 161}});
+            Loaded l(md2w::write(m), options(compressed, reverse));
+            ASSERT_EQ(l.status, MD2_LOAD_OK);
+            const int indices[] = {0, 3, 161};
+            for (int v = 0; v < 3; ++v) {
+                const auto& n = table[indices[v]];
+                // (nx, ny, nz) -> (nx, nz, ny), or (nx, nz, -ny) reversed.
+                expectVec(l.model->frames[0].normals[v], n[0], n[2], reverse ? -n[1] : n[1]);
+            }
+        }
+    }
+}
+
+TEST(Md2Loader, TextureCoordinateDivision) {
+    md2w::Model m = md2w::sampleModel(true);
+    m.skinWidth = 64;
+    m.skinHeight = 32;
+    m.texCoords = {{32, 16}, {-1, 8}, {64, -32768}, {3, 3}};  // -1 is written as 0xFFFF
+    Loaded l(md2w::write(m), options(true));
+    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    const Md2TexCoord* t = l.model->texCoords;
+    EXPECT_EQ(t[0].u, 0.5f);
+    EXPECT_EQ(t[0].v, 0.5f);
+    EXPECT_EQ(t[1].u, -1.0f / 64.0f);
+    EXPECT_EQ(t[1].v, 0.25f);
+    EXPECT_EQ(t[2].u, 1.0f);
+    EXPECT_EQ(t[2].v, -1024.0f);
+    EXPECT_EQ(t[3].u, 3.0f / 64.0f);
+    EXPECT_EQ(t[3].v, 3.0f / 32.0f);
+
+    md2w::Model f = md2w::sampleModel(false);
+    f.texCoords = {{0.3f, -7.25f}, {1, 0}, {1, 1}, {0, 1}};
+    Loaded lf(md2w::write(f), options(false));
+    ASSERT_EQ(lf.status, MD2_LOAD_OK);
+    EXPECT_EQ(lf.model->texCoords[0].u, 0.3f);
+    EXPECT_EQ(lf.model->texCoords[0].v, -7.25f);
+}
+
+TEST(Md2Loader, FrameBoxesAndRegionFrame) {
+    md2w::Model m = md2w::sampleModel(false);
+    md2w::Frame tall = m.frames[0];
+    tall.vertices = {{-5, 3, -1, 0}, {2, -8, 40, 0}, {1, 1, 1, 0}, {0, 0, 0, 0}};
+    m.frames.push_back(tall);
+    for (int region : {0, 2}) {
+        Loaded l(md2w::write(m), options(false, false, false, region));
+        ASSERT_EQ(l.status, MD2_LOAD_OK);
+        const Md2Frame& f2 = l.model->frames[2];
+        // Stored (x, z, -y): x -5..2, y -1..40, z -3..8.
+        expectVec(f2.min, -5, -1, -3);
+        expectVec(f2.max, 2, 40, 8);
+        const Md2Frame& r = l.model->frames[region];
+        expectVec(l.model->boundsMin, r.min.x, r.min.y, r.min.z);
+        expectVec(l.model->boundsMax, r.max.x, r.max.y, r.max.z);
+        expectVec(l.model->regionSize, r.max.x - r.min.x, r.max.y - r.min.y, r.max.z - r.min.z);
+    }
+}
+
+TEST(Md2Loader, FrameWithoutVerticesKeepsTheSeedBox) {
+    md2w::Model m = oneFrame(true, {});
+    Loaded l(md2w::write(m), options());
+    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    expectVec(l.model->frames[0].min, 65535, 65535, 65535);
+    expectVec(l.model->frames[0].max, -65535, -65535, -65535);
+    expectVec(l.model->regionSize, -131070, -131070, -131070);
+}
+
+TEST(Md2Loader, FullWidthNamesAndIgnoredOffsets) {
+    md2w::Model m = md2w::sampleModel();
+    m.skins = {std::string(64, 's'), "second"};
+    m.frames[0].name = std::string(16, 'f');
+    m.offsets = std::array<int32_t, 6>{{-1, 999999, 0, 12, -40, 7}};
+    Loaded l(md2w::write(m), options());
+    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    EXPECT_EQ(std::string(l.model->skins), std::string(64, 's'));
+    EXPECT_STREQ(l.model->skins + 65, "second");
+    EXPECT_EQ(std::string(l.model->frames[0].name), std::string(16, 'f'));
+    EXPECT_EQ(l.model->offsetSkins, -1);
+    EXPECT_EQ(l.model->offsetEnd, 7);
+    expectVec(l.model->frames[1].vertices[2], 10, 22, -4);
+}
+
+TEST(Md2Loader, ShadowColoursOnlyWhenEnabled) {
+    Loaded off(md2w::write(md2w::sampleModel()), options(true, false, false));
+    EXPECT_EQ(off.model->shadowColors, nullptr);
+    Loaded on(md2w::write(md2w::sampleModel()), options(true, false, true));
+    EXPECT_NE(on.model->shadowColors, nullptr);
+}
+
+TEST(Md2Loader, RejectedFiles) {
+    struct Case {
+        const char* what;
+        void (*edit)(md2w::Model&);
+        int regionFrame;
+        Md2LoadStatus status;
+    };
+    const Case cases[] = {
+        {"magic", [](md2w::Model& m) { m.ident = 0x32504448; }, 0, MD2_LOAD_BAD_MAGIC},
+        {"version 7", [](md2w::Model& m) { m.version = 7; }, 0, MD2_LOAD_BAD_VERSION},
+        {"version 9", [](md2w::Model& m) { m.version = 9; }, 0, MD2_LOAD_BAD_VERSION},
+        {"negative skins", [](md2w::Model& m) { m.numSkins = -1; }, 0, MD2_LOAD_BAD_COUNT},
+        {"negative vertices", [](md2w::Model& m) { m.numVertices = -4; }, 0, MD2_LOAD_BAD_COUNT},
+        {"negative texcoords", [](md2w::Model& m) { m.numTexCoords = INT32_MIN; }, 0, MD2_LOAD_BAD_COUNT},
+        {"negative triangles", [](md2w::Model& m) { m.numTriangles = -1; }, 0, MD2_LOAD_BAD_COUNT},
+        {"negative frames", [](md2w::Model& m) { m.numFrames = -2; }, 0, MD2_LOAD_BAD_COUNT},
+        {"skins past the end", [](md2w::Model& m) { m.numSkins = 1000; }, 0, MD2_LOAD_TOO_SHORT},
+        {"huge skins", [](md2w::Model& m) { m.numSkins = INT32_MAX; }, 0, MD2_LOAD_TOO_SHORT},
+        {"texcoords past the end", [](md2w::Model& m) { m.numTexCoords = 100; }, 0, MD2_LOAD_TOO_SHORT},
+        {"triangles past the end", [](md2w::Model& m) { m.numTriangles = INT32_MAX; }, 0, MD2_LOAD_TOO_SHORT},
+        {"frames past the end", [](md2w::Model& m) { m.numFrames = 3; }, 0, MD2_LOAD_TOO_SHORT},
+        {"huge frames and vertices",
+         [](md2w::Model& m) {
+             m.numFrames = INT32_MAX;
+             m.numVertices = INT32_MAX;
+         },
+         0, MD2_LOAD_TOO_SHORT},
+        {"vertices past the end", [](md2w::Model& m) { m.numVertices = 5; }, 0, MD2_LOAD_TOO_SHORT},
+        {"vertex index", [](md2w::Model& m) { m.triangles[1].vertex[2] = 4; }, 0, MD2_LOAD_BAD_INDEX},
+        {"vertex index 0xFFFF", [](md2w::Model& m) { m.triangles[0].vertex[0] = 0xFFFF; }, 0,
+         MD2_LOAD_BAD_INDEX},
+        {"texcoord index", [](md2w::Model& m) { m.triangles[0].texCoord[1] = 4; }, 0, MD2_LOAD_BAD_INDEX},
+        {"normal index 162", [](md2w::Model& m) { m.frames[1].vertices[3].normal = 162; }, 0,
+         MD2_LOAD_BAD_INDEX},
+        {"normal index 255", [](md2w::Model& m) { m.frames[0].vertices[0].normal = 255; }, 0,
+         MD2_LOAD_BAD_INDEX},
+        {"no frames",
+         [](md2w::Model& m) {
+             m.frames.clear();
+             m.numVertices = 4;
+         },
+         0, MD2_LOAD_NO_FRAMES},
+        {"region frame -1", [](md2w::Model&) {}, -1, MD2_LOAD_BAD_REGION_FRAME},
+        {"region frame = numFrames", [](md2w::Model&) {}, 2, MD2_LOAD_BAD_REGION_FRAME},
+    };
+    for (bool compressed : {true, false}) {
+        for (const Case& c : cases) {
+            md2w::Model m = md2w::sampleModel(compressed);
+            c.edit(m);
+            Loaded l(md2w::write(m), options(compressed, false, true, c.regionFrame));
+            EXPECT_EQ(l.status, c.status) << c.what << " compressed " << compressed << ": "
+                                          << md2LoadStatusName(l.status);
+        }
+    }
+    // Fewer bytes than a magic, a version or a header.
+    for (size_t n : {0, 3, 7, 67}) {
+        std::vector<uint8_t> bytes = md2w::write(md2w::sampleModel());
+        bytes.resize(n);
+        Loaded l(bytes, options());
+        EXPECT_EQ(l.status, MD2_LOAD_TOO_SHORT) << n;
+    }
+}
+
+TEST(Md2Loader, RejectedVersionKeepsOnlyIdentAndVersion) {
+    md2w::Model m = md2w::sampleModel();
+    m.version = 9;
+    Loaded l(md2w::write(m), options());
+    EXPECT_EQ(l.status, MD2_LOAD_BAD_VERSION);
+    EXPECT_EQ(l.model->ident, 0x32504449);
+    EXPECT_EQ(l.model->version, 9);
+    EXPECT_EQ(l.model->numFrames, 0);
+    EXPECT_EQ(l.model->frames, nullptr);
+}
+
+// Every prefix that ends before the end of the last frame is rejected as too
+// short, in both variants, each from an exactly sized buffer; the full file
+// and the file with trailing bytes load.
+TEST(Md2Loader, TruncationSweep) {
+    for (bool compressed : {true, false}) {
+        md2w::Model m = md2w::sampleModel(compressed);
+        m.trailing = {1, 2, 3, 4, 5};
+        md2w::Layout at;
+        const std::vector<uint8_t> bytes = md2w::write(m, &at);
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<long>(n));
+            Loaded l(prefix, options(compressed, false, true, 1));
+            if (n < at.end)
+                EXPECT_EQ(l.status, MD2_LOAD_TOO_SHORT) << n << ": " << md2LoadStatusName(l.status);
+            else
+                EXPECT_EQ(l.status, MD2_LOAD_OK) << n;
+        }
+    }
+}
+
+TEST(Md2Loader, StepsReportNullPointers) {
+    Md2Model m;
+    std::memset(&m, 0, sizeof m);
+    const uint8_t byte = 0;
+    EXPECT_EQ(loadMdHeader(nullptr, &byte), 0);
+    EXPECT_EQ(loadMdHeader(&m, nullptr), 0);
+    EXPECT_EQ(loadMdSkin(&m, nullptr), 0);
+    EXPECT_EQ(loadMdTexCoord(&m, nullptr, 1), 0);
+    EXPECT_EQ(loadMdTriangles(&m, nullptr), 0);
+    EXPECT_EQ(loadMdFrames(&m, nullptr, 1, 0, 0), 0);
+    EXPECT_EQ(initMdTexCoordBuffer(nullptr), 0);
+    EXPECT_EQ(initMdShadowColorBuffer(nullptr, 1), 0);
+    EXPECT_EQ(initMdShadowColorBuffer(&m, 0), 1);
+    EXPECT_EQ(m.shadowColors, nullptr);
+}
+
+}  // namespace
