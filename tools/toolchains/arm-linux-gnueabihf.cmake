@@ -6,9 +6,10 @@ set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
 set(MODEL_TARGET_SYSROOT /usr/arm-linux-gnueabihf)
-# armeabi-v7a: ARMv7-A, VFPv3-D16, Thumb-2.
-set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mthumb")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mthumb")
+# armeabi-v7a: ARMv7-A, VFPv3-D16, Thumb-2. 64-bit file offsets and inode
+# numbers, so that the tests can list the host's folders under qemu.
+set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mthumb -D_FILE_OFFSET_BITS=64 -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mthumb -D_FILE_OFFSET_BITS=64 -Wno-psabi")
 
 # Libraries and headers of the target come from the cross sysroot and from
 # the prefix where the script installs GoogleTest built for the target.

@@ -1,0 +1,68 @@
+// Prints one line per model life: the hash of every value the library handed
+// back to Java (model_life.h) for each real model file and fuzz seed under a
+// few control sets. tools/check-android-arch.sh compares the lines of the host
+// with those of an ARM build run under qemu: the arithmetic is defined to the
+// operation, so they must be the same bits.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "model_life.h"
+
+namespace {
+
+std::vector<std::string> filesIn(const std::string& dir, const std::string& suffix) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                out.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void run(const char* format, const std::string& path, bool md2) {
+    std::vector<uint8_t> file = readFile(path);
+    for (int set = 0; set < 6; ++set) {
+        std::vector<uint8_t> control(fuzzlife::kControlBytes);
+        for (size_t i = 0; i < control.size(); ++i)
+            control[i] = static_cast<uint8_t>(set == 0 ? 0 : set == 1 ? 0xFF : 0x35 * (i + 1) * set + 3);
+        if (md2) control[0] &= 0xFE;  // the standard variant
+        if (md2) {
+            fuzzlife::driveMd2(file.data(), file.size(), control.data(), control.size());
+        } else {
+            fuzzlife::driveMs3d(file.data(), file.size(), control.data(), control.size());
+        }
+        const fuzzlife::LifeReport& r = fuzzlife::lastReport();
+        std::string name = path.substr(path.rfind('/') + 1);
+        std::printf("%s %s set%d load=%d triangles=%ld fills=%d hash=%016" PRIx64 "\n", format, name.c_str(), set,
+                    r.loadResult, r.triangles, r.fills, r.hash);
+    }
+}
+
+}  // namespace
+
+int main() {
+    const std::string system = MODEL_SYSTEM_MODELS, shared = MODEL_SHARED_DIR, source = MODEL_SOURCE_DIR;
+    for (const std::string& f : filesIn(system + "/MS3D", ".ms3d")) run("ms3d", f, false);
+    for (const std::string& f : filesIn(shared + "/models/ms3d", ".ms3d")) run("ms3d", f, false);
+    for (const std::string& f : filesIn(source + "/fuzz/corpus/ms3d", ".ms3d")) run("ms3d", f, false);
+    for (const std::string& f : filesIn(system + "/MD2", ".md2")) run("md2", f, true);
+    for (const std::string& f : filesIn(source + "/fuzz/corpus/md2", ".md2")) run("md2", f, true);
+    return 0;
+}

@@ -1,0 +1,66 @@
+#!/bin/sh
+# Cross-compiles the library and the native test suite for an Android CPU
+# architecture with Debian's cross compilers and runs the suite under
+# qemu-user, with the cross libraries as the sysroot. Then checks that the
+# library contains no fused multiply-add instruction and that the model-life
+# hashes of the real model files (every float the library hands to Java) are
+# the same bits as on this host.
+#
+# usage: tools/check-android-arch.sh arm64-v8a|armeabi-v7a   (or aarch64|armv7)
+# Needs: g++-aarch64-linux-gnu or g++-arm-linux-gnueabihf, qemu-user, and the
+# googletest sources in /usr/src/googletest (tools/ci-hardening.sh installs them).
+# Build folders: $MODEL_BUILD_ROOT/build-<triple> and build-host-hashes
+# (MODEL_BUILD_ROOT defaults to the project root).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${MODEL_BUILD_ROOT:-$root}
+jobs=$(nproc)
+
+case ${1:-} in
+  arm64-v8a|aarch64|arm64) triple=aarch64-linux-gnu; qemu=qemu-aarch64; fma='fmadd|fmsub|fnmadd|fnmsub|fmla|fmls' ;;
+  armeabi-v7a|armv7|arm|armhf) triple=arm-linux-gnueabihf; qemu=qemu-arm; fma='(vfma|vfms|vfnma|vfnms)\.f(16|32|64)' ;;
+  *) echo "usage: $0 arm64-v8a|armeabi-v7a" >&2; exit 2 ;;
+esac
+toolchain=$root/tools/toolchains/$triple.cmake
+dir=$build_root/build-$triple
+prefix=$dir/target-prefix
+
+# GoogleTest for the target, from the Debian sources.
+if [ ! -f "$prefix/.gtest-done" ]; then
+  echo "== GoogleTest for $triple"
+  cmake -S /usr/src/googletest -B "$dir/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON >/dev/null
+  cmake --build "$dir/googletest" -j "$jobs" >/dev/null
+  cmake --install "$dir/googletest" >/dev/null
+  touch "$prefix/.gtest-done"
+fi
+
+echo "== library and native tests for $triple"
+cmake -S "$root" -B "$dir/model" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DMODEL_TARGET_PREFIX="$prefix" -DGTest_DIR="$prefix/lib/cmake/GTest" >/dev/null
+cmake --build "$dir/model" -j "$jobs" --target model_tests model_life_hashes
+
+# Operation-by-operation arithmetic: no multiply-add may have been fused.
+# (ARMv7's VFP vmla/vmls/vnmla/vnmls are not fused: they round the product
+# before the addition, exactly as a multiply followed by an add, so the
+# compiler may use them; the hash comparison below shows the same bits.)
+objdump=$triple-objdump
+lib=$dir/model/lib/libmodel_jni.so
+fused=$($objdump -d "$lib" | grep -E -c "[[:space:]]($fma)[[:space:].]" || true)
+echo "== fused multiply-add instructions in libmodel_jni.so: $fused"
+[ "$fused" -eq 0 ] || { $objdump -d "$lib" | grep -E "[[:space:]]($fma)[[:space:].]" | head; exit 1; }
+
+echo "== native tests under $qemu"
+$qemu -L /usr/$triple "$dir/model/tests/model_tests" --gtest_brief=1
+
+echo "== model-life hashes: host against $triple"
+host=$build_root/build-host-hashes
+cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$host" -j "$jobs" --target model_life_hashes >/dev/null
+"$host/tests/model_life_hashes" >"$dir/hashes-host.txt"
+$qemu -L /usr/$triple "$dir/model/tests/model_life_hashes" >"$dir/hashes-$triple.txt"
+if ! diff "$dir/hashes-host.txt" "$dir/hashes-$triple.txt"; then
+  echo "model-life results differ between the host and $triple" >&2
+  exit 1
+fi
+echo "== $(wc -l <"$dir/hashes-host.txt") model lives bit-identical on $triple and the host"
