@@ -157,10 +157,11 @@ final class Info {
             lib.put("currentFrame", MdModel.md2GetCurrentFrames(h));
             lib.put("sphereRadiusAtLoad", MdModel.md2GetSphereRadius(h));
             config.enableNormal = true;
-            config.init = true;
+            config.scaleX = 1;
+            config.scaleY = 1;
             MdModel.md2SetFrame(h, 0);
             MdModel.md2SetDirtFlag(h, true);
-            MdModel.md2FillRenderBufferII(h, config, MdModel.newRenderBuffer(h));
+            MdModel.md2FillRenderBuffer(h, config, MdModel.newRenderBuffer(h));
             Map<String, Object> fill = new LinkedHashMap<>();
             float[] c = new float[3];
             MdModel.md2GetSphereCenter(h, c);

@@ -2,7 +2,12 @@ package com.tarn.model.tool;
 
 import com.tarn.model.md2.MdModel;
 
-/** An MD2 model in the library, filled with the fit-to-size fill: one batch. */
+/**
+ * An MD2 model in the library: one batch. It is filled by the plain fill
+ * (positions and normals) unless a shadow or a fit size is wanted; then by
+ * the fit-to-size fill, which also gives the shadow positions and the back
+ * normals that light the faces seen from behind.
+ */
 final class Md2Scene extends Scene {
     /** MD2 files carry no rate; their animations are made for 10 frames per second. */
     static final float FPS = 10;
@@ -12,12 +17,18 @@ final class Md2Scene extends Scene {
     private final MdModel.RenderBuffer buffer;
     private final int frames;
     private final Batch batch;
+    /** Whether the fit-to-size fill is used. */
+    private final boolean second;
     private boolean released;
 
     Md2Scene(ModelFile file, boolean shadow, float[] fit) throws ToolException {
         super(file, shadow);
         config.compressed = file.md2.compressed;
         config.enableShadow = shadow;
+        // The loader turns positions (X, Y, Z) into (X, Z, -Y); with reverseNormal
+        // the normals get the same turn, (nx, nz, -ny), and so face the way the
+        // surfaces do.
+        config.reverseNormal = true;
         config.regionFrame = 0;
         long[] out = new long[1];
         int result = MdModel.md2LoadModel(0, file.data, config, out);
@@ -36,13 +47,16 @@ final class Md2Scene extends Scene {
             if (skin != null) break;
         }
         if (skin == null) skin = textures.find(file.stem() + ".png");
-        batch = new Batch(MdModel.md2GetNumTriangles(handle), true, shadow, new float[] {0.8f, 0.78f, 0.72f}, skin);
+        second = shadow || fit != null;
+        batch = new Batch(MdModel.md2GetNumTriangles(handle), second, shadow, new float[] {0.8f, 0.78f, 0.72f}, skin);
         buffer.texCoordBuffer.get(0, batch.texCoords);
         if (shadow) buffer.colorShadowBuffer.get(0, batch.shadowColors);
         batches.add(batch);
         config.enableNormal = true;
         config.enableBack = true;
         config.init = true;
+        config.scaleX = 1;
+        config.scaleY = 1;
         if (fit != null) {
             config.width = fit[0];
             config.height = fit[1];
@@ -69,10 +83,11 @@ final class Md2Scene extends Scene {
     void pose(float frame) {
         MdModel.md2SetFrame(handle, frame);
         MdModel.md2SetDirtFlag(handle, true);
-        MdModel.md2FillRenderBufferII(handle, config, buffer);
+        if (second) MdModel.md2FillRenderBufferII(handle, config, buffer);
+        else MdModel.md2FillRenderBuffer(handle, config, buffer);
         buffer.vertexBuffer.get(0, batch.positions);
         buffer.normalBuffer.get(0, batch.normals);
-        buffer.normalBackBuffer.get(0, batch.backNormals);
+        if (second) buffer.normalBackBuffer.get(0, batch.backNormals);
         if (shadow) buffer.vertexShadowBuffer.get(0, batch.shadowPositions);
     }
 

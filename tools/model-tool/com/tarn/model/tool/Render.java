@@ -9,9 +9,11 @@ import javax.imageio.ImageIO;
 
 /**
  * {@code model-tool render}: poses a model through the library frame by frame
- * and writes one PNG or an animated GIF. The camera is fixed for the whole
- * animation: it frames the union of the library's bounding spheres over all
- * frames rendered (with the shadow's mirror image when there is one).
+ * and writes one PNG or an animated GIF. The camera depends on the model
+ * alone, not on the frames asked for: it frames the union of the library's
+ * bounding spheres over every whole frame of the animation (with the shadow's
+ * mirror image when there is one), so that PNGs of different frames line up
+ * and a GIF does not jump.
  */
 final class Render {
     private Render() {}
@@ -54,6 +56,21 @@ final class Render {
                     + scene.rangeText() + ")");
     }
 
+    /** The camera for a model: see the class comment. */
+    static Camera camera(Scene scene, float[] frames, Options o) {
+        float[] sphere = null;
+        float step = Math.max(1, (scene.lastFrame() - scene.firstFrame()) / 1000);
+        for (float f = scene.firstFrame(); f <= scene.lastFrame(); f += step) {
+            scene.pose(f);
+            sphere = Scene.union(sphere, scene.framingSphere());
+        }
+        for (float f : frames) {
+            scene.pose(f);
+            sphere = Scene.union(sphere, scene.framingSphere());
+        }
+        return new Camera(sphere, o.width, o.height, yaw(scene.file), PITCH);
+    }
+
     /** Renders one file to {@code target} (a .png or .gif path). */
     static void renderFile(ModelFile file, Options o, File target, PrintStream out, PrintStream err)
             throws ToolException {
@@ -65,12 +82,7 @@ final class Render {
             float[] frames = frames(o, scene, gif);
             if (!gif && frames.length > 1)
                 throw ToolException.usage("a .png holds one frame: use --frame, or write a .gif for --frames");
-            float[] sphere = null;
-            for (float f : frames) {
-                scene.pose(f);
-                sphere = Scene.union(sphere, scene.framingSphere());
-            }
-            Camera camera = new Camera(sphere, o.width, o.height, yaw(file), PITCH);
+            Camera camera = camera(scene, frames, o);
             Rasterizer raster = new Rasterizer(o.width, o.height);
             File dir = target.getAbsoluteFile().getParentFile();
             if (dir != null && !dir.isDirectory() && !dir.mkdirs())

@@ -1,0 +1,203 @@
+package com.tarn.model.tool;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayOutputStream;
+import java.io.File;
+import java.io.IOException;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Arrays;
+import java.util.Iterator;
+import javax.imageio.ImageIO;
+import javax.imageio.ImageReader;
+import javax.imageio.stream.ImageInputStream;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
+
+/** model-tool run in-process: rendering the samples, GIF output, errors. */
+class ModelToolTest {
+    static final String SAMPLES = System.getProperty("model.source") + "/samples";
+
+    @TempDir
+    Path tmp;
+
+    /** What one run printed and returned. */
+    static final class Result {
+        int status;
+        String out, err;
+    }
+
+    static Result run(String... args) {
+        ByteArrayOutputStream out = new ByteArrayOutputStream(), err = new ByteArrayOutputStream();
+        Result r = new Result();
+        r.status = ModelTool.run(args, new PrintStream(out, true, StandardCharsets.UTF_8),
+                new PrintStream(err, true, StandardCharsets.UTF_8));
+        r.out = out.toString(StandardCharsets.UTF_8);
+        r.err = err.toString(StandardCharsets.UTF_8);
+        return r;
+    }
+
+    @BeforeAll
+    static void samples() {
+        System.setProperty("model.samples", SAMPLES);
+    }
+
+    private static boolean isBackground(int rgb) {
+        return (rgb & 0xffffff) == Rasterizer.BACKGROUND;
+    }
+
+    private BufferedImage renderPng(String sample, String frame, String... extra) throws IOException {
+        File png = tmp.resolve(sample + "-" + frame + ".png").toFile();
+        String[] args = {"render", SAMPLES + "/" + sample, "--frame", frame, "--size", "240x180", "--out", png.getPath()};
+        String[] all = Arrays.copyOf(args, args.length + extra.length);
+        System.arraycopy(extra, 0, all, args.length, extra.length);
+        Result r = run(all);
+        assertEquals(0, r.status, r.err);
+        assertTrue(r.out.startsWith("wrote " + png.getPath()), r.out);
+        return ImageIO.read(png);
+    }
+
+    @ParameterizedTest
+    @ValueSource(strings = {"robot.ms3d", "fish.md2"})
+    void twoFramesDifferWhereTheModelMoved(String sample) throws IOException {
+        BufferedImage a = renderPng(sample, "0");
+        BufferedImage b = renderPng(sample, "9");
+        int changed = 0, model = 0, outside = 0;
+        for (int y = 0; y < a.getHeight(); y++)
+            for (int x = 0; x < a.getWidth(); x++) {
+                int pa = a.getRGB(x, y), pb = b.getRGB(x, y);
+                boolean inModel = !isBackground(pa) || !isBackground(pb);
+                if (!isBackground(pa)) model++;
+                if (pa == pb) continue;
+                changed++;
+                if (!inModel) outside++;
+            }
+        assertTrue(model > 1000, sample + " covers only " + model + " pixels");
+        assertTrue(changed > model / 20, sample + ": only " + changed + " of " + model + " pixels changed");
+        assertEquals(0, outside, "pixels changed where neither frame shows the model");
+    }
+
+    @ParameterizedTest
+    @ValueSource(strings = {"robot.ms3d", "fish.md2"})
+    void theShadowLiesBelowTheModel(String sample) throws ToolException {
+        // The same posed frame rasterised with and without its shadow, through one camera.
+        ModelFile file = ModelFile.open(SAMPLES + "/" + sample);
+        Options o = Options.parse(new String[] {"render", "--size", "240x180", "--shadow"});
+        try (Scene scene = Scene.open(file, true, null)) {
+            Camera camera = Render.camera(scene, new float[] {5}, o);
+            scene.pose(5);
+            Rasterizer raster = new Rasterizer(o.width, o.height);
+            BufferedImage plain = raster.render(scene.batches, camera, false);
+            BufferedImage shaded = raster.render(scene.batches, camera, true);
+            long modelRows = 0, shadowRows = 0;
+            int modelCount = 0, shadowCount = 0, modelBottom = 0, shadowBottom = 0;
+            for (int y = 0; y < plain.getHeight(); y++)
+                for (int x = 0; x < plain.getWidth(); x++) {
+                    boolean inModel = !isBackground(plain.getRGB(x, y));
+                    if (inModel) {
+                        modelCount++;
+                        modelRows += y;
+                        modelBottom = y;
+                    } else if (shaded.getRGB(x, y) != plain.getRGB(x, y)) {
+                        int grey = shaded.getRGB(x, y) & 0xff;
+                        assertTrue(grey < (Rasterizer.BACKGROUND & 0xff), "a shadow pixel is darker than the background");
+                        shadowCount++;
+                        shadowRows += y;
+                        shadowBottom = y;
+                    }
+                }
+            assertTrue(shadowCount > 200, sample + ": the shadow covers only " + shadowCount + " pixels");
+            double modelMean = (double) modelRows / modelCount, shadowMean = (double) shadowRows / shadowCount;
+            assertTrue(shadowMean > modelMean, "shadow centre row " + shadowMean + " above model centre " + modelMean);
+            assertTrue(shadowBottom > modelBottom, "shadow ends at row " + shadowBottom + ", model at " + modelBottom);
+        }
+    }
+
+    @Test
+    void aGifLoopsOverTheFrameRangeWithAProgressLine() throws IOException {
+        File gif = tmp.resolve("robot.gif").toFile();
+        Result r = run("render", SAMPLES + "/robot.ms3d", "--frames", "0:20:5", "--size", "160x120", "--shadow",
+                "--out", gif.getPath());
+        assertEquals(0, r.status, r.err);
+        assertTrue(r.err.contains("rendering robot.ms3d"), r.err);
+        assertTrue(r.out.contains("5 frames 0 to 20"), r.out);
+        byte[] bytes = Files.readAllBytes(gif.toPath());
+        assertTrue(new String(bytes, StandardCharsets.ISO_8859_1).contains("NETSCAPE2.0"), "no loop extension");
+        try (ImageInputStream in = ImageIO.createImageInputStream(gif)) {
+            Iterator<ImageReader> readers = ImageIO.getImageReaders(in);
+            ImageReader reader = readers.next();
+            reader.setInput(in);
+            assertEquals(5, reader.getNumImages(true));
+            assertEquals(160, reader.read(0).getWidth());
+            reader.dispose();
+        }
+    }
+
+    @Test
+    void withoutAFileBothCommandsUseTheSamples() {
+        Result info = run("info");
+        assertEquals(0, info.status, info.err);
+        assertTrue(info.out.contains("robot.ms3d") && info.out.contains("fish.md2"), info.out);
+        Result render = run("render", "--frame", "3", "--size", "80x60", "--out", tmp.toString());
+        assertEquals(0, render.status, render.err);
+        assertTrue(new File(tmp.toFile(), "robot.png").isFile() && new File(tmp.toFile(), "fish.png").isFile(),
+                render.out);
+    }
+
+    /** A problem case: the arguments, with FILE standing for the given file, and what must be printed. */
+    private void assertFails(int status, String message, String... args) {
+        Result r = run(args);
+        assertEquals(status, r.status, r.err);
+        assertEquals("", r.out);
+        String[] lines = r.err.split("\n", -1);
+        assertEquals(2, lines.length, "exactly one line on stderr: " + r.err);
+        assertTrue(lines[0].startsWith("model-tool: ") && lines[0].contains(message), r.err);
+        assertFalse(r.err.contains("Exception") || r.err.contains("\tat "), r.err);
+    }
+
+    @Test
+    void badInputGivesOneLineAndAStatus() throws IOException {
+        Path text = tmp.resolve("notes.txt");
+        Files.writeString(text, "these are not the vertices you are looking for");
+        Path fakeMs3d = tmp.resolve("fake.ms3d");
+        Files.writeString(fakeMs3d, "MS3D000000 but then nothing useful");
+        byte[] robot = Files.readAllBytes(Path.of(SAMPLES, "robot.ms3d"));
+        Path cutMs3d = tmp.resolve("cut.ms3d");
+        Files.write(cutMs3d, Arrays.copyOf(robot, robot.length / 3));
+        byte[] fish = Files.readAllBytes(Path.of(SAMPLES, "fish.md2"));
+        Path cutMd2 = tmp.resolve("cut.md2");
+        Files.write(cutMd2, Arrays.copyOf(fish, fish.length / 2));
+        Path header = tmp.resolve("header.md2");
+        Files.write(header, Arrays.copyOf(fish, 40));
+
+        assertFails(3, "not a model", "info", text.toString());
+        assertFails(3, "not an MS3D model: version", "render", fakeMs3d.toString());
+        assertFails(3, "truncated: the file ends inside the triangle section", "info", cutMs3d.toString());
+        assertFails(3, "truncated: the file ends inside the frame section", "render", cutMd2.toString(), "--frame", "0");
+        assertFails(3, "truncated: the file ends inside the header", "info", header.toString(), "--json");
+        assertFails(3, "no such file", "info", tmp.resolve("missing.md2").toString());
+        assertFails(3, "frame 73 is outside the animation (frames 0 to 72)", "render", SAMPLES + "/robot.ms3d",
+                "--frame", "73");
+        assertFails(3, "frame -1 is outside the animation (frames 0 to 29)", "render", SAMPLES + "/fish.md2",
+                "--frames", "-1:5");
+        assertFails(2, "unknown option --bogus", "info", "--bogus");
+        assertFails(2, "unknown option --json for render", "render", "--json");
+        assertFails(2, "unknown command \"draw\"", "draw");
+        assertFails(2, "--size wants WxH", "render", "--size", "big");
+        assertFails(2, "--frames 9:1 ends before it starts", "render", "--frames", "9:1");
+        assertFails(2, "--frame and --frames exclude each other", "render", "--frame", "1", "--frames", "1:2");
+        assertFails(2, "a .png holds one frame", "render", SAMPLES + "/robot.ms3d", "--frames", "0:4",
+                "--out", tmp.resolve("x.png").toString());
+        assertFails(2, "must end in .png or .gif", "render", SAMPLES + "/robot.ms3d", "--out",
+                tmp.resolve("x.jpg").toString());
+    }
+}
