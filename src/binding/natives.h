@@ -65,13 +65,13 @@ void md2SetShadowParameters(JNIEnv* env, jobject self, jlong handle, jfloat colo
                             jfloat alphaScale);
 void md2GetSphereCenter(JNIEnv* env, jobject self, jlong handle, jfloatArray out);
 jfloat md2GetSphereRadius(JNIEnv* env, jobject self, jlong handle);
-void md2SetKeyVertex(JNIEnv* env, jobject self, jlong handle, jint vertex);
-void md2SetKeyPosition(JNIEnv* env, jobject self, jlong handle, jfloat position, jfloat width);
+void md2SetKeyVertex(JNIEnv* env, jobject self, jlong handle, jint mode);
+void md2SetKeyPosition(JNIEnv* env, jobject self, jlong handle, jfloat fraction, jfloat ignored);
 jfloat md2GetMinCoordinate(JNIEnv* env, jobject self, jlong handle, jfloat frame, jint axis,
                            jintArray vertexOut);
 jfloat md2GetMaxCoordinate(JNIEnv* env, jobject self, jlong handle, jfloat frame, jint axis,
                            jintArray vertexOut);
-jfloat md2GetFrame(JNIEnv* env, jobject self, jlong handle, jint vertex, jint axis, jfloat value);
+jfloat md2GetFrame(JNIEnv* env, jobject self, jlong handle, jint axis, jint vertex, jfloat target);
 void md2ReleaseModel(JNIEnv* env, jobject self, jlong handle);
 
 }  // extern "C"

@@ -150,11 +150,14 @@ public final class MdModel {
     /** Bounding-sphere radius. */
     public static native float md2GetSphereRadius(long handle);
 
-    /** Chooses the key vertex. */
-    public static native void md2SetKeyVertex(long handle, int vertex);
+    /** Chooses the key vertex: mode 0 the lower-right vertex of frame 0, any other mode vertex 0. */
+    public static native void md2SetKeyVertex(long handle, int mode);
 
-    /** Sets the frame position at which the key vertex reaches a place across the model. */
-    public static native void md2SetKeyPosition(long handle, float position, float width);
+    /**
+     * Sets the frame position at which the key vertex reaches {@code fraction} of the model's
+     * width; the second float is ignored.
+     */
+    public static native void md2SetKeyPosition(long handle, float fraction, float ignored);
 
     /** Smallest coordinate on an axis at a frame position; the vertex that has it goes into {@code vertexOut[0]}. */
     public static native float md2GetMinCoordinate(long handle, float frame, int axis, int[] vertexOut);
@@ -162,8 +165,8 @@ public final class MdModel {
     /** Largest coordinate on an axis at a frame position; the vertex that has it goes into {@code vertexOut[0]}. */
     public static native float md2GetMaxCoordinate(long handle, float frame, int axis, int[] vertexOut);
 
-    /** Frame position at which a vertex coordinate reaches a value. */
-    public static native float md2GetFrame(long handle, int vertex, int axis, float value);
+    /** Frame position at which coordinate {@code axis} (0 x, 1 y, 2 z) of a vertex reaches {@code target}. */
+    public static native float md2GetFrame(long handle, int axis, int vertex, float target);
 
     /** Frees the model; the handle is dead afterwards. */
     public static native void md2ReleaseModel(long handle);
