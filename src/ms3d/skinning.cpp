@@ -10,128 +10,17 @@ struct Influences {
     float weight[4];
 };
 
-// Fills inf and returns 1 when the vertex is skinned, 0 when it keeps its
-// loaded position and normal (its primary joint is not a joint of the model).
-inline int gatherInfluences(const Ms3dVertex* vertex, int32_t numJoints, Influences* inf) {
-    int32_t indices[4];
-    int32_t weights[4];
-    fillJointIndicesAndWeights(vertex, indices, weights);
-    if (indices[0] >= numJoints) return 0;
-    int32_t k = 0;
-    while (k < 4 && weights[k] > 0 && indices[k] < numJoints) ++k;
-    for (int i = 0; i < 4; ++i) {
-        inf->joint[i] = indices[i];
-        inf->weight[i] = static_cast<float>(weights[i]) / 100.0f;
+// weights[i] / 100.0f for every weight that can be counted (1 to 255): the
+// same single-precision quotients, looked up instead of divided.
+struct PercentTable {
+    float value[256];
+    constexpr PercentTable() : value() {
+        for (int i = 0; i < 256; ++i) value[i] = static_cast<float>(i) / 100.0f;
     }
-    if (k == 0) {
-        k = 1;
-        inf->weight[0] = 1.0f;
-    }
-    inf->count = k;
-    return 1;
-}
+};
+constexpr PercentTable kPercent;
 
-// Sum over the influences of w * poseGlobal(transpose(bindGlobal)(p - t)),
-// operation for operation as VectorITransform followed by VectorTransform.
-inline void skinPoint(const Ms3dJoint* joints, const Influences& inf, float px, float py, float pz,
-                      float out[3]) {
-    float ox = 0.0f, oy = 0.0f, oz = 0.0f;
-    for (int32_t i = 0; i < inf.count; ++i) {
-        const Ms3dJoint& joint = joints[inf.joint[i]];
-        const float(*b)[4] = joint.bindGlobal.m;
-        const float(*a)[4] = joint.poseGlobal.m;
-        const float dx = px - b[0][3];
-        const float dy = py - b[1][3];
-        const float dz = pz - b[2][3];
-        const float tx = dx * b[0][0] + dy * b[1][0] + dz * b[2][0];
-        const float ty = dx * b[0][1] + dy * b[1][1] + dz * b[2][1];
-        const float tz = dx * b[0][2] + dy * b[1][2] + dz * b[2][2];
-        const float qx = tx * a[0][0] + ty * a[0][1] + tz * a[0][2] + a[0][3];
-        const float qy = tx * a[1][0] + ty * a[1][1] + tz * a[1][2] + a[1][3];
-        const float qz = tx * a[2][0] + ty * a[2][1] + tz * a[2][2] + a[2][3];
-        const float w = inf.weight[i];
-        ox = ox + w * qx;
-        oy = oy + w * qy;
-        oz = oz + w * qz;
-    }
-    out[0] = ox;
-    out[1] = oy;
-    out[2] = oz;
-}
-
-// The same with VectorIRotate and VectorRotate: no translation.
-inline void skinDirection(const Ms3dJoint* joints, const Influences& inf, float nx, float ny, float nz,
-                          float out[3]) {
-    float ox = 0.0f, oy = 0.0f, oz = 0.0f;
-    for (int32_t i = 0; i < inf.count; ++i) {
-        const Ms3dJoint& joint = joints[inf.joint[i]];
-        const float(*b)[4] = joint.bindGlobal.m;
-        const float(*a)[4] = joint.poseGlobal.m;
-        const float tx = nx * b[0][0] + ny * b[1][0] + nz * b[2][0];
-        const float ty = nx * b[0][1] + ny * b[1][1] + nz * b[2][1];
-        const float tz = nx * b[0][2] + ny * b[1][2] + nz * b[2][2];
-        const float qx = tx * a[0][0] + ty * a[0][1] + tz * a[0][2];
-        const float qy = tx * a[1][0] + ty * a[1][1] + tz * a[1][2];
-        const float qz = tx * a[2][0] + ty * a[2][1] + tz * a[2][2];
-        const float w = inf.weight[i];
-        ox = ox + w * qx;
-        oy = oy + w * qy;
-        oz = oz + w * qz;
-    }
-    out[0] = ox;
-    out[1] = oy;
-    out[2] = oz;
-}
-
-// Writes one group corner by corner, in the order normal, position, shadow
-// copy (the order that decides the result should Java pass overlapping
-// buffers).
-template <bool kNormals, bool kShadow>
-void writeGroup(const Ms3dModel* model, int32_t group, float* vertices, float* normals) {
-    const Ms3dGroup* g = &model->groups[group];
-    const int32_t numTriangles = g->numTriangles;
-    const uint16_t* triangleIndices = g->triangleIndices;
-    const Ms3dTriangle* triangles = model->triangles;
-    const vector3f* skinned = model->skinnedVertices;
-    float* shadow = g->shadowVertices;
-    const bool bindPose = model->currentFrame < 0.0f;
-    const int32_t numJoints = model->numJoints;
-    const Ms3dJoint* joints = model->joints;
-    const Ms3dVertex* modelVertices = model->vertices;
-    for (int32_t t = 0; t < numTriangles; ++t) {
-        const Ms3dTriangle* tri = &triangles[triangleIndices[t]];
-        for (int c = 0; c < 3; ++c) {
-            const int32_t at = 9 * t + 3 * c;
-            const uint16_t v = tri->vertexIndices[c];
-            if (kNormals) {
-                const float* n = tri->vertexNormals[c];
-                Influences inf;
-                if (bindPose || !gatherInfluences(&modelVertices[v], numJoints, &inf)) {
-                    normals[at + 0] = n[0];
-                    normals[at + 1] = n[1];
-                    normals[at + 2] = n[2];
-                } else {
-                    skinDirection(joints, inf, n[0], n[1], n[2], normals + at);
-                }
-            }
-            const vector3f p = skinned[v];
-            vertices[at + 0] = p.x;
-            vertices[at + 1] = p.y;
-            vertices[at + 2] = p.z;
-            if (kShadow) {
-                shadow[at + 0] = p.x;
-                shadow[at + 1] = p.y;
-                shadow[at + 2] = p.z;
-            }
-        }
-    }
-}
-
-}  // namespace
-
-extern "C" {
-
-void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], int32_t weights[4]) {
+inline void jointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], int32_t weights[4]) {
     indices[0] = vertex->boneId;
     indices[1] = vertex->boneIds[0];
     indices[2] = vertex->boneIds[1];
@@ -152,12 +41,168 @@ void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], in
     }
 }
 
-// The two transforms below are built on the exported bone mathematics; the
-// fill uses the fused copies above, which compute the same operations.
+// Fills inf and returns 1 when the vertex is skinned, 0 when it keeps its
+// loaded position and normal (its primary joint is not a joint of the model).
+// Only the counted weights are filled in; kDivide computes each quotient
+// instead of looking it up (the plain form, kept for transformVertex and
+// transformNormal so that the tests can hold the fill against it).
+template <bool kDivide = false>
+inline int gatherInfluences(const Ms3dVertex* vertex, int32_t numJoints, Influences* inf) {
+    int32_t indices[4];
+    int32_t weights[4];
+    jointIndicesAndWeights(vertex, indices, weights);
+    if (indices[0] >= numJoints) return 0;
+    int32_t k = 0;
+    while (k < 4 && weights[k] > 0 && indices[k] < numJoints) {
+        // A counted weight is a stored byte, or 100 minus the stored ones:
+        // always 1 to 255.
+        inf->joint[k] = indices[k];
+        inf->weight[k] = kDivide ? static_cast<float>(weights[k]) / 100.0f : kPercent.value[weights[k]];
+        ++k;
+    }
+    if (k == 0) {
+        k = 1;
+        inf->joint[0] = indices[0];
+        inf->weight[0] = 1.0f;
+    }
+    inf->count = k;
+    return 1;
+}
+
+// Four-lane single-precision vectors (SSE on x86, NEON on ARM). Every lane
+// operation is the same IEEE single-precision operation as its scalar form,
+// so a lane computes exactly what the scalar code computes; the fourth lane
+// is padding and never stored.
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes splat(float v) { return Lanes{v, v, v, v}; }
+
+// One joint's matrices laid out for the lanes: the rows of bindGlobal's
+// rotation and its translation (VectorITransform and VectorIRotate read the
+// rotation by rows), and the columns of poseGlobal (VectorTransform and
+// VectorRotate read it by columns).
+struct JointLanes {
+    Lanes bindRow[3];
+    Lanes bindTranslation;
+    Lanes poseColumn[4];
+};
+
+// Joints in lane layout, prepared on first use. Vertices name joints 0 to
+// 255 only, so 256 entries cover every model.
+struct JointCache {
+    const Ms3dJoint* joints;
+    uint64_t ready[4];
+    JointLanes lanes[256];
+
+    explicit JointCache(const Ms3dJoint* j) : joints(j), ready{0, 0, 0, 0} {}
+
+    const JointLanes& operator[](int32_t index) {
+        const uint64_t bit = uint64_t{1} << (index & 63);
+        JointLanes& l = lanes[index];
+        if ((ready[index >> 6] & bit) == 0) {
+            const float(*b)[4] = joints[index].bindGlobal.m;
+            const float(*a)[4] = joints[index].poseGlobal.m;
+            for (int r = 0; r < 3; ++r) l.bindRow[r] = Lanes{b[r][0], b[r][1], b[r][2], 0.0f};
+            l.bindTranslation = Lanes{b[0][3], b[1][3], b[2][3], 0.0f};
+            for (int c = 0; c < 4; ++c) l.poseColumn[c] = Lanes{a[0][c], a[1][c], a[2][c], 0.0f};
+            ready[index >> 6] |= bit;
+        }
+        return l;
+    }
+};
+
+// Sum over the influences of w * poseGlobal(transpose(bindGlobal)(p - t)),
+// operation for operation as VectorITransform followed by VectorTransform:
+// lane i of tmp is (d.x * b[0][i] + d.y * b[1][i]) + d.z * b[2][i], lane i of
+// q is ((tmp.x * a[i][0] + tmp.y * a[i][1]) + tmp.z * a[i][2]) + a[i][3].
+inline Lanes skinPoint(JointCache& cache, const Influences& inf, Lanes p) {
+    Lanes out = splat(0.0f);
+    for (int32_t i = 0; i < inf.count; ++i) {
+        const JointLanes& j = cache[inf.joint[i]];
+        const Lanes d = p - j.bindTranslation;
+        const Lanes tmp = splat(d[0]) * j.bindRow[0] + splat(d[1]) * j.bindRow[1] + splat(d[2]) * j.bindRow[2];
+        const Lanes q = splat(tmp[0]) * j.poseColumn[0] + splat(tmp[1]) * j.poseColumn[1] +
+                        splat(tmp[2]) * j.poseColumn[2] + j.poseColumn[3];
+        out = out + splat(inf.weight[i]) * q;
+    }
+    return out;
+}
+
+// The same with VectorIRotate and VectorRotate: no translation.
+inline Lanes skinDirection(JointCache& cache, const Influences& inf, Lanes n) {
+    Lanes out = splat(0.0f);
+    for (int32_t i = 0; i < inf.count; ++i) {
+        const JointLanes& j = cache[inf.joint[i]];
+        const Lanes tmp = splat(n[0]) * j.bindRow[0] + splat(n[1]) * j.bindRow[1] + splat(n[2]) * j.bindRow[2];
+        const Lanes q = splat(tmp[0]) * j.poseColumn[0] + splat(tmp[1]) * j.poseColumn[1] + splat(tmp[2]) * j.poseColumn[2];
+        out = out + splat(inf.weight[i]) * q;
+    }
+    return out;
+}
+
+// Writes one group corner by corner, in the order normal, position, shadow
+// copy (the order that decides the result should Java pass overlapping
+// buffers).
+template <bool kNormals, bool kShadow>
+void writeGroup(const Ms3dModel* model, int32_t group, float* vertices, float* normals) {
+    const Ms3dGroup* g = &model->groups[group];
+    const int32_t numTriangles = g->numTriangles;
+    const uint16_t* triangleIndices = g->triangleIndices;
+    const Ms3dTriangle* triangles = model->triangles;
+    const vector3f* skinned = model->skinnedVertices;
+    float* shadow = g->shadowVertices;
+    const bool bindPose = model->currentFrame < 0.0f;
+    const int32_t numJoints = model->numJoints;
+    JointCache cache(model->joints);
+    const Ms3dVertex* modelVertices = model->vertices;
+    for (int32_t t = 0; t < numTriangles; ++t) {
+        const Ms3dTriangle* tri = &triangles[triangleIndices[t]];
+        for (int c = 0; c < 3; ++c) {
+            const int32_t at = 9 * t + 3 * c;
+            const uint16_t v = tri->vertexIndices[c];
+            if (kNormals) {
+                const float* n = tri->vertexNormals[c];
+                Influences inf;
+                if (bindPose || !gatherInfluences(&modelVertices[v], numJoints, &inf)) {
+                    normals[at + 0] = n[0];
+                    normals[at + 1] = n[1];
+                    normals[at + 2] = n[2];
+                } else {
+                    const Lanes q = skinDirection(cache, inf, Lanes{n[0], n[1], n[2], 0.0f});
+                    normals[at + 0] = q[0];
+                    normals[at + 1] = q[1];
+                    normals[at + 2] = q[2];
+                }
+            }
+            const vector3f p = skinned[v];
+            vertices[at + 0] = p.x;
+            vertices[at + 1] = p.y;
+            vertices[at + 2] = p.z;
+            if (kShadow) {
+                shadow[at + 0] = p.x;
+                shadow[at + 1] = p.y;
+                shadow[at + 2] = p.z;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], int32_t weights[4]) {
+    jointIndicesAndWeights(vertex, indices, weights);
+}
+
+// The two transforms below are the plain form, built on the exported bone
+// mathematics with the weights divided out; the fill uses the lane code and
+// the weight table above, which give the same floats bit for bit (the tests
+// hold the fill against these two).
 void transformVertex(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f* out) {
     const vector3f p = {vertex->vertex[0], vertex->vertex[1], vertex->vertex[2]};
     Influences inf;
-    if (model->currentFrame < 0.0f || !gatherInfluences(vertex, model->numJoints, &inf)) {
+    if (model->currentFrame < 0.0f || !gatherInfluences<true>(vertex, model->numJoints, &inf)) {
         *out = p;
         return;
     }
@@ -177,7 +222,7 @@ void transformVertex(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f*
 
 void transformNormal(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f normal, vector3f* out) {
     Influences inf;
-    if (model->currentFrame < 0.0f || !gatherInfluences(vertex, model->numJoints, &inf)) {
+    if (model->currentFrame < 0.0f || !gatherInfluences<true>(vertex, model->numJoints, &inf)) {
         *out = normal;
         return;
     }
@@ -216,7 +261,7 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
     float minX = model->boundsMin.x, minY = model->boundsMin.y, minZ = model->boundsMin.z;
     float maxX = model->boundsMax.x, maxY = model->boundsMax.y, maxZ = model->boundsMax.z;
     const int32_t numJoints = model->numJoints;
-    const Ms3dJoint* joints = model->joints;
+    JointCache cache(model->joints);
     const Ms3dVertex* vertices = model->vertices;
     vector3f* skinned = model->skinnedVertices;
     const int32_t numVertices = model->numVertices;
@@ -229,7 +274,10 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
             p[1] = vertex->vertex[1];
             p[2] = vertex->vertex[2];
         } else {
-            skinPoint(joints, inf, vertex->vertex[0], vertex->vertex[1], vertex->vertex[2], p);
+            const Lanes q = skinPoint(cache, inf, Lanes{vertex->vertex[0], vertex->vertex[1], vertex->vertex[2], 0.0f});
+            p[0] = q[0];
+            p[1] = q[1];
+            p[2] = q[2];
         }
         if (scaleX > 0.0f) p[0] = scaleX * p[0];
         if (scaleY > 0.0f) p[1] = scaleY * p[1];
