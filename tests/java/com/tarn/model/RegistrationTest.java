@@ -3,12 +3,14 @@ package com.tarn.model;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.tarn.model.md2.MdModel;
 import com.tarn.model.ms3d.MsModel;
 import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.IOException;
+import java.lang.module.ModuleFinder;
 import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
 import java.nio.FloatBuffer;
@@ -178,6 +180,9 @@ class RegistrationTest {
     /** JNI_OnLoad, called directly in a JVM of its own, gives JNI_VERSION_1_4. */
     @Test
     void jniOnLoadReturnsVersion14() throws Exception {
+        // The probe calls native code through the foreign-function API of JDK 17.
+        assumeTrue(ModuleFinder.ofSystem().find("jdk.incubator.foreign").isPresent(),
+                "this JDK has no jdk.incubator.foreign");
         String java = System.getProperty("model.java");
         String libdir = System.getProperty("model.libdir");
         String probe = System.getProperty("model.source") + "/tests/java-onload/OnLoadProbe.java";
