@@ -55,22 +55,21 @@ class ModelToolTest {
         return (rgb & 0xffffff) == Rasterizer.BACKGROUND;
     }
 
-    private BufferedImage renderPng(String sample, String frame, String... extra) throws IOException {
-        File png = tmp.resolve(sample + "-" + frame + ".png").toFile();
-        String[] args = {"render", SAMPLES + "/" + sample, "--frame", frame, "--size", "240x180", "--out", png.getPath()};
-        String[] all = Arrays.copyOf(args, args.length + extra.length);
-        System.arraycopy(extra, 0, all, args.length, extra.length);
-        Result r = run(all);
-        assertEquals(0, r.status, r.err);
-        assertTrue(r.out.startsWith("wrote " + png.getPath()), r.out);
-        return ImageIO.read(png);
-    }
-
     @ParameterizedTest
     @ValueSource(strings = {"robot.ms3d", "fish.md2"})
-    void twoFramesDifferWhereTheModelMoved(String sample) throws IOException {
-        BufferedImage a = renderPng(sample, "0");
-        BufferedImage b = renderPng(sample, "9");
+    void twoFramesDifferWhereTheModelMoved(String sample) throws ToolException {
+        // Frames 0 and 9 through the tool's renderer, with one camera for both.
+        ModelFile file = ModelFile.open(SAMPLES + "/" + sample);
+        Options o = Options.parse(new String[] {"render", "--size", "240x180"});
+        BufferedImage a, b;
+        try (Scene scene = Scene.open(file, false, null)) {
+            Camera camera = Render.camera(scene, new float[] {0, 9}, o);
+            Rasterizer raster = new Rasterizer(o.width, o.height);
+            scene.pose(0);
+            a = raster.render(scene.batches, camera, false);
+            scene.pose(9);
+            b = raster.render(scene.batches, camera, false);
+        }
         int changed = 0, model = 0, outside = 0;
         for (int y = 0; y < a.getHeight(); y++)
             for (int x = 0; x < a.getWidth(); x++) {

@@ -10,7 +10,8 @@ import java.util.List;
  * as the library reads them; positions are converted to the library's Y-up
  * axes, (X, Y, Z) becoming (X, Z, -Y), so the boxes compare with its output.
  * Also decides between the standard and the float variant, which the file
- * itself does not mark, by which of the two layouts the file is long enough for.
+ * itself does not mark, by the header's frame size (40 + 13 bytes per vertex
+ * for floats) when the file is long enough for the float layout.
  */
 final class Md2Facts {
     static final int MAGIC = 0x32504449;
@@ -68,9 +69,10 @@ final class Md2Facts {
         if (numSkins < 0 || numVertices < 0 || numTexCoords < 0 || numTriangles < 0 || numFrames < 0)
             throw ToolException.input(name + ": bad MD2 header: a negative count");
         long common = 68L + 64L * numSkins + 12L * numTriangles;
-        long standard = common + 4L * numTexCoords + numFrames * (40L + 4L * numVertices);
         long floats = common + 8L * numTexCoords + numFrames * (40L + 13L * numVertices);
-        compressed = standard <= size || floats > size;
+        // The float variant is taken when the header's frame size says 13 bytes
+        // per vertex and the file is long enough for that layout.
+        compressed = !(numVertices > 0 && frameSize == 40 + 13 * numVertices && floats <= size);
 
         in.section = "skin section";
         for (int s = 0; s < numSkins; s++) skins.add(in.text(64));

@@ -9,11 +9,10 @@ import javax.imageio.ImageIO;
 
 /**
  * {@code model-tool render}: poses a model through the library frame by frame
- * and writes one PNG or an animated GIF. The camera depends on the model
- * alone, not on the frames asked for: it frames the union of the library's
- * bounding spheres over every whole frame of the animation (with the shadow's
- * mirror image when there is one), so that PNGs of different frames line up
- * and a GIF does not jump.
+ * and writes one PNG or an animated GIF. The camera stays fixed over the
+ * frames rendered: it frames the union of the library's bounding spheres of
+ * those frames (with the shadow's mirror image when there is one), so that a
+ * GIF does not jump and a model that walks away stays in the picture.
  */
 final class Render {
     private Render() {}
@@ -56,14 +55,9 @@ final class Render {
                     + scene.rangeText() + ")");
     }
 
-    /** The camera for a model: see the class comment. */
+    /** The camera for these frames of a model: see the class comment. */
     static Camera camera(Scene scene, float[] frames, Options o) {
         float[] sphere = null;
-        float step = Math.max(1, (scene.lastFrame() - scene.firstFrame()) / 1000);
-        for (float f = scene.firstFrame(); f <= scene.lastFrame(); f += step) {
-            scene.pose(f);
-            sphere = Scene.union(sphere, scene.framingSphere());
-        }
         for (float f : frames) {
             scene.pose(f);
             sphere = Scene.union(sphere, scene.framingSphere());
