@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/byte_reader.h"
@@ -639,6 +640,29 @@ TEST(Ms3dLoader, PrefixesOfARealFileLoadOrAreRejected) {
         ASSERT_EQ(m.result, n < jointsEnd ? MS3D_TOO_SHORT : MS3D_OK) << n;
         EXPECT_LE(getPosition(), static_cast<int32_t>(n));
     }
+}
+
+// Loads on two threads at once each keep their own cursor and bounds.
+TEST(Ms3dLoader, LoadsOnTwoThreadsDoNotDisturbEachOther) {
+    const std::vector<uint8_t> ninja = readFileBytes(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
+    const std::vector<uint8_t> sample = bytesOf(ms3dw::sampleModel());
+    int ninjaFailures = 0, sampleFailures = 0;
+    std::thread a([&] {
+        for (int i = 0; i < 40; ++i) {
+            LoadedMs3d m(ninja);
+            if (!m.ok() || m->numJoints != 28 || !m->comment || m->alphaRef != 0.5f) ++ninjaFailures;
+        }
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 400; ++i) {
+            LoadedMs3d m(sample);
+            if (!m.ok() || m->numJoints != 2 || m->vertices[3].extra != 103u) ++sampleFailures;
+        }
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(ninjaFailures, 0);
+    EXPECT_EQ(sampleFailures, 0);
 }
 
 }  // namespace
