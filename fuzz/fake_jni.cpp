@@ -125,6 +125,7 @@ void* exactBlock(size_t bytes) {
 struct World {
     std::mutex mutex;
     std::map<std::string, ClassInfo*> classes;
+    std::set<Object*> classObjects;  // written only while the world is made
     std::set<Object*> objects;  // instances, arrays, buffers
     std::map<void*, Pinned> pinned;
     std::atomic<unsigned long> calls{0};
@@ -136,6 +137,7 @@ struct World {
             for (auto& f : fields)
                 c->fields.push_back(new Field{f.first, f.second, c->fields.size(), c});
             classes[name] = c;
+            classObjects.insert(c);
         };
         const char* fb = "Ljava/nio/FloatBuffer;";
         add(kMsModel, {});
@@ -182,10 +184,7 @@ ClassInfo* classNamed(const char* name) {
 }
 
 bool isClass(jobject o) {
-    if (o == nullptr) return false;
-    for (auto& entry : world().classes)
-        if (static_cast<Object*>(entry.second) == reinterpret_cast<Object*>(o)) return true;
-    return false;
+    return o != nullptr && world().classObjects.count(reinterpret_cast<Object*>(o)) != 0;
 }
 
 // Resolves a handle to a live object; aborts for a dangling or foreign one.

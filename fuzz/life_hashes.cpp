@@ -36,6 +36,20 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A fuzz seed is a whole fuzz input: one life with its own control bytes.
+void runSeed(const char* format, const std::string& path, bool md2) {
+    std::vector<uint8_t> input = readFile(path);
+    if (md2) {
+        fuzzlife::runMd2Input(input.data(), input.size());
+    } else {
+        fuzzlife::runMs3dInput(input.data(), input.size());
+    }
+    const fuzzlife::LifeReport& r = fuzzlife::lastReport();
+    std::string name = path.substr(path.rfind('/') + 1);
+    std::printf("%s %s seed load=%d triangles=%ld fills=%d hash=%016" PRIx64 "\n", format, name.c_str(),
+                r.loadResult, r.triangles, r.fills, r.hash);
+}
+
 void run(const char* format, const std::string& path, bool md2) {
     std::vector<uint8_t> file = readFile(path);
     for (int set = 0; set < 6; ++set) {
@@ -61,8 +75,8 @@ int main() {
     const std::string system = MODEL_SYSTEM_MODELS, shared = MODEL_SHARED_DIR, source = MODEL_SOURCE_DIR;
     for (const std::string& f : filesIn(system + "/MS3D", ".ms3d")) run("ms3d", f, false);
     for (const std::string& f : filesIn(shared + "/models/ms3d", ".ms3d")) run("ms3d", f, false);
-    for (const std::string& f : filesIn(source + "/fuzz/corpus/ms3d", ".ms3d")) run("ms3d", f, false);
+    for (const std::string& f : filesIn(source + "/fuzz/corpus/ms3d", ".ms3d")) runSeed("ms3d", f, false);
     for (const std::string& f : filesIn(system + "/MD2", ".md2")) run("md2", f, true);
-    for (const std::string& f : filesIn(source + "/fuzz/corpus/md2", ".md2")) run("md2", f, true);
+    for (const std::string& f : filesIn(source + "/fuzz/corpus/md2", ".md2")) runSeed("md2", f, true);
     return 0;
 }

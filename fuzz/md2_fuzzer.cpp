@@ -5,6 +5,11 @@
 
 #include "model_life.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzlife::setHashing(false);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzlife::runMd2Input(data, size);
     return 0;

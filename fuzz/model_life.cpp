@@ -16,6 +16,7 @@ namespace fuzzlife {
 namespace {
 
 LifeReport gReport;
+bool gHashing = true;
 
 // Control bytes, read in order; past their end every read gives 0.
 class Controls {
@@ -61,6 +62,7 @@ void checkReleased(const char* method) {
     } while (0)
 
 void mix(uint64_t value) {
+    if (!gHashing) return;
     for (int i = 0; i < 8; ++i) {
         gReport.hash ^= (value >> (8 * i)) & 0xFF;
         gReport.hash *= 1099511628211ull;
@@ -78,6 +80,7 @@ void mixFloat(float f) {
 }
 
 void mixFloats(const float* p, size_t n) {
+    if (!gHashing) return;
     for (size_t i = 0; i < n; ++i) mixFloat(p[i]);
 }
 
@@ -479,5 +482,7 @@ void runMd2Input(const uint8_t* data, size_t size) {
 }
 
 const LifeReport& lastReport() { return gReport; }
+
+void setHashing(bool on) { gHashing = on; }
 
 }  // namespace fuzzlife

@@ -44,6 +44,10 @@ struct LifeReport {
 };
 const LifeReport& lastReport();
 
+// Whether the drives hash what they read back (on by default; the fuzzers
+// turn it off for speed).
+void setHashing(bool on);
+
 }  // namespace fuzzlife
 
 #endif
