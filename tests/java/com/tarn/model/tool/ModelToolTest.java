@@ -152,6 +152,60 @@ class ModelToolTest {
                 render.out);
     }
 
+    /** fish.md2 rewritten in the float variant: float texture coordinates and positions. */
+    static byte[] floatVariant(byte[] standard) {
+        java.nio.ByteBuffer in = java.nio.ByteBuffer.wrap(standard).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+        int[] h = new int[17];
+        for (int k = 0; k < 17; k++) h[k] = in.getInt();
+        int skins = h[5], vertices = h[6], texCoords = h[7], triangles = h[8], frames = h[10];
+        java.nio.ByteBuffer out = java.nio.ByteBuffer.allocate(68 + 64 * skins + 8 * texCoords + 12 * triangles
+                + frames * (40 + 13 * vertices)).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+        h[4] = 40 + 13 * vertices;
+        for (int v : h) out.putInt(v);
+        for (int k = 0; k < 64 * skins; k++) out.put(in.get());
+        for (int k = 0; k < texCoords; k++) {
+            out.putFloat(in.getShort() / (float) h[2]);
+            out.putFloat(in.getShort() / (float) h[3]);
+        }
+        for (int k = 0; k < 12 * triangles; k++) out.put(in.get());
+        for (int f = 0; f < frames; f++) {
+            float[] st = new float[6];
+            for (int k = 0; k < 6; k++) out.putFloat(st[k] = in.getFloat());
+            for (int k = 0; k < 16; k++) out.put(in.get());
+            for (int v = 0; v < vertices; v++) {
+                for (int a = 0; a < 3; a++) out.putFloat(st[3 + a] + st[a] * (in.get() & 0xff));
+                out.put(in.get());
+            }
+        }
+        return out.array();
+    }
+
+    @Test
+    void theFloatVariantOfAnMd2IsRecognisedAndDrawn() throws IOException, ToolException {
+        byte[] standard = Files.readAllBytes(Path.of(SAMPLES, "fish.md2"));
+        Path floats = tmp.resolve("fish-float.md2");
+        Files.write(floats, floatVariant(standard));
+        ModelFile a = ModelFile.open(SAMPLES + "/fish.md2");
+        ModelFile b = ModelFile.open(floats.toString());
+        assertTrue(a.md2.compressed);
+        assertFalse(b.md2.compressed);
+        for (int f = 0; f < a.md2.frames.size(); f++) {
+            assertTrue(Arrays.equals(a.md2.frames.get(f).min, b.md2.frames.get(f).min), "frame " + f);
+            assertTrue(Arrays.equals(a.md2.frames.get(f).max, b.md2.frames.get(f).max), "frame " + f);
+        }
+        Result info = run("info", floats.toString(), "--json");
+        assertEquals(0, info.status, info.err);
+        assertTrue(info.out.contains("\"variant\": \"float\""), info.out);
+        Result standardInfo = run("info", SAMPLES + "/fish.md2", "--json");
+        String sphere = "\"afterFill\"";
+        assertEquals(standardInfo.out.substring(standardInfo.out.indexOf(sphere), standardInfo.out.indexOf("\"fileFacts\"")),
+                info.out.substring(info.out.indexOf(sphere), info.out.indexOf("\"fileFacts\"")));
+        File png = tmp.resolve("float.png").toFile();
+        Result render = run("render", floats.toString(), "--frame", "3", "--size", "120x90", "--out", png.getPath());
+        assertEquals(0, render.status, render.err);
+        assertTrue(png.isFile());
+    }
+
     /** A problem case: the arguments, with FILE standing for the given file, and what must be printed. */
     private void assertFails(int status, String message, String... args) {
         Result r = run(args);

@@ -45,7 +45,7 @@ public final class ModelTool {
         } catch (OutOfMemoryError e) {
             err.println("model-tool: out of memory");
             return 5;
-        } catch (RuntimeException | LinkageError e) {
+        } catch (RuntimeException | Error e) {
             err.println("model-tool: internal error: " + e);
             return 5;
         }
