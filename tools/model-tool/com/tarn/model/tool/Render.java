@@ -86,7 +86,7 @@ final class Render {
                 BufferedImage image = raster.render(scene.batches, camera, o.shadow);
                 if (!ImageIO.write(image, "png", target)) throw new IOException("no PNG writer");
                 out.println("wrote " + target.getPath() + " (frame " + Format.num(frames[0]) + ", " + o.width + "x"
-                        + o.height + ")");
+                        + o.height + (o.shadow ? ", with shadow" : "") + ")");
                 return;
             }
             float step = frames.length > 1 ? frames[1] - frames[0] : 1;
