@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "ms3d/keyframes.h"
@@ -75,6 +76,10 @@ TEST_P(Ms3dSkinningRealFiles, PosedVerticesMatchTheReference) {
         const ms3dref::Skeleton ref = ms3dref::poseSkeleton(*model, f);
         for (int v = 0; v < model->numVertices; v += step) {
             const std::array<double, 3> expect = ms3dref::skinVertex(*model, ref, v, false);
+            // The fill's lane arithmetic gives the plain transform's floats exactly.
+            vector3f plain;
+            transformVertex(model.get(), &model->vertices[v], &plain);
+            ASSERT_EQ(0, std::memcmp(&plain, &model->skinnedVertices[v], sizeof plain)) << file.path << " vertex " << v;
             for (int c = 0; c < 3; ++c) {
                 const double err = std::fabs((&model->skinnedVertices[v].x)[c] - expect[c]);
                 worst = std::max(worst, err);
