@@ -1,0 +1,112 @@
+// The fit-to-size fill: the blend of the frame interpolation fill, mapped so
+// that the region frame's box spans the requested width and height, with the
+// shadow mirrored in the horizontal plane through the bottom of the current
+// box and negated normals for back faces.
+#include "md2/md2_model.h"
+
+namespace {
+
+// width / size, or 1 where the region frame is flat on that axis: such an axis
+// is left unscaled instead of becoming infinite.
+inline float fitFactor(float target, float size) { return size != 0.0f ? target / size : 1.0f; }
+
+// target * (c / size), or c on a flat axis.
+inline float fitCoordinate(float target, float c, float size) {
+    return size != 0.0f ? target * (c / size) : c;
+}
+
+}  // namespace
+
+extern "C" {
+
+void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal,
+                     float* shadow, float* back) {
+    if (model == nullptr || options == nullptr || model->dirtFlag == 0 || model->numFrames < 1) return;
+    const bool enableNormal = options->enableNormal != 0;
+    if (!enableNormal) normal = nullptr;
+    if (!options->enableShadow) shadow = nullptr;
+    if (!enableNormal || !options->enableBack) back = nullptr;
+
+    const Md2FrameChoice c = md2ChooseFrames(model, model->currentFrame);
+    const float t = c.t;
+    const bool fit = options->width > 0.0f && options->height > 0.0f && options->scale > 0.0f;
+    if (fit) {
+        model->fitWidth = options->width;
+        model->fitHeight = options->height;
+        model->fitEnabled = 1;
+    }
+    // Outside fit mode the factors are 1, which leaves every value unchanged.
+    const float sx = fit ? fitFactor(options->width, model->regionSize.x) : 1.0f;
+    const float sy = fit ? fitFactor(options->height, model->regionSize.y) : 1.0f;
+    float h = c.a->min.y;
+    if (c.b != nullptr) h = t * c.a->min.y + (1.0f - t) * c.b->min.y;
+    h = h * sy;
+
+    const int32_t nv = model->numVertices;
+    vector3f* cur = model->currentVertices;
+    const vector3f* a = c.a->vertices;
+    if (c.b != nullptr) {
+        const vector3f* b = c.b->vertices;
+        for (int32_t v = 0; v < nv; ++v) {
+            const float px = b[v].x + t * (a[v].x - b[v].x);
+            const float py = b[v].y + t * (a[v].y - b[v].y);
+            const float pz = b[v].z + t * (a[v].z - b[v].z);
+            cur[v].x = sx * px;
+            cur[v].y = sy * py;
+            cur[v].z = sx * pz;
+        }
+    } else {
+        for (int32_t v = 0; v < nv; ++v) {
+            cur[v].x = sx * a[v].x;
+            cur[v].y = sy * a[v].y;
+            cur[v].z = sx * a[v].z;
+        }
+    }
+    if (enableNormal) {
+        vector3f* cn = model->currentNormals;
+        const vector3f* na = c.a->normals;
+        if (c.b != nullptr) {
+            const vector3f* nb = c.b->normals;
+            for (int32_t v = 0; v < nv; ++v) {
+                cn[v].x = nb[v].x + t * (na[v].x - nb[v].x);
+                cn[v].y = nb[v].y + t * (na[v].y - nb[v].y);
+                cn[v].z = nb[v].z + t * (na[v].z - nb[v].z);
+            }
+        } else {
+            for (int32_t v = 0; v < nv; ++v) cn[v] = na[v];
+        }
+    }
+    fillFrameBuffer(model, vertex, normal, shadow, back, h);
+
+    if (options->init) {
+        if (c.b != nullptr) {
+            const float u = 1.0f - t;
+            model->boundsMax.x = t * c.a->max.x + u * c.b->max.x;
+            model->boundsMax.y = t * c.a->max.y + u * c.b->max.y;
+            model->boundsMax.z = t * c.a->max.z + u * c.b->max.z;
+            model->boundsMin.x = t * c.a->min.x + u * c.b->min.x;
+            model->boundsMin.y = t * c.a->min.y + u * c.b->min.y;
+            model->boundsMin.z = t * c.a->min.z + u * c.b->min.z;
+        } else {
+            vector3fSet(&c.a->max, &model->boundsMax);
+            vector3fSet(&c.a->min, &model->boundsMin);
+        }
+        if (fit) {
+            const vector3f size = model->regionSize;
+            vector3f* corners[2] = {&model->boundsMin, &model->boundsMax};
+            for (vector3f* corner : corners) {
+                corner->x = fitCoordinate(options->width, corner->x, size.x);
+                corner->y = fitCoordinate(options->height, corner->y, size.y);
+                corner->z = fitCoordinate(options->width, corner->z, size.x);
+            }
+        }
+        model->sphereRadius = 0.5f * vector3fDistance(model->boundsMin, model->boundsMax);
+        model->sphereCenter.x = 0.5f * (model->boundsMin.x + model->boundsMax.x);
+        model->sphereCenter.y = 0.5f * (model->boundsMin.y + model->boundsMax.y);
+        model->sphereCenter.z = 0.5f * (model->boundsMin.z + model->boundsMax.z);
+    }
+    model->dirtFlag = 0;
+    model->boundsDirtFlag = 0;
+}
+
+}  // extern "C"
