@@ -70,6 +70,7 @@ public final class ModelTool {
             ModelFile file = ModelFile.open(f);
             File target;
             if (o.file == null) target = Render.defaultTarget(file, o, o.out != null ? o.out : "out");
+            else if (o.out != null && new File(o.out).isDirectory()) target = Render.defaultTarget(file, o, o.out);
             else if (o.out != null) target = new File(o.out);
             else target = Render.defaultTarget(file, o, "out");
             Render.renderFile(file, o, target, out, err);

@@ -12,7 +12,7 @@ final class Options {
             + " [--fit WxH] [--out PATH]\n"
             + "With no FILE both commands use the sample models. render writes PATH.png (one frame) or\n"
             + "PATH.gif (an animated, looping GIF); the default is out/NAME.gif, or out/NAME.png with --frame.\n"
-            + "With no FILE, --out names the directory the samples are rendered into.";
+            + "--out may also name a directory (with no FILE it must: the samples are rendered into it).";
 
     String command;
     String file;
