@@ -1,9 +1,11 @@
 #!/bin/sh
-# Sets up a fresh Debian machine, builds the library and model-tool, and runs
-# model-tool on the project's sample models.
+# Sets up a fresh Debian machine, builds the library and model-tool, prints what
+# the library reports about the sample models and renders each of them, with
+# its shadow, to an animated GIF in out/.
 set -e
 cd "$(dirname "$0")"
 sh tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
 ./model-tool info
+./model-tool render --shadow
