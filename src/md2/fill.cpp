@@ -49,6 +49,12 @@ void scatterCorners(const Md2Model* model, float* vertex, float* normal,
 
 extern "C" {
 
+int md2FramesDecoded(const Md2Model* model) {
+    // The current-frame arrays are allocated only once every frame decoded.
+    return model->currentVertices != nullptr && model->currentNormals != nullptr &&
+           model->frames != nullptr && model->numFrames >= 1;
+}
+
 Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position) {
     Md2FrameChoice choice;
     const int32_t last = model->numFrames - 1;
@@ -90,7 +96,7 @@ void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shado
 
 void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY, float* vertex,
                   float* normal) {
-    if (model == nullptr || model->dirtFlag == 0 || model->numFrames < 1) return;
+    if (model == nullptr || model->dirtFlag == 0 || !md2FramesDecoded(model)) return;
     if (scaleX > 0.0f && scaleY > 0.0f) model->boundsDirtFlag = 1;
     const Md2FrameChoice c = md2ChooseFrames(model, model->currentFrame);
     const float t = c.t;

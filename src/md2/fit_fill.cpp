@@ -21,7 +21,7 @@ extern "C" {
 
 void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal,
                      float* shadow, float* back) {
-    if (model == nullptr || options == nullptr || model->dirtFlag == 0 || model->numFrames < 1) return;
+    if (model == nullptr || options == nullptr || model->dirtFlag == 0 || !md2FramesDecoded(model)) return;
     const bool enableNormal = options->enableNormal != 0;
     if (!enableNormal) normal = nullptr;
     if (!options->enableShadow) shadow = nullptr;

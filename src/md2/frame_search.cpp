@@ -14,7 +14,7 @@ float findExtreme(const Md2Model* model, float frame, int32_t axis, int32_t* ind
     *index = 0;
     if (axis < 0 || axis > 2) return 0.0f;
     float result = greatest ? -65535.0f : 65535.0f;
-    if (model->numVertices < 1 || model->frames == nullptr || model->numFrames < 1) return result;
+    if (model->numVertices < 1 || !md2FramesDecoded(model)) return result;
     const Md2FrameChoice c = md2ChooseFrames(model, frame);
     const float w = c.t;
     const float u = 1.0f - w;
@@ -45,7 +45,7 @@ float md2FindMaxCoordinate(const Md2Model* model, float frame, int32_t axis, int
 
 float md2FindFrame(const Md2Model* model, int32_t axis, int32_t vertex, float target) {
     if (axis < 0 || axis > 2) return 0.0f;
-    if (vertex < 0 || vertex >= model->numVertices || model->frames == nullptr || model->numFrames < 1)
+    if (vertex < 0 || vertex >= model->numVertices || !md2FramesDecoded(model))
         return 0.0f;
     float best = 65535.0f;
     int32_t k = 0;

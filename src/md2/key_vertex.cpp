@@ -27,7 +27,7 @@ int32_t vertexPositionCompare(int32_t m, float a, float b) {
 }
 
 void md2ChooseKeyVertex(Md2Model* model, int32_t mode) {
-    if (mode != 0 || model->numVertices < 1 || model->frames == nullptr || model->numFrames < 1) {
+    if (mode != 0 || model->numVertices < 1 || !md2FramesDecoded(model)) {
         model->keyVertex = 0;
         return;
     }
@@ -47,7 +47,7 @@ void md2ChooseKeyVertex(Md2Model* model, int32_t mode) {
 void md2FindKeyPosition(Md2Model* model, float fraction) {
     const float target = model->boundsMin.x + (model->boundsMax.x - model->boundsMin.x) * fraction;
     const int32_t key = model->keyVertex;
-    const bool hasKey = key >= 0 && key < model->numVertices && model->frames != nullptr;
+    const bool hasKey = key >= 0 && key < model->numVertices && md2FramesDecoded(model);
     // A flat region frame maps nothing (x stays as it is) instead of dividing
     // by zero.
     const bool mapped = model->fitEnabled != 0 && model->regionSize.x != 0.0f;

@@ -134,6 +134,11 @@ void md2ReleaseModelData(Md2Model* model);
 
 // ---- Frames and fills -------------------------------------------------------
 
+// 1 when every frame was decoded (the record of a successful load), else 0.
+// The fills, the region quad, the key vertex and the frame search do nothing
+// (or give their empty-model results) on any other record.
+int md2FramesDecoded(const Md2Model* model);
+
 // The two frames around an animation position and the weight t of frame a
 // (b is null when a is shown alone). Positions whose index lies inside the
 // frames use i = trunc(position), t = (1 - position) + i, b = frame i + 1 when

@@ -30,7 +30,7 @@ const CornerScan kCornerScans[4] = {
 inline bool passes(int direction, int32_t q, int32_t best) { return direction > 0 ? q >= best : q <= best; }
 
 bool hasFrameZeroVertices(const Md2Model* model) {
-    return model->numVertices >= 1 && model->frames != nullptr && model->numFrames >= 1;
+    return model->numVertices >= 1 && md2FramesDecoded(model);
 }
 
 // (c / size) * target, or c itself on an axis where the region frame is flat.

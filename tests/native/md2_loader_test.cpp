@@ -308,6 +308,32 @@ TEST(Md2Loader, TruncationSweep) {
     }
 }
 
+// A record of a file rejected halfway through its frames is only meant to be
+// released; the per-frame calls leave it and the outputs alone meanwhile.
+TEST(Md2Loader, RejectedRecordIsInertForPerFrameCalls) {
+    md2w::Model m = md2w::sampleModel(false);
+    m.frames.push_back(m.frames[1]);
+    m.frames[1].vertices[2].normal = 170;
+    Loaded l(md2w::write(m), options(false, false, true));
+    ASSERT_EQ(l.status, MD2_LOAD_BAD_INDEX);
+    ASSERT_EQ(l.model->frames[2].vertices, nullptr);
+    EXPECT_EQ(md2FramesDecoded(l.model), 0);
+    std::vector<float> out(18, -7.0f);
+    l.model->dirtFlag = 1;
+    l.model->currentFrame = 2.0f;
+    md2FillFrame(l.model, 1, 0.0f, 0.0f, out.data(), out.data());
+    const Md2FitOptions fit = {1, 1, 1, 1, 1.0f, 1.0f, 1.0f};
+    md2FillFitFrame(l.model, &fit, out.data(), out.data(), out.data(), out.data());
+    EXPECT_EQ(out[0], -7.0f);
+    md2WriteRegionVertices(l.model, out.data());
+    EXPECT_EQ(out[0], 0.0f);
+    md2ChooseKeyVertex(l.model, 0);
+    md2FindKeyPosition(l.model, 0.5f);
+    int32_t index = 3;
+    EXPECT_EQ(md2FindMinCoordinate(l.model, 2.0f, 0, &index), 65535.0f);
+    EXPECT_EQ(md2FindFrame(l.model, 0, 0, 1.0f), 0.0f);
+}
+
 TEST(Md2Loader, StepsReportNullPointers) {
     Md2Model m;
     std::memset(&m, 0, sizeof m);
