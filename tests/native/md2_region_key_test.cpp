@@ -182,6 +182,11 @@ TEST(Md2Key, VertexSelection) {
                options(false));
     md2ChooseKeyVertex(tie.model, 0);
     EXPECT_EQ(tie.model->keyVertex, 1);
+    // Truncation toward zero: -0.0009 ties with 0.0009 (later wins), -0.0011
+    // is smaller and passed over.
+    Loaded zero(md2w::write(framesOf({{{0.0009f, 0, 0}, {-0.0009f, 0, 0}, {-0.0011f, 0, 0}}})), options(false));
+    md2ChooseKeyVertex(zero.model, 0);
+    EXPECT_EQ(zero.model->keyVertex, 1);
     // No vertices: vertex 0.
     Loaded empty(md2w::write(framesOf({{}})), options(false));
     md2ChooseKeyVertex(empty.model, 0);
