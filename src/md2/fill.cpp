@@ -81,7 +81,7 @@ Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position) {
 
 void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back,
                      float h) {
-    if (model == nullptr || vertex == nullptr || model->numTriangles < 1) return;
+    if (model == nullptr || vertex == nullptr || model->numTriangles < 1 || !md2FramesDecoded(model)) return;
     if (normal == nullptr) back = nullptr;
     const int streams = (shadow != nullptr ? 1 : 0) | (normal != nullptr ? 2 : 0) | (back != nullptr ? 4 : 0);
     switch (streams) {

@@ -153,8 +153,9 @@ struct Md2FrameChoice {
 Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position);
 
 // Scatters currentVertices (and the other streams) into 9 floats per triangle
-// per stream, in triangle and corner order. vertex null or no triangles: no
-// output. normal, shadow, back may be null; back needs normal. Shadow corners
+// per stream, in triangle and corner order. vertex null, no triangles or a
+// record whose frames were not all decoded: no output. normal, shadow, back
+// may be null; back needs normal. Shadow corners
 // are (x, 2h - y, z), back normals the negated normals.
 void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back,
                      float h);
