@@ -69,11 +69,22 @@ inline int gatherInfluences(const Ms3dVertex* vertex, int32_t numJoints, Influen
     return 1;
 }
 
-// Four-lane single-precision vectors (SSE on x86, NEON on ARM). Every lane
-// operation is the same IEEE single-precision operation as its scalar form,
-// so a lane computes exactly what the scalar code computes; the fourth lane
-// is padding and never stored.
+// Four-lane single-precision vectors (SSE on x86, NEON on AArch64). Every
+// lane operation is the same IEEE single-precision operation as its scalar
+// form, so a lane computes exactly what the scalar code computes; the fourth
+// lane is padding and never stored. 32-bit ARM NEON flushes subnormals to
+// zero, so there the lanes are plain floats.
+#if defined(__arm__) && !defined(__aarch64__)
+struct Lanes {
+    float v[4];
+    float operator[](int i) const { return v[i]; }
+};
+inline Lanes operator+(Lanes a, Lanes b) { return Lanes{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}; }
+inline Lanes operator-(Lanes a, Lanes b) { return Lanes{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]}; }
+inline Lanes operator*(Lanes a, Lanes b) { return Lanes{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}; }
+#else
 typedef float Lanes __attribute__((vector_size(16)));
+#endif
 
 inline Lanes splat(float v) { return Lanes{v, v, v, v}; }
 
