@@ -102,6 +102,17 @@ class Md2FitLoopTest {
             MdModel.md2FillRenderBufferII(h, config, rb);
             float a = raw.position(0, raw.corner(0, 0))[0], b = raw.position(1, raw.corner(0, 0))[0];
             assertEquals(sx * (b + 1.0f * (a - b)), rb.vertexBuffer.get(0));
+
+            // A shadow buffer one float short receives nothing; the other
+            // streams are still written.
+            MdModel.md2SetFrame(h, 2.0f);
+            MdModel.md2SetDirtFlag(h, true);
+            MdModel.RenderBuffer shortShadow = MdModel.newRenderBuffer(h);
+            shortShadow.vertexShadowBuffer = MdModel.newFloatBuffer(9 * raw.numTriangles - 1);
+            MdModel.md2FillRenderBufferII(h, config, shortShadow);
+            assertEquals(0.0f, Md2FrameLoopTest.sum(shortShadow.vertexShadowBuffer));
+            assertTrue(Md2FrameLoopTest.sum(shortShadow.vertexBuffer) > 0);
+            assertTrue(Md2FrameLoopTest.sum(shortShadow.normalBackBuffer) > 0);
         } finally {
             MdModel.md2ReleaseModel(h);
         }
