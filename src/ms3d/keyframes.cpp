@@ -4,8 +4,10 @@
 extern "C" {
 
 int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame) {
+    // The test against the later key comes first: in ascending keys it is the
+    // one that fails for every key before the bracket.
     for (int32_t i = 0; i + 1 < count; ++i) {
-        if (keys[i].time <= frame && frame < keys[i + 1].time) return i;
+        if (frame < keys[i + 1].time && keys[i].time <= frame) return i;
     }
     return -1;
 }
