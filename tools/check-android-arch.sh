@@ -9,8 +9,10 @@
 # usage: tools/check-android-arch.sh arm64-v8a|armeabi-v7a   (or aarch64|armv7)
 # Needs: g++-aarch64-linux-gnu or g++-arm-linux-gnueabihf, qemu-user, and the
 # googletest sources in /usr/src/googletest (tools/ci-hardening.sh installs them).
-# Build folders: $MODEL_BUILD_ROOT/build-<triple> and build-host-hashes
-# (MODEL_BUILD_ROOT defaults to the project root).
+# Build folders: $MODEL_BUILD_ROOT/build-<triple> and, for the host's hashes,
+# $MODEL_HOST_BUILD (any configured host build; default
+# $MODEL_BUILD_ROOT/build-host-hashes). MODEL_BUILD_ROOT defaults to the
+# project root.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${MODEL_BUILD_ROOT:-$root}
@@ -54,8 +56,8 @@ echo "== native tests under $qemu"
 $qemu -L /usr/$triple "$dir/model/tests/model_tests" --gtest_brief=1
 
 echo "== model-life hashes: host against $triple"
-host=$build_root/build-host-hashes
-cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+host=${MODEL_HOST_BUILD:-$build_root/build-host-hashes}
+[ -f "$host/CMakeCache.txt" ] || cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$host" -j "$jobs" --target model_life_hashes >/dev/null
 "$host/tests/model_life_hashes" >"$dir/hashes-host.txt"
 $qemu -L /usr/$triple "$dir/model/tests/model_life_hashes" >"$dir/hashes-$triple.txt"

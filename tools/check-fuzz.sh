@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${MODEL_BUILD_ROOT:-$root}
 seconds=${1:-60}
 jobs=${2:-$(nproc)}
-shift 2 2>/dev/null || shift $#
+if [ $# -ge 2 ]; then shift 2; else shift $#; fi
 targets=${*:-ms3d md2}
 dir=$build_root/build-fuzz
 system=/usr/share/assimp/models

@@ -21,7 +21,9 @@ for step in $steps; do
       cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODEL_SANITIZE=ON >/dev/null
       cmake --build "$dir" -j "$jobs" --target model_tests
       cmake --build "$dir" -j "$jobs" --target c_header_test 2>/dev/null || true
-      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+      # No single allocation may pass 256 MiB: a size taken from a file unchecked
+      # shows up here even when the machine could satisfy it.
+      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:max_allocation_size_mb=256:allocator_may_return_null=0
       export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
       "$dir/tests/model_tests" --gtest_brief=1
       if [ -x "$dir/tests/c_header_test" ]; then "$dir/tests/c_header_test"; fi
