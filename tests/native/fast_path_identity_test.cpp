@@ -1,0 +1,380 @@
+// The per-frame fills against straightforward references, bit for bit.
+//
+// The MS3D and MD2 fills are tuned for speed (cached per-vertex data, four
+// lanes at a time, wide copies); their results must still be exactly those of
+// the operation-by-operation definition. The references below are that
+// definition written plainly: the MS3D one on the exported transformVertex and
+// transformNormal, the MD2 one as scalar loops. Both run on real files and on
+// generated models (Wuson.ms3d with a generated four-influence skeleton,
+// grids of 1k and 8k triangles) over many frames, option sets and scales, and
+// every output float, every cached position and every bound is compared as
+// bits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../bench/compare/generated_models.h"
+#include "md2/md2_model.h"
+#include "ms3d/keyframes.h"
+#include "ms3d/loader.h"
+#include "ms3d/queries.h"
+#include "ms3d/skeleton.h"
+#include "ms3d/skinning.h"
+
+namespace {
+
+bool sameBits(const void* a, const void* b, size_t bytes) { return bytes == 0 || std::memcmp(a, b, bytes) == 0; }
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
+bool sameBits(const vector3f& a, const vector3f& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// ---- MS3D ------------------------------------------------------------------
+
+struct Ms3dCase {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Ms3dCase> ms3dCases() {
+    std::vector<Ms3dCase> cases;
+    const std::string shared = std::string(MODEL_SHARED_DIR) + "/models/ms3d/";
+    const std::string system = std::string(MODEL_SYSTEM_MODELS) + "/MS3D/";
+    for (const char* f : {"ninja.ms3d", "TBone.ms3d", "Woman4.ms3d"})
+        cases.push_back({f, genmodels::readFile(shared + f)});
+    for (const char* f : {"Wuson.ms3d", "jeep1.ms3d"}) cases.push_back({f, genmodels::readFile(system + f)});
+    cases.push_back({"Wuson with a four-influence skeleton", genmodels::riggedWuson(MODEL_SYSTEM_MODELS)});
+    cases.push_back({"1k grid", genmodels::ms3dGrid(1024)});
+    cases.push_back({"8k grid", genmodels::ms3dGrid(8192)});
+    return cases;
+}
+
+struct Ms3dRecord {
+    Ms3dModel* model = nullptr;
+    Ms3dRecord(const std::vector<uint8_t>& bytes, bool shadow) {
+        model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
+        const int32_t size = static_cast<int32_t>(bytes.size());
+        if (ms3dParse(model, bytes.data(), size, size, shadow ? 1 : 0) != MS3D_OK) {
+            ms3dFreeModel(model);
+            model = nullptr;
+            return;
+        }
+        setupMsJoints(model);
+    }
+    ~Ms3dRecord() { ms3dFreeModel(model); }
+};
+
+struct Ms3dOut {
+    std::vector<std::vector<float>> vertices, normals;
+    std::vector<MsGroupBuffers> buffers;
+    explicit Ms3dOut(const Ms3dModel& m) {
+        for (int g = 0; g < m.numGroups; ++g) {
+            vertices.emplace_back(9 * m.groups[g].numTriangles + 1, -5.0f);
+            normals.emplace_back(9 * m.groups[g].numTriangles + 1, -5.0f);
+        }
+        for (int g = 0; g < m.numGroups; ++g)
+            buffers.push_back({vertices[g].data(), static_cast<int64_t>(vertices[g].size() - 1), normals[g].data(),
+                               static_cast<int64_t>(normals[g].size() - 1)});
+    }
+};
+
+// The fill as defined: every vertex through transformVertex, every corner
+// normal through transformNormal, box, floor and sphere in the defined order.
+void referenceMs3dFill(Ms3dModel* m, const MsFillOptions& o, Ms3dOut* out) {
+    if (m->dirtFlag == 0) return;
+    if (o.scaleX > 0 && o.scaleY > 0) {
+        m->boundsDirtFlag = 1;
+        m->boundsMin = vector3f{99999.0f, 99999.0f, 99999.0f};
+        m->boundsMax = vector3f{-99999.0f, -99999.0f, -99999.0f};
+    }
+    m->floorY = 65535.0f;
+    for (int v = 0; v < m->numVertices; ++v) {
+        vector3f p;
+        transformVertex(m, &m->vertices[v], &p);
+        if (o.scaleX > 0) p.x = o.scaleX * p.x;
+        if (o.scaleY > 0) p.y = o.scaleY * p.y;
+        m->skinnedVertices[v] = p;
+        if (m->boundsDirtFlag) {
+            if (m->boundsMin.x > p.x) m->boundsMin.x = p.x;
+            if (m->boundsMin.y > p.y) m->boundsMin.y = p.y;
+            if (m->boundsMin.z > p.z) m->boundsMin.z = p.z;
+            if (!(m->boundsMax.x > p.x)) m->boundsMax.x = p.x;
+            if (!(m->boundsMax.y > p.y)) m->boundsMax.y = p.y;
+            if (!(m->boundsMax.z > p.z)) m->boundsMax.z = p.z;
+        }
+        if (m->floorY > p.y) m->floorY = p.y;
+    }
+    for (int g = 0; g < m->numGroups; ++g) {
+        const Ms3dGroup& group = m->groups[g];
+        float* vo = out->buffers[g].vertices;
+        float* no = out->buffers[g].normals;
+        for (int t = 0; t < group.numTriangles; ++t) {
+            const Ms3dTriangle& tri = m->triangles[group.triangleIndices[t]];
+            for (int c = 0; c < 3; ++c) {
+                const int at = 9 * t + 3 * c;
+                const Ms3dVertex& vertex = m->vertices[tri.vertexIndices[c]];
+                if (o.enableNormal) {
+                    const vector3f n = {tri.vertexNormals[c][0], tri.vertexNormals[c][1], tri.vertexNormals[c][2]};
+                    vector3f r;
+                    transformNormal(m, &vertex, n, &r);
+                    no[at] = r.x;
+                    no[at + 1] = r.y;
+                    no[at + 2] = r.z;
+                }
+                const vector3f p = m->skinnedVertices[tri.vertexIndices[c]];
+                vo[at] = p.x;
+                vo[at + 1] = p.y;
+                vo[at + 2] = p.z;
+                if (o.enableShadow && group.shadowVertices) {
+                    group.shadowVertices[at] = p.x;
+                    group.shadowVertices[at + 1] = p.y;
+                    group.shadowVertices[at + 2] = p.z;
+                }
+            }
+        }
+    }
+    if (m->boundsDirtFlag) {
+        m->sphereRadius = 0.5f * vector3fDistance(m->boundsMin, m->boundsMax);
+        m->sphereCenter = vector3f{0.5f * (m->boundsMin.x + m->boundsMax.x), 0.5f * (m->boundsMin.y + m->boundsMax.y),
+                                   0.5f * (m->boundsMin.z + m->boundsMax.z)};
+        m->boundsDirtFlag = 0;
+    }
+    m->dirtFlag = 0;
+}
+
+float ms3dLength(const Ms3dModel& m) {
+    if (m.totalFrames > 0) return static_cast<float>(m.totalFrames);
+    return 30.0f;
+}
+
+TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
+    const MsFillOptions optionSets[] = {
+        {1, 0, 1.0f, 1.0f}, {1, 1, 0.0f, 0.0f}, {0, 0, 2.0f, 0.5f}, {1, 1, 3.0f, -1.0f}, {0, 1, 1.0f, 1.0f}};
+    for (const Ms3dCase& c : ms3dCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        for (bool shadow : {false, true}) {
+            Ms3dRecord fast(c.bytes, shadow), ref(c.bytes, shadow);
+            ASSERT_TRUE(fast.model && ref.model);
+            Ms3dOut fastOut(*fast.model), refOut(*ref.model);
+            std::vector<float> frames = {-1.0f, 0.0f, 1.0f, 0.5f};
+            const float length = ms3dLength(*fast.model);
+            for (int k = 1; k <= 12; ++k) frames.push_back(length * static_cast<float>(k) / 11.0f + 0.37f);
+            int step = 0;
+            for (float frame : frames) {
+                for (const MsFillOptions& o : optionSets) {
+                    SCOPED_TRACE("frame " + std::to_string(frame) + ", step " + std::to_string(step++));
+                    setMsFrame(fast.model, frame);
+                    setMsFrame(ref.model, frame);
+                    fast.model->dirtFlag = ref.model->dirtFlag = 1;
+                    fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(),
+                                       static_cast<int32_t>(fastOut.buffers.size()));
+                    referenceMs3dFill(ref.model, o, &refOut);
+                    const Ms3dModel& a = *fast.model;
+                    const Ms3dModel& b = *ref.model;
+                    for (int g = 0; g < a.numGroups; ++g) {
+                        // One float past each buffer shows that nothing spills.
+                        ASSERT_TRUE(sameBits(fastOut.vertices[g].data(), refOut.vertices[g].data(),
+                                             fastOut.vertices[g].size() * 4))
+                            << "positions of group " << g;
+                        ASSERT_TRUE(sameBits(fastOut.normals[g].data(), refOut.normals[g].data(),
+                                             fastOut.normals[g].size() * 4))
+                            << "normals of group " << g;
+                        if (a.groups[g].shadowVertices) {
+                            ASSERT_TRUE(sameBits(a.groups[g].shadowVertices, b.groups[g].shadowVertices,
+                                                 36u * a.groups[g].numTriangles))
+                                << "shadow copy of group " << g;
+                        }
+                    }
+                    ASSERT_TRUE(sameBits(a.skinnedVertices, b.skinnedVertices, a.numVertices * sizeof(vector3f)));
+                    ASSERT_TRUE(sameBits(a.boundsMin, b.boundsMin));
+                    ASSERT_TRUE(sameBits(a.boundsMax, b.boundsMax));
+                    ASSERT_TRUE(sameBits(a.sphereCenter, b.sphereCenter));
+                    ASSERT_TRUE(sameBits(a.sphereRadius, b.sphereRadius));
+                    ASSERT_TRUE(sameBits(a.floorY, b.floorY));
+                    ASSERT_EQ(a.dirtFlag, b.dirtFlag);
+                    ASSERT_EQ(a.boundsDirtFlag, b.boundsDirtFlag);
+                }
+            }
+        }
+    }
+}
+
+// A second setup after the first fills rebuilds the bind pose; the fill must
+// follow it, as the definition reads bindGlobal on every call.
+TEST(FastPathIdentity, Ms3dFillFollowsAChangedBindPose) {
+    const std::vector<uint8_t> bytes = genmodels::riggedWuson(MODEL_SYSTEM_MODELS);
+    Ms3dRecord fast(bytes, false), ref(bytes, false);
+    ASSERT_TRUE(fast.model && ref.model);
+    Ms3dOut fastOut(*fast.model), refOut(*ref.model);
+    const MsFillOptions o = {1, 0, 1.0f, 1.0f};
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            for (Ms3dModel* m : {fast.model, ref.model}) {
+                m->joints[3].rotation[0] += 0.25f;
+                setupMsJoints(m);
+            }
+        }
+        setMsFrame(fast.model, 7.5f);
+        setMsFrame(ref.model, 7.5f);
+        fast.model->dirtFlag = ref.model->dirtFlag = 1;
+        fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), static_cast<int32_t>(fastOut.buffers.size()));
+        referenceMs3dFill(ref.model, o, &refOut);
+        ASSERT_TRUE(sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
+        ASSERT_TRUE(sameBits(fastOut.normals[0].data(), refOut.normals[0].data(), fastOut.normals[0].size() * 4));
+    }
+}
+
+// ---- MD2 -------------------------------------------------------------------
+
+struct Md2Record {
+    Md2Model* model = nullptr;
+    explicit Md2Record(const std::vector<uint8_t>& bytes) {
+        model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+        const Md2LoadOptions options = {1, 0, 0, 0};
+        if (md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &options) != MD2_LOAD_OK) {
+            md2ReleaseModelData(model);
+            model = nullptr;
+        }
+    }
+    ~Md2Record() { md2ReleaseModelData(model); }
+};
+
+// md2FillFrame as defined: scalar blend, scales, corner by corner copy,
+// bounds blended from the frames' boxes.
+void referenceMd2Fill(Md2Model* m, int enableNormal, float scaleX, float scaleY, float* vertex, float* normal) {
+    if (m->dirtFlag == 0) return;
+    if (scaleX > 0 && scaleY > 0) m->boundsDirtFlag = 1;
+    const Md2FrameChoice c = md2ChooseFrames(m, m->currentFrame);
+    const float t = c.t;
+    for (int v = 0; v < m->numVertices; ++v) {
+        vector3f p = c.a->vertices[v];
+        if (c.b) {
+            const vector3f b = c.b->vertices[v];
+            p.x = b.x + t * (p.x - b.x);
+            p.y = b.y + t * (p.y - b.y);
+            p.z = b.z + t * (p.z - b.z);
+        }
+        if (scaleX > 0) p.x = scaleX * p.x;
+        if (scaleY > 0) p.y = scaleY * p.y;
+        m->currentVertices[v] = p;
+        if (enableNormal) {
+            vector3f n = c.a->normals[v];
+            if (c.b) {
+                const vector3f b = c.b->normals[v];
+                n.x = b.x + t * (n.x - b.x);
+                n.y = b.y + t * (n.y - b.y);
+                n.z = b.z + t * (n.z - b.z);
+            }
+            m->currentNormals[v] = n;
+        }
+    }
+    for (int i = 0; i < m->numTriangles; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int v = m->triangles[i].vertexIndex[k];
+            const int at = 9 * i + 3 * k;
+            vertex[at] = m->currentVertices[v].x;
+            vertex[at + 1] = m->currentVertices[v].y;
+            vertex[at + 2] = m->currentVertices[v].z;
+            if (enableNormal) {
+                normal[at] = m->currentNormals[v].x;
+                normal[at + 1] = m->currentNormals[v].y;
+                normal[at + 2] = m->currentNormals[v].z;
+            }
+        }
+    if (m->boundsDirtFlag) {
+        if (c.b) {
+            const float u = 1.0f - t;
+            m->boundsMax = vector3f{t * c.a->max.x + u * c.b->max.x, t * c.a->max.y + u * c.b->max.y,
+                                    t * c.a->max.z + u * c.b->max.z};
+            m->boundsMin = vector3f{t * c.a->min.x + u * c.b->min.x, t * c.a->min.y + u * c.b->min.y,
+                                    t * c.a->min.z + u * c.b->min.z};
+        } else {
+            m->boundsMax = c.a->max;
+            m->boundsMin = c.a->min;
+        }
+        if (scaleX > 0) {
+            m->boundsMax.x = m->boundsMax.x * scaleX;
+            m->boundsMin.x = m->boundsMin.x * scaleX;
+        }
+        if (scaleY > 0) {
+            m->boundsMax.y = m->boundsMax.y * scaleY;
+            m->boundsMin.y = m->boundsMin.y * scaleY;
+        }
+        m->sphereRadius = 0.5f * vector3fDistance(m->boundsMin, m->boundsMax);
+        m->sphereCenter = vector3f{0.5f * (m->boundsMin.x + m->boundsMax.x), 0.5f * (m->boundsMin.y + m->boundsMax.y),
+                                   0.5f * (m->boundsMin.z + m->boundsMax.z)};
+        m->boundsDirtFlag = 0;
+    }
+    m->dirtFlag = 0;
+}
+
+TEST(FastPathIdentity, Md2FillMatchesTheDefinitionOnRealAndGeneratedModels) {
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    const std::string system = std::string(MODEL_SYSTEM_MODELS) + "/MD2/";
+    const std::vector<Case> cases = {{"faerie.md2", genmodels::readFile(system + "faerie.md2")},
+                                     {"sydney.md2", genmodels::readFile(system + "sydney.md2")},
+                                     {"1k grid", genmodels::md2Grid(1024)},
+                                     {"8k grid", genmodels::md2Grid(8192, 6)},
+                                     {"one-triangle grid", genmodels::md2Grid(2, 3)}};
+    struct Scale {
+        float x, y;
+        int normals;
+    };
+    const Scale scales[] = {{1.0f, 1.0f, 1}, {0.0f, 0.0f, 1}, {2.0f, -1.0f, 0}, {0.5f, 3.0f, 1}, {-1.0f, 2.0f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        Md2Record fast(c.bytes), ref(c.bytes);
+        ASSERT_TRUE(fast.model && ref.model);
+        const size_t floats = 9u * static_cast<size_t>(fast.model->numTriangles) + 1;
+        std::vector<float> fv(floats, -5.0f), fn(floats, -5.0f), rv(floats, -5.0f), rn(floats, -5.0f);
+        const int frames = fast.model->numFrames;
+        std::vector<float> positions = {0.0f, 0.25f, -0.5f, static_cast<float>(frames - 1),
+                                        static_cast<float>(frames) - 0.5f, static_cast<float>(frames) + 3.0f};
+        for (int k = 0; k < 16; ++k) positions.push_back(static_cast<float>((k * 23 + 5) % frames) + 0.25f * (k % 4));
+        for (float p : positions)
+            for (const Scale& s : scales) {
+                SCOPED_TRACE("position " + std::to_string(p));
+                fast.model->currentFrame = ref.model->currentFrame = p;
+                fast.model->dirtFlag = ref.model->dirtFlag = 1;
+                md2FillFrame(fast.model, s.normals, s.x, s.y, fv.data(), fn.data());
+                referenceMd2Fill(ref.model, s.normals, s.x, s.y, rv.data(), rn.data());
+                const Md2Model& a = *fast.model;
+                const Md2Model& b = *ref.model;
+                ASSERT_TRUE(sameBits(fv.data(), rv.data(), floats * 4)) << "positions";
+                ASSERT_TRUE(sameBits(fn.data(), rn.data(), floats * 4)) << "normals";
+                ASSERT_TRUE(sameBits(a.currentVertices, b.currentVertices, a.numVertices * sizeof(vector3f)));
+                ASSERT_TRUE(sameBits(a.currentNormals, b.currentNormals, a.numVertices * sizeof(vector3f)));
+                ASSERT_TRUE(sameBits(a.boundsMin, b.boundsMin));
+                ASSERT_TRUE(sameBits(a.boundsMax, b.boundsMax));
+                ASSERT_TRUE(sameBits(a.sphereCenter, b.sphereCenter));
+                ASSERT_TRUE(sameBits(a.sphereRadius, b.sphereRadius));
+                ASSERT_EQ(a.dirtFlag, b.dirtFlag);
+                ASSERT_EQ(a.boundsDirtFlag, b.boundsDirtFlag);
+            }
+    }
+}
+
+// Streams that share memory are written in the defined order, corner by
+// corner (the position, then the normal), whatever the fast path.
+TEST(FastPathIdentity, Md2FillWithOverlappingStreamsKeepsTheDefinedOrder) {
+    const std::vector<uint8_t> bytes = genmodels::md2Grid(64, 3);
+    Md2Record fast(bytes), ref(bytes);
+    ASSERT_TRUE(fast.model && ref.model);
+    const size_t floats = 9u * static_cast<size_t>(fast.model->numTriangles) + 8;
+    for (size_t shift : {size_t{0}, size_t{1}, size_t{3}, size_t{5}}) {
+        std::vector<float> f(floats + shift, -5.0f), r(floats + shift, -5.0f);
+        fast.model->currentFrame = ref.model->currentFrame = 1.25f;
+        fast.model->dirtFlag = ref.model->dirtFlag = 1;
+        md2FillFrame(fast.model, 1, 1.0f, 1.0f, f.data(), f.data() + shift);
+        referenceMd2Fill(ref.model, 1, 1.0f, 1.0f, r.data(), r.data() + shift);
+        ASSERT_TRUE(sameBits(f.data(), r.data(), f.size() * 4)) << "shift " << shift;
+    }
+}
+
+}  // namespace
