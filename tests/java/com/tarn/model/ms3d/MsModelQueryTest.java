@@ -73,6 +73,37 @@ class MsModelQueryTest {
         MsModel.ms3dSetDirtFlag(h, 7);
     }
 
+    private static void clear(MsModel.RenderBuffer[] buffers) {
+        for (MsModel.RenderBuffer b : buffers)
+            for (int i = 0; i < b.vertexBuffer.capacity(); i++) b.vertexBuffer.put(i, -7f);
+    }
+
+    /** Any non-zero dirt flag, 7 included, makes the next fill write; 0 makes it write nothing. */
+    @Test
+    void theDirtFlagValueDecidesWhetherTheNextFillWrites() {
+        long h = sample();
+        MsModel.ms3dSetFrame(h, -1f);  // bind pose: the positions as loaded
+        MsModel.Config config = new MsModel.Config();
+        MsModel.RenderBuffer[] buffers = MsModel.newRenderBuffers(h, false, false);
+        float[] corners = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        float[] expected = new float[9 * 10];
+        for (int k = 0; k < 10; k++) System.arraycopy(corners, 0, expected, 9 * k, 9);
+        float[] untouched = new float[9 * 10];
+        Arrays.fill(untouched, -7f);
+
+        MsModel.ms3dFillRenderBuffer(h, config, buffers);  // clears the flag set by the load
+        for (int flag : new int[] {0, 7, 0, 1}) {
+            clear(buffers);
+            MsModel.ms3dSetDirtFlag(h, flag);
+            MsModel.ms3dFillRenderBuffer(h, config, buffers);
+            assertArrayEquals(flag != 0 ? expected : untouched, floats(buffers[0].vertexBuffer, 90), "flag " + flag);
+            // Whichever way, the flag is 0 now: another fill writes nothing.
+            clear(buffers);
+            MsModel.ms3dFillRenderBuffer(h, config, buffers);
+            assertArrayEquals(untouched, floats(buffers[0].vertexBuffer, 90), "after flag " + flag);
+        }
+    }
+
     @Test
     void groupIndicesOutsideTheModelGiveZeroAndWriteNothing() {
         long h = sample();
