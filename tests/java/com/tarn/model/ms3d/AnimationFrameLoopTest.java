@@ -59,8 +59,14 @@ class AnimationFrameLoopTest {
     static Stream<Arguments> models() throws IOException {
         List<Arguments> list = new ArrayList<>();
         list.add(Arguments.of("fixture", AnimationModel.fixture().write(), new float[] {0, 3.5f, 10, 14.25f, 20, 27, 45}));
-        File shared = new File(System.getProperty("model.shared"), "models/ms3d/ninja.ms3d");
-        list.add(Arguments.of("ninja", Files.readAllBytes(shared.toPath()), new float[] {1, 37.5f, 150, 299.9f}));
+        File shared = new File(System.getProperty("model.shared"), "models/ms3d");
+        list.add(Arguments.of("ninja", Files.readAllBytes(new File(shared, "ninja.ms3d").toPath()),
+                new float[] {1, 37.5f, 150, 299.9f}));
+        list.add(Arguments.of("TBone", Files.readAllBytes(new File(shared, "TBone.ms3d").toPath()),
+                new float[] {0, 2.5f, 7, 30}));
+        list.add(Arguments.of("Woman4", Files.readAllBytes(new File(shared, "Woman4.ms3d").toPath()),
+                new float[] {1, 83.5f, 1500, 2133}));
+        // The assimp-testmodels files have no joints: the unskinned path, bounds and shadow.
         File[] system = new File(System.getProperty("model.system"), "MS3D").listFiles((d, n) -> n.endsWith(".ms3d"));
         assertTrue(system != null && system.length > 0, "assimp-testmodels MS3D files");
         for (File f : system) list.add(Arguments.of(f.getName(), Files.readAllBytes(f.toPath()), new float[] {0, 4.5f, 20}));
