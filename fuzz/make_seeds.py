@@ -103,6 +103,11 @@ def standard(ctrl):
     return bytes([ctrl[0] & 0xFE]) + ctrl[1:]
 
 
+def hostile(ctrl):
+    """Control bytes that switch on the hostile arguments (kHostileMark)."""
+    return ctrl[:-1] + b"\xa5"
+
+
 def write(folder, name, data):
     with open(os.path.join(here, "corpus", folder, name), "wb") as f:
         f.write(data)
@@ -118,3 +123,7 @@ write("md2", "standard-features.md2", md2() + b"\xfe" * CONTROL)
 write("md2", "standard-mixed.md2", md2() + standard(control(0x34)))
 write("md2", "float.md2", md2(compressed=False) + b"\x01" + control(0x35)[1:])
 write("md2", "one-frame.md2", md2(frames=1) + standard(control(0x62)))
+write("ms3d", "hostile-full-v4.ms3d", ms3d() + hostile(b"\xff" * CONTROL))
+write("ms3d", "hostile-mixed.ms3d", ms3d() + hostile(control(0x2d)))
+write("md2", "hostile-standard.md2", md2() + hostile(standard(b"\xfe" * CONTROL)))
+write("md2", "hostile-mixed.md2", md2() + hostile(standard(control(0x3b))))

@@ -17,6 +17,8 @@ namespace {
 
 LifeReport gReport;
 bool gHashing = true;
+// Hostile arguments for this drive (see model_life.h).
+bool gHostile = false;
 
 // Control bytes, read in order; past their end every read gives 0.
 class Controls {
@@ -106,12 +108,44 @@ float pickFloat(Controls& c) {
     return f;
 }
 
+// Any float bit pattern: NaN, infinities and subnormals included.
+float anyFloat(Controls& c) {
+    uint32_t bits = c.u32();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 // A frame position of an animation with `frames` frames: inside
-// 0 ... frames when the animation has frames, else 0.
+// 0 ... frames when the animation has frames, else 0; with hostile arguments
+// sometimes any float.
 float pickFrame(Controls& c, int frames) {
+    if (gHostile && c.byte() % 4 == 0) return anyFloat(c);
     if (frames <= 0) return 0.0f;
     uint32_t steps = static_cast<uint32_t>(frames) * 8u;
     return static_cast<float>(c.below(steps)) / 8.0f;
+}
+
+// The capacity of a buffer that must hold n floats: n, or with hostile
+// arguments now and then less (none, or one float short).
+size_t capacityFor(Controls& c, size_t n) {
+    if (!gHostile || n == 0) return n;
+    switch (c.byte() % 8) {
+        case 0: return 0;
+        case 1: return n - 1;
+        default: return n;
+    }
+}
+
+// An index for a query on count items: inside 0 ... count - 1, or with
+// hostile arguments any int now and then.
+jint pickIndex(Controls& c, int count) {
+    if (gHostile && c.byte() % 4 == 0) return static_cast<jint>(c.u32());
+    return static_cast<jint>(c.below(static_cast<uint32_t>(count)));
+}
+
+bool hostileControls(const uint8_t* control, size_t controlSize) {
+    return controlSize >= kControlBytes && control[kControlBytes - 1] == kHostileMark;
 }
 
 // ---- MS3D ----------------------------------------------------------------
@@ -122,7 +156,7 @@ struct MsGroupBuffers {
     int triangles;
 };
 
-void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuffers>& groups) {
+void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuffers>& groups, Controls& c) {
     mixFloat(CALL(ms3dGetAnimationFps, env, cls, h));
     mix(static_cast<uint32_t>(CALL(ms3dGetTotalFrames, env, cls, h)));
     mix(static_cast<uint32_t>(CALL(ms3dContainsAnimation, env, cls, h)));
@@ -142,6 +176,28 @@ void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuff
     // Group indices outside the model are answered with 0.
     mix(static_cast<uint32_t>(CALL(ms3dGetGroupTexture, env, cls, h, numGroups, name)));
     mix(static_cast<uint32_t>(CALL(ms3dGetGroupTexture, env, cls, h, -1, name)));
+    if (gHostile) {
+        // Indices outside the model, arrays and buffers too short.
+        jint bad = c.bit() ? numGroups + static_cast<jint>(c.byte()) : -1 - static_cast<jint>(c.u16());
+        if (c.bit()) bad = static_cast<jint>(c.u32());
+        mix(static_cast<uint32_t>(CALL(ms3dGetNumTriangles, env, cls, h, bad)));
+        mix(static_cast<uint8_t>(CALL(ms3dGetMaterialIndex, env, cls, h, bad)));
+        jobject probe = fakejni::newDirectFloatBuffer(c.byte());
+        CALLV(ms3dGetTextureCoordsBuffer, env, cls, h, bad, probe);
+        CALLV(ms3dGetShadowVertexBuffer, env, cls, h, bad, probe);
+        CALLV(ms3dGetShadowColorBuffer, env, cls, h, bad, probe);
+        if (numGroups > 0) {
+            CALLV(ms3dGetTextureCoordsBuffer, env, cls, h, 0, probe);
+            CALLV(ms3dGetShadowVertexBuffer, env, cls, h, 0, probe);
+            CALLV(ms3dGetShadowColorBuffer, env, cls, h, 0, probe);
+        }
+        jbyteArray shortName = fakejni::newByteArray(nullptr, c.byte() % 128);
+        mix(static_cast<uint32_t>(CALL(ms3dGetGroupTexture, env, cls, h, 0, shortName)));
+        mix(static_cast<uint32_t>(CALL(ms3dGetTextureInfo, env, cls, h, 0, shortName)));
+        mix(static_cast<uint32_t>(CALL(ms3dGetTextureInfo, env, cls, h, static_cast<jint>(c.u32()), shortName)));
+        fakejni::freeObject(shortName);
+        fakejni::freeObject(probe);
+    }
     mixFloats(reinterpret_cast<const float*>(fakejni::arrayStorage(name)), 32);
     fakejni::freeObject(name);
 
@@ -158,6 +214,23 @@ void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuff
         mixFloats(static_cast<const float*>(fakejni::arrayStorage(shininess)), 1);
         mixFloats(static_cast<const float*>(fakejni::arrayStorage(transparency)), 1);
         mix(static_cast<uint16_t>(*static_cast<const jshort*>(fakejni::arrayStorage(mode))));
+    }
+    if (gHostile) {
+        // A material index outside the model, and arrays one element short.
+        CALLV(ms3dGetMaterial, env, cls, h, pickIndex(c, numMaterials + 2), ambient, diffuse, specular, emissive,
+              shininess, transparency, mode, texture);
+        jfloatArray three = fakejni::newFloatArray(3), none = fakejni::newFloatArray(0);
+        jshortArray noMode = fakejni::newShortArray(0);
+        jbyteArray shortTexture = fakejni::newByteArray(nullptr, 127);
+        if (numMaterials > 0) {
+            CALLV(ms3dGetMaterial, env, cls, h, 0, three, diffuse, specular, emissive, shininess, transparency, mode,
+                  texture);
+            CALLV(ms3dGetMaterial, env, cls, h, 0, ambient, diffuse, specular, emissive, none, none, noMode,
+                  shortTexture);
+        }
+        for (jobject o : {static_cast<jobject>(three), static_cast<jobject>(none), static_cast<jobject>(noMode),
+                          static_cast<jobject>(shortTexture)})
+            fakejni::freeObject(o);
     }
     for (jobject o : {static_cast<jobject>(ambient), static_cast<jobject>(diffuse),
                       static_cast<jobject>(specular), static_cast<jobject>(emissive),
@@ -184,6 +257,13 @@ void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuff
     mixFloat(CALL(ms3dGetSphereRadius, env, cls, h));
     jfloatArray other = fakejni::newFloatArray(3);
     mix(static_cast<uint32_t>(CALL(ms3dIntersect, env, cls, h, v3, other)));
+    if (gHostile) {
+        jfloatArray two = fakejni::newFloatArray(2);
+        CALLV(ms3dGetSphereCenter, env, cls, h, two);
+        CALLV(ms3dGetSphereMax, env, cls, h, two);
+        CALLV(ms3dGetSphereMin, env, cls, h, two);
+        fakejni::freeObject(two);
+    }
     fakejni::freeObject(v3);
     fakejni::freeObject(other);
 }
@@ -197,6 +277,7 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
     Controls c(control, controlSize);
     gReport = LifeReport{};
     gReport.hash = 14695981039346656037ull;
+    gHostile = hostileControls(control, controlSize);
 
     jobject config = fakejni::newInstance(fakejni::kMsConfig);
     fakejni::setBoolean(config, "enableShadow", c.bit());
@@ -211,6 +292,10 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
         case 5: length = static_cast<jint>(c.below(static_cast<uint32_t>(fileSize) + 1)); break;
         case 6: length = 0; break;
         case 7: length = -static_cast<jint>(c.u16()); break;
+        case 4:
+            // More valid bytes than the array holds, or any count at all.
+            if (gHostile) length = c.bit() ? static_cast<jint>(fileSize + c.u16()) : static_cast<jint>(c.u32());
+            break;
         default: break;
     }
     gReport.loadResult = CALL(ms3dLoadModel, env, cls, length, bytes, config, handleOut);
@@ -242,11 +327,11 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
         gReport.triangles += b.triangles;
         size_t t = static_cast<size_t>(b.triangles);
         b.renderBuffer = fakejni::newInstance(fakejni::kMsRenderBuffer);
-        b.vertex = fakejni::newDirectFloatBuffer(9 * t);
-        b.texCoord = fakejni::newDirectFloatBuffer(6 * t);
-        b.normal = fakejni::newDirectFloatBuffer(9 * t);
-        b.shadowVertex = fakejni::newDirectFloatBuffer(9 * t);
-        b.shadowColor = fakejni::newDirectFloatBuffer(12 * t);
+        b.vertex = fakejni::newDirectFloatBuffer(capacityFor(c, 9 * t));
+        b.texCoord = fakejni::newDirectFloatBuffer(capacityFor(c, 6 * t));
+        b.normal = fakejni::newDirectFloatBuffer(capacityFor(c, 9 * t));
+        b.shadowVertex = fakejni::newDirectFloatBuffer(capacityFor(c, 9 * t));
+        b.shadowColor = fakejni::newDirectFloatBuffer(capacityFor(c, 12 * t));
         fakejni::setObject(b.renderBuffer, "vertexBuffer", b.vertex);
         fakejni::setObject(b.renderBuffer, "texCoordBuffer", b.texCoord);
         fakejni::setObject(b.renderBuffer, "normalBuffer", b.normal);
@@ -274,7 +359,10 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
     int steps = 1 + c.byte() % 4;
     for (int step = 0; step < steps; ++step) {
         uint8_t frameMode = c.byte();
-        float frame = frameMode % 8 == 0 ? -1.0f : frameMode % 8 == 1 ? pickFloat(c) : pickFrame(c, gReport.frames);
+        float frame = frameMode % 8 == 0   ? -1.0f
+                      : frameMode % 8 == 1 ? pickFloat(c)
+                      : frameMode % 8 == 2 ? anyFloat(c)  // NaN included: the frame of any float is defined
+                                           : pickFrame(c, gReport.frames);
         CALLV(ms3dSetFrame, env, cls, h, frame);
         uint8_t dirt = c.byte() % 8;
         CALLV(ms3dSetDirtFlag, env, cls, h, dirt == 0 ? 0 : dirt == 1 ? 7 : 1);
@@ -310,7 +398,7 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
     CALLV(ms3dSetDirtFlag, env, cls, h, 1);
     CALLV(ms3dFillRenderBuffer, env, cls, h, fillConfig, wrongLength);
 
-    ms3dQueries(env, cls, h, groups);
+    ms3dQueries(env, cls, h, groups, c);
     CALLV(ms3dReleaseModel, env, cls, h);
     fakejni::freeAll();
 }
@@ -340,6 +428,7 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
     Controls c(control, controlSize);
     gReport = LifeReport{};
     gReport.hash = 14695981039346656037ull;
+    gHostile = hostileControls(control, controlSize);
 
     // The header's counts, as the app could know them from the file.
     int32_t headerVertices = headerInt(file, fileSize, 24);
@@ -351,6 +440,7 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
     fakejni::setBoolean(config, "enableShadow", c.bit());
     jint regionFrame = 0;
     if (headerFrames > 0 && c.bit()) regionFrame = static_cast<jint>(c.below(static_cast<uint32_t>(headerFrames)));
+    if (gHostile && c.byte() % 4 == 0) regionFrame = static_cast<jint>(c.u32());
     fakejni::setInt(config, "regionFrame", regionFrame);
     jbyteArray bytes = fakejni::newByteArray(file, fileSize);
     jlongArray handleOut = fakejni::newLongArray(1);
@@ -378,14 +468,14 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
     size_t t = static_cast<size_t>(triangles);
 
     jobject rb = fakejni::newInstance(fakejni::kMdRenderBuffer);
-    jobject vertex = fakejni::newDirectFloatBuffer(9 * t);
-    jobject texCoord = fakejni::newDirectFloatBuffer(6 * t);
-    jobject normal = fakejni::newDirectFloatBuffer(9 * t);
-    jobject shadowVertex = fakejni::newDirectFloatBuffer(9 * t);
-    jobject normalBack = fakejni::newDirectFloatBuffer(9 * t);
-    jobject shadowColor = fakejni::newDirectFloatBuffer(12 * t);
-    jobject regionVertex = fakejni::newDirectFloatBuffer(18);
-    jobject regionNormal = fakejni::newDirectFloatBuffer(18);
+    jobject vertex = fakejni::newDirectFloatBuffer(capacityFor(c, 9 * t));
+    jobject texCoord = fakejni::newDirectFloatBuffer(capacityFor(c, 6 * t));
+    jobject normal = fakejni::newDirectFloatBuffer(capacityFor(c, 9 * t));
+    jobject shadowVertex = fakejni::newDirectFloatBuffer(capacityFor(c, 9 * t));
+    jobject normalBack = fakejni::newDirectFloatBuffer(capacityFor(c, 9 * t));
+    jobject shadowColor = fakejni::newDirectFloatBuffer(capacityFor(c, 12 * t));
+    jobject regionVertex = fakejni::newDirectFloatBuffer(capacityFor(c, 18));
+    jobject regionNormal = fakejni::newDirectFloatBuffer(capacityFor(c, 18));
     jobject heapBuffer = fakejni::newHeapFloatBuffer(18);
     fakejni::setObject(rb, "vertexBuffer", vertex);
     fakejni::setObject(rb, "texCoordBuffer", texCoord);
@@ -416,8 +506,10 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
         if (c.bit()) {
             CALLV(md2SetFrame, env, cls, h, pickFrame(c, frames));
         } else {
-            CALLV(md2SetKeyVertex, env, cls, h, c.bit() ? 0 : static_cast<jint>(c.byte()));
-            CALLV(md2SetKeyPosition, env, cls, h, pickFloat(c), pickFloat(c));
+            jint mode = c.bit() ? 0 : static_cast<jint>(c.byte());
+            if (gHostile && c.bit()) mode = static_cast<jint>(c.u32());
+            CALLV(md2SetKeyVertex, env, cls, h, mode);
+            CALLV(md2SetKeyPosition, env, cls, h, gHostile ? anyFloat(c) : pickFloat(c), anyFloat(c));
         }
         mixFloat(CALL(md2GetCurrentFrames, env, cls, h));
         CALLV(md2SetDirtFlag, env, cls, h, c.byte() % 8 != 0);
@@ -441,8 +533,8 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
         for (jobject b : {vertex, normal, shadowVertex, normalBack}) mixBuffer(b);
 
         switch (c.byte() % 4) {
-            case 0: CALLV(md2SetShadowHeight, env, cls, h, pickFloat(c)); break;
-            case 1: CALLV(md2SetShadowParameters, env, cls, h, pickFloat(c), pickFloat(c)); break;
+            case 0: CALLV(md2SetShadowHeight, env, cls, h, gHostile ? anyFloat(c) : pickFloat(c)); break;
+            case 1: CALLV(md2SetShadowParameters, env, cls, h, pickFloat(c), gHostile ? anyFloat(c) : pickFloat(c)); break;
             default: break;
         }
         CALLV(md2GetShadowColorBuffer, env, cls, h, shadowColor);
@@ -455,19 +547,31 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
         mixBuffer(regionNormal);
 
         jint axis = static_cast<jint>(c.byte() % 4);  // 3 is answered with 0
+        if (gHostile && c.bit()) axis = static_cast<jint>(c.u32());
         float at = pickFrame(c, frames);
         if (frames > 0) {
+            if (gHostile) {
+                jintArray none = fakejni::newIntArray(0);
+                mixFloat(CALL(md2GetMinCoordinate, env, cls, h, at, axis, none));
+                mixFloat(CALL(md2GetMaxCoordinate, env, cls, h, at, axis, none));
+                fakejni::freeObject(none);
+            }
             mixFloat(CALL(md2GetMinCoordinate, env, cls, h, at, axis, vertexOut));
             mix(static_cast<uint32_t>(*static_cast<const jint*>(fakejni::arrayStorage(vertexOut))));
             mixFloat(CALL(md2GetMaxCoordinate, env, cls, h, at, axis, vertexOut));
             mix(static_cast<uint32_t>(*static_cast<const jint*>(fakejni::arrayStorage(vertexOut))));
         }
-        if (vertices > 0) {
-            jint v = static_cast<jint>(c.below(static_cast<uint32_t>(vertices)));
-            mixFloat(CALL(md2GetFrame, env, cls, h, v, axis, pickFloat(c)));
+        if (vertices > 0 || gHostile) {
+            jint v = pickIndex(c, vertices);
+            mixFloat(CALL(md2GetFrame, env, cls, h, axis, v, gHostile ? anyFloat(c) : pickFloat(c)));
         }
         CALLV(md2GetSphereCenter, env, cls, h, center);
         mixFloats(static_cast<const float*>(fakejni::arrayStorage(center)), 3);
+        if (gHostile) {
+            jfloatArray two = fakejni::newFloatArray(2);
+            CALLV(md2GetSphereCenter, env, cls, h, two);
+            fakejni::freeObject(two);
+        }
         mixFloat(CALL(md2GetSphereRadius, env, cls, h));
     }
     mix(static_cast<uint32_t>(CALL(md2GetNumTriangles, env, cls, h)));

@@ -13,6 +13,13 @@
 // once. Any crash, sanitizer report or leak is therefore a fault of the
 // library. After every native call the driver checks that no array elements
 // are still taken.
+//
+// When the last control byte is kHostileMark the drive also passes hostile
+// arguments that a careless caller could pass and that the library checks:
+// any float as a frame position or setting (NaN and infinities included),
+// group, material, vertex and axis indices outside the model, buffers with
+// less room than the layout needs and arrays one element short, a length of
+// more bytes than the array holds, a region frame outside the animation.
 #ifndef MODEL_FUZZ_MODEL_LIFE_H
 #define MODEL_FUZZ_MODEL_LIFE_H
 
@@ -22,6 +29,7 @@
 namespace fuzzlife {
 
 constexpr size_t kControlBytes = 32;
+constexpr uint8_t kHostileMark = 0xA5;
 
 // One whole fuzz input (file + control bytes).
 void runMs3dInput(const uint8_t* data, size_t size);

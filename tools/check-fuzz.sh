@@ -9,7 +9,9 @@
 # usage: tools/check-fuzz.sh [seconds per target] [parallel jobs] [ms3d|md2]...
 #   defaults: 60 s, nproc jobs, both targets
 # Build folder: $MODEL_BUILD_ROOT/build-fuzz (MODEL_BUILD_ROOT defaults to the
-# project root); the corpus that grows during the run stays there.
+# project root); the corpus that grows during the run stays there. Inputs are
+# cut at $MODEL_FUZZ_MAX_LEN bytes (default 262144: the larger real files enter
+# as their first 256 KiB).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${MODEL_BUILD_ROOT:-$root}
@@ -49,7 +51,7 @@ for format in $targets; do
   log=$dir/fuzz-$format.log
   set +e
   (cd "$dir" && "./${format}_fuzzer" -fork="$jobs" -max_total_time="$seconds" -timeout=20 \
-     -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=1600000 -ignore_crashes=0 \
+     -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len="${MODEL_FUZZ_MAX_LEN:-262144}" \
      -dict="$root/fuzz/$format.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
      "$corpus" >"$log" 2>&1)
   rc=$?

@@ -67,6 +67,8 @@ void expectInputsReplay(const std::vector<std::string>& files, void (*run)(const
 }
 
 TEST(FuzzReplay, RegressionInputsAndCorporaRunThroughTheWholeLife) {
+    ASSERT_FALSE(filesIn(kSource + "/fuzz/corpus/ms3d").empty());
+    ASSERT_FALSE(filesIn(kSource + "/fuzz/corpus/md2").empty());
     expectInputsReplay(filesIn(kSource + "/fuzz/regressions/ms3d"), fuzzlife::runMs3dInput);
     expectInputsReplay(filesIn(kSource + "/fuzz/corpus/ms3d"), fuzzlife::runMs3dInput);
     expectInputsReplay(filesIn(kSource + "/fuzz/regressions/md2"), fuzzlife::runMd2Input);
@@ -113,6 +115,28 @@ TEST(FuzzReplay, RealMd2FilesLoadAndLiveUnderEveryControlSet) {
             EXPECT_GT(r.triangles, 0);
             EXPECT_GT(r.frames, 0);
         }
+    }
+}
+
+TEST(FuzzReplay, RealFilesSurviveHostileArguments) {
+    // Out-of-range indices, short buffers and arrays, any float: the life
+    // runs to its release without a fault (a region frame outside the
+    // animation may get the MD2 file rejected).
+    std::vector<uint8_t> control(fuzzlife::kControlBytes);
+    for (size_t i = 0; i < control.size(); ++i) control[i] = static_cast<uint8_t>(0x4b * (i + 1) + 1);
+    control[0] &= 0xFE;
+    control.back() = fuzzlife::kHostileMark;
+    for (const std::string& path : realMs3dFiles()) {
+        SCOPED_TRACE(path);
+        std::vector<uint8_t> file = readFile(path);
+        fuzzlife::driveMs3d(file.data(), file.size(), control.data(), control.size());
+        EXPECT_EQ(fuzzlife::lastReport().loadResult, 0);
+    }
+    for (const std::string& path : filesIn(kSystem + "/MD2", ".md2")) {
+        SCOPED_TRACE(path);
+        std::vector<uint8_t> file = readFile(path);
+        fuzzlife::driveMd2(file.data(), file.size(), control.data(), control.size());
+        EXPECT_EQ(fakejni::pinnedElements(), 0u);
     }
 }
 
