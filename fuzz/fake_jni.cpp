@@ -217,6 +217,15 @@ Object* track(Object* p) {
 // cleared.
 thread_local bool tPendingException = false;
 
+// Local references made during the current native call, and their peak.
+thread_local long tLocalRefs = 0;
+thread_local long tLocalRefPeak = 0;
+
+jobject local(jobject o) {
+    if (o != nullptr && ++tLocalRefs > tLocalRefPeak) tLocalRefPeak = tLocalRefs;
+    return o;
+}
+
 void count() { world().calls.fetch_add(1, std::memory_order_relaxed); }
 
 // Entry of every function that a checking JVM refuses with an exception pending.
@@ -232,7 +241,7 @@ jclass JNICALL findClassFn(JNIEnv*, const char* name) {
     if (name == nullptr) fail("FindClass: null name");
     ClassInfo* c = classNamed(name);
     if (c == nullptr) tPendingException = true;  // NoClassDefFoundError
-    return reinterpret_cast<jclass>(c);
+    return static_cast<jclass>(local(reinterpret_cast<jclass>(c)));
 }
 
 jint JNICALL registerNativesFn(JNIEnv*, jclass clazz, const JNINativeMethod* methods, jint n) {
@@ -264,7 +273,9 @@ jobject JNICALL newGlobalRefFn(JNIEnv*, jobject o) {
 
 void JNICALL deleteLocalRefFn(JNIEnv*, jobject o) {
     count();
-    if (o != nullptr) object(o, "DeleteLocalRef");
+    if (o == nullptr) return;
+    object(o, "DeleteLocalRef");
+    if (tLocalRefs > 0) --tLocalRefs;
 }
 
 jfieldID JNICALL getFieldIDFn(JNIEnv*, jclass clazz, const char* name, const char* signature) {
@@ -338,7 +349,7 @@ jfloat JNICALL getFloatFieldFn(JNIEnv*, jobject o, jfieldID id) {
 
 jobject JNICALL getObjectFieldFn(JNIEnv*, jobject o, jfieldID id) {
     enter("GetObjectField");
-    return fieldValue(o, id, "L", "GetObjectField").l;
+    return local(fieldValue(o, id, "L", "GetObjectField").l);
 }
 
 jsize JNICALL getArrayLengthFn(JNIEnv*, jarray a) {
@@ -354,7 +365,7 @@ jobject JNICALL getObjectArrayElementFn(JNIEnv*, jobjectArray a, jsize index) {
     ObjectArray* arr = objectOf<ObjectArray>(a, Kind::ObjectArray, "GetObjectArrayElement");
     if (index < 0 || static_cast<size_t>(index) >= arr->elements.size())
         fail("GetObjectArrayElement: index %d outside an array of %zu", index, arr->elements.size());
-    return arr->elements[static_cast<size_t>(index)];
+    return local(arr->elements[static_cast<size_t>(index)]);
 }
 
 void* JNICALL getDirectBufferAddressFn(JNIEnv*, jobject o) {
@@ -688,5 +699,12 @@ size_t pinnedElements() {
 }
 
 unsigned long callCount() { return world().calls.load(); }
+
+void beginNativeCall() {
+    tLocalRefs = 0;
+    tLocalRefPeak = 0;
+}
+
+long localRefPeak() { return tLocalRefPeak; }
 
 }  // namespace fakejni

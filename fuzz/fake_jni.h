@@ -94,6 +94,15 @@ size_t pinnedElements();
 // that a call reached (or did not reach) Java.
 unsigned long callCount();
 
+// Local references: FindClass, GetObjectField and GetObjectArrayElement make
+// one, DeleteLocalRef ends one. beginNativeCall() starts the count of a native
+// method's call (a JVM frees the rest when the method returns);
+// localRefPeak() is the most that were alive at once since then. A checking
+// JVM warns above kLocalRefCapacity, and Android's table is not much larger.
+constexpr long kLocalRefCapacity = 32;
+void beginNativeCall();
+long localRefPeak();
+
 }  // namespace fakejni
 
 #endif

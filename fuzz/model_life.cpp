@@ -43,24 +43,32 @@ private:
     std::abort();
 }
 
-// Every native method gives back the array elements it took.
+// Every native method gives back the array elements it took, and keeps no
+// more local references alive at once than a JVM guarantees.
 void checkReleased(const char* method) {
     if (fakejni::pinnedElements() != 0) {
         std::fprintf(stderr, "model life: %s left Java array elements taken\n", method);
         std::abort();
     }
+    if (fakejni::localRefPeak() > fakejni::kLocalRefCapacity) {
+        std::fprintf(stderr, "model life: %s held %ld local references at once\n", method,
+                     fakejni::localRefPeak());
+        std::abort();
+    }
 }
 
-#define CALL(method, ...)        \
-    (__extension__({             \
+#define CALL(method, ...)              \
+    (__extension__({                   \
+        fakejni::beginNativeCall();    \
         auto r_ = method(__VA_ARGS__); \
-        checkReleased(#method);  \
-        r_;                      \
+        checkReleased(#method);        \
+        r_;                            \
     }))
-#define CALLV(method, ...)      \
-    do {                        \
-        method(__VA_ARGS__);    \
-        checkReleased(#method); \
+#define CALLV(method, ...)          \
+    do {                            \
+        fakejni::beginNativeCall(); \
+        method(__VA_ARGS__);        \
+        checkReleased(#method);     \
     } while (0)
 
 void mix(uint64_t value) {
