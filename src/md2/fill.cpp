@@ -100,10 +100,11 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
     if (scaleX > 0.0f && scaleY > 0.0f) model->boundsDirtFlag = 1;
     const Md2FrameChoice c = md2ChooseFrames(model, model->currentFrame);
     const float t = c.t;
-    // A factor of 1 leaves every value as it is, so the unscaled axes need no
-    // branch inside the loop.
-    const float sx = scaleX > 0.0f ? scaleX : 1.0f;
-    const float sy = scaleY > 0.0f ? scaleY : 1.0f;
+    // An axis without a positive factor is copied, not multiplied by 1, so
+    // that every value (a signalling NaN of a float-variant file included)
+    // comes through bit for bit.
+    const bool scaleXOn = scaleX > 0.0f;
+    const bool scaleYOn = scaleY > 0.0f;
     const int32_t nv = model->numVertices;
     vector3f* cur = model->currentVertices;
     const vector3f* a = c.a->vertices;
@@ -113,14 +114,14 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
             const float px = b[v].x + t * (a[v].x - b[v].x);
             const float py = b[v].y + t * (a[v].y - b[v].y);
             const float pz = b[v].z + t * (a[v].z - b[v].z);
-            cur[v].x = sx * px;
-            cur[v].y = sy * py;
+            cur[v].x = scaleXOn ? scaleX * px : px;
+            cur[v].y = scaleYOn ? scaleY * py : py;
             cur[v].z = pz;
         }
     } else {
         for (int32_t v = 0; v < nv; ++v) {
-            cur[v].x = sx * a[v].x;
-            cur[v].y = sy * a[v].y;
+            cur[v].x = scaleXOn ? scaleX * a[v].x : a[v].x;
+            cur[v].y = scaleYOn ? scaleY * a[v].y : a[v].y;
             cur[v].z = a[v].z;
         }
     }

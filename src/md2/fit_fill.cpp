@@ -6,10 +6,6 @@
 
 namespace {
 
-// width / size, or 1 where the region frame is flat on that axis: such an axis
-// is left unscaled instead of becoming infinite.
-inline float fitFactor(float target, float size) { return size != 0.0f ? target / size : 1.0f; }
-
 // target * (c / size), or c on a flat axis.
 inline float fitCoordinate(float target, float c, float size) {
     return size != 0.0f ? target * (c / size) : c;
@@ -35,12 +31,16 @@ void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* verte
         model->fitHeight = options->height;
         model->fitEnabled = 1;
     }
-    // Outside fit mode the factors are 1, which leaves every value unchanged.
-    const float sx = fit ? fitFactor(options->width, model->regionSize.x) : 1.0f;
-    const float sy = fit ? fitFactor(options->height, model->regionSize.y) : 1.0f;
+    // Outside fit mode, and on an axis where the region frame is flat (which
+    // is left unscaled instead of becoming infinite), coordinates are copied,
+    // not multiplied by 1, so that every value comes through bit for bit.
+    const bool fitX = fit && model->regionSize.x != 0.0f;
+    const bool fitY = fit && model->regionSize.y != 0.0f;
+    const float sx = fitX ? options->width / model->regionSize.x : 1.0f;
+    const float sy = fitY ? options->height / model->regionSize.y : 1.0f;
     float h = c.a->min.y;
     if (c.b != nullptr) h = t * c.a->min.y + (1.0f - t) * c.b->min.y;
-    h = h * sy;
+    if (fitY) h = h * sy;
 
     const int32_t nv = model->numVertices;
     vector3f* cur = model->currentVertices;
@@ -51,15 +51,15 @@ void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* verte
             const float px = b[v].x + t * (a[v].x - b[v].x);
             const float py = b[v].y + t * (a[v].y - b[v].y);
             const float pz = b[v].z + t * (a[v].z - b[v].z);
-            cur[v].x = sx * px;
-            cur[v].y = sy * py;
-            cur[v].z = sx * pz;
+            cur[v].x = fitX ? sx * px : px;
+            cur[v].y = fitY ? sy * py : py;
+            cur[v].z = fitX ? sx * pz : pz;
         }
     } else {
         for (int32_t v = 0; v < nv; ++v) {
-            cur[v].x = sx * a[v].x;
-            cur[v].y = sy * a[v].y;
-            cur[v].z = sx * a[v].z;
+            cur[v].x = fitX ? sx * a[v].x : a[v].x;
+            cur[v].y = fitY ? sy * a[v].y : a[v].y;
+            cur[v].z = fitX ? sx * a[v].z : a[v].z;
         }
     }
     if (enableNormal) {

@@ -3,7 +3,10 @@
 // the dirt flag and missing output streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -234,6 +237,50 @@ TEST(Md2Fill, DirtFlagAndMissingStreams) {
     m.dirtFlag = 1;
     md2FillFrame(&m, 1, 0.0f, 0.0f, fresh.vertex.data(), nullptr);
     EXPECT_EQ(fresh.vertex[3], storedPosition(3, 1).x);
+}
+
+// An axis that is not scaled is copied as stored: a signalling NaN of a
+// float-variant file reaches the buffers with its bits unchanged (a product
+// with 1 would quieten it), in both fills.
+TEST(Md2Fill, UnscaledAxesAreCopiedBitForBit) {
+    uint32_t bits = 0x7f800001u;  // signalling NaN
+    float snan;
+    std::memcpy(&snan, &bits, sizeof snan);
+    md2w::Model src;
+    src.compressed = false;
+    src.texCoords = {{0, 0}};
+    src.triangles = {{{{0, 1, 1}}, {{0, 0, 0}}}};
+    md2w::Frame f;
+    f.vertices = {{snan, -snan, snan, 0}, {1, 2, 3, 0}};  // stored (snan, snan, snan)
+    src.frames = {f};
+    Loaded l(md2w::write(src), options(false));
+    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    Md2Model& m = *l.model;
+    auto bitsOf = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const vector3f stored = m.frames[0].vertices[0];
+    std::vector<float> out(9);
+    // md2FillRenderBuffer: x unscaled (factor 0), y unscaled (negative), z never.
+    md2FillFrame(&m, 0, 0.0f, -1.0f, out.data(), nullptr);
+    EXPECT_EQ(bitsOf(out[0]), bitsOf(stored.x));
+    EXPECT_EQ(bitsOf(out[1]), bitsOf(stored.y));
+    EXPECT_EQ(bitsOf(out[2]), bitsOf(stored.z));
+    // Only x scaled: y still copied.
+    m.dirtFlag = 1;
+    md2FillFrame(&m, 0, 2.0f, 0.0f, out.data(), nullptr);
+    EXPECT_EQ(bitsOf(out[1]), bitsOf(stored.y));
+    // md2FillRenderBufferII outside fit mode.
+    m.dirtFlag = 1;
+    const Md2FitOptions noFit = {0, 0, 0, 0, 0.0f, 0.0f, 0.0f};
+    std::fill(out.begin(), out.end(), 0.0f);
+    md2FillFitFrame(&m, &noFit, out.data(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(bitsOf(out[0]), bitsOf(stored.x));
+    EXPECT_EQ(bitsOf(out[1]), bitsOf(stored.y));
+    EXPECT_EQ(bitsOf(out[2]), bitsOf(stored.z));
+    EXPECT_EQ(out[3], 1.0f);
 }
 
 TEST(Md2Fill, FillFrameBufferStreams) {
