@@ -23,6 +23,7 @@
 #include "ms3d/queries.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
+#include "support/ms3d_pose_reference.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ std::vector<Ms3dCase> ms3dCases() {
         cases.push_back({f, genmodels::readFile(shared + f)});
     for (const char* f : {"Wuson.ms3d", "jeep1.ms3d"}) cases.push_back({f, genmodels::readFile(system + f)});
     cases.push_back({"Wuson with a four-influence skeleton", genmodels::riggedWuson(MODEL_SYSTEM_MODELS)});
+    // Every influence rule at once: no extras, (60, 40, 0), (30, 30, 30) with
+    // a missing fourth joint, (0, 100, 0), a joint index of 255 or 200.
+    cases.push_back({"skeletal fixture", ms3dw::write(ms3dref::skeletalFixture())});
     cases.push_back({"1k grid", genmodels::ms3dGrid(1024)});
     cases.push_back({"8k grid", genmodels::ms3dGrid(8192)});
     return cases;
