@@ -35,16 +35,32 @@ inline float floatAt(const uint8_t* p) {
     return f;
 }
 
+// True when count entries of entrySize bytes lie between the cursor and the
+// end of the data (a negative count never does). Each load step checks its
+// own section, so that none allocates from an unchecked count even when it is
+// called on its own.
+bool sectionFits(int64_t count, int64_t entrySize) {
+    return count >= 0 && count <= bytesRemaining() / entrySize;
+}
+
 Md2LoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
+    if (!sectionFits(model->numTriangles, 12)) return MD2_LOAD_TOO_SHORT;
     model->triangles = allocZeroed<Md2Triangle>(model->numTriangles);
     if (model->triangles == nullptr) return MD2_LOAD_OUT_OF_MEMORY;
     for (int32_t i = 0; i < model->numTriangles; ++i) {
-        Md2Triangle& t = model->triangles[i];
-        for (int k = 0; k < 3; ++k) t.vertexIndex[k] = readUnsignedShort(data);
-        for (int k = 0; k < 3; ++k) t.texCoordIndex[k] = readUnsignedShort(data);
+        int32_t vertex[3], texCoord[3];
+        for (int k = 0; k < 3; ++k) vertex[k] = readUnsignedShort(data);
+        for (int k = 0; k < 3; ++k) texCoord[k] = readUnsignedShort(data);
+        // A rejected triangle is not stored: the record holds no index
+        // outside its arrays (the rest stay 0, inside every allocation).
         for (int k = 0; k < 3; ++k) {
-            if (t.vertexIndex[k] >= model->numVertices || t.texCoordIndex[k] >= model->numTexCoords)
+            if (vertex[k] >= model->numVertices || texCoord[k] >= model->numTexCoords)
                 return MD2_LOAD_BAD_INDEX;
+        }
+        Md2Triangle& t = model->triangles[i];
+        for (int k = 0; k < 3; ++k) {
+            t.vertexIndex[k] = vertex[k];
+            t.texCoordIndex[k] = texCoord[k];
         }
     }
     return MD2_LOAD_OK;
@@ -53,6 +69,9 @@ Md2LoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
 Md2LoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
                          int regionFrame) {
     if (model->numFrames < 1) return MD2_LOAD_NO_FRAMES;
+    if (model->numVertices < 0) return MD2_LOAD_BAD_COUNT;
+    if (!sectionFits(model->numFrames, 40 + static_cast<int64_t>(model->numVertices) * (compressed ? 4 : 13)))
+        return MD2_LOAD_TOO_SHORT;
     if (regionFrame < 0 || regionFrame >= model->numFrames) return MD2_LOAD_BAD_REGION_FRAME;
     model->frames = allocZeroed<Md2Frame>(model->numFrames);
     if (model->frames == nullptr) return MD2_LOAD_OUT_OF_MEMORY;
@@ -145,7 +164,7 @@ int loadMdHeader(Md2Model* model, const uint8_t* data) {
 }
 
 int loadMdSkin(Md2Model* model, const uint8_t* data) {
-    if (model == nullptr || data == nullptr) return 0;
+    if (model == nullptr || data == nullptr || !sectionFits(model->numSkins, 64)) return 0;
     model->skins = allocZeroed<char>(static_cast<int64_t>(model->numSkins) * 65);
     if (model->skins == nullptr) return 0;
     for (int32_t i = 0; i < model->numSkins; ++i) readString(data, model->skins + 65 * i, 64);
@@ -153,7 +172,8 @@ int loadMdSkin(Md2Model* model, const uint8_t* data) {
 }
 
 int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed) {
-    if (model == nullptr || data == nullptr) return 0;
+    if (model == nullptr || data == nullptr || !sectionFits(model->numTexCoords, compressed ? 4 : 8))
+        return 0;
     model->texCoords = allocZeroed<Md2TexCoord>(model->numTexCoords);
     if (model->texCoords == nullptr) return 0;
     for (int32_t i = 0; i < model->numTexCoords; ++i) {

@@ -116,7 +116,9 @@ const char* md2LoadStatusName(Md2LoadStatus status);
 
 // Load steps. They read at the byte reader's cursor and return 1, or 0 when
 // the record or the byte pointer is null, memory runs out or the data are
-// rejected (bad index, normal index, region frame).
+// rejected (a section longer than the bytes left or with a negative count, bad
+// index, normal index, region frame). Each checks its own section before it
+// allocates; a rejected triangle is not stored.
 int loadMdHeader(Md2Model* model, const uint8_t* data);
 int loadMdSkin(Md2Model* model, const uint8_t* data);
 int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed);

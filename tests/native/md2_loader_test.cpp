@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "io/byte_reader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
 #include "support/md2_writer.h"
@@ -332,6 +333,58 @@ TEST(Md2Loader, RejectedRecordIsInertForPerFrameCalls) {
     int32_t index = 3;
     EXPECT_EQ(md2FindMinCoordinate(l.model, 2.0f, 0, &index), 65535.0f);
     EXPECT_EQ(md2FindFrame(l.model, 0, 0, 1.0f), 0.0f);
+}
+
+// The load steps called on their own, as a native caller may: each checks its
+// section against the bytes left before it allocates, and a rejected triangle
+// leaves no index outside the arrays for the buffer builders that follow.
+TEST(Md2Loader, LoadStepsOnTheirOwnCheckTheirSections) {
+    md2w::Model src = md2w::sampleModel();
+    src.triangles[1].vertex[2] = 4;  // only 4 vertices
+    const std::vector<uint8_t> bytes = md2w::write(src);
+    Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+    setDataSize(static_cast<int32_t>(bytes.size()));
+    setPosition(8);
+    ASSERT_EQ(loadMdHeader(m, bytes.data()), 1);
+    EXPECT_EQ(loadMdSkin(m, bytes.data()), 1);
+    EXPECT_EQ(loadMdTexCoord(m, bytes.data(), 1), 1);
+    EXPECT_EQ(loadMdTriangles(m, bytes.data()), 0);
+    for (int i = 0; i < m->numTriangles; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LT(m->triangles[i].vertexIndex[k], m->numVertices) << i << " " << k;
+            EXPECT_LT(m->triangles[i].texCoordIndex[k], m->numTexCoords) << i << " " << k;
+        }
+    }
+    EXPECT_EQ(initMdTexCoordBuffer(m), 1);
+    md2ReleaseModelData(m);
+
+    // Sections longer than the bytes left: 0, and nothing is allocated.
+    const int32_t end = static_cast<int32_t>(bytes.size()) - 8;
+    Md2Model s;
+    std::memset(&s, 0, sizeof s);
+    s.numSkins = 1;
+    setPosition(end);
+    EXPECT_EQ(loadMdSkin(&s, bytes.data()), 0);
+    EXPECT_EQ(s.skins, nullptr);
+    s.numTexCoords = 3;
+    setPosition(end);
+    EXPECT_EQ(loadMdTexCoord(&s, bytes.data(), 1), 0);
+    EXPECT_EQ(s.texCoords, nullptr);
+    s.numTriangles = 1000;
+    setPosition(end);
+    EXPECT_EQ(loadMdTriangles(&s, bytes.data()), 0);
+    EXPECT_EQ(s.triangles, nullptr);
+    s.numFrames = 1000;
+    setPosition(end);
+    EXPECT_EQ(loadMdFrames(&s, bytes.data(), 1, 0, 0), 0);
+    EXPECT_EQ(s.frames, nullptr);
+    // A negative vertex count neither allocates nor moves the cursor back.
+    s.numFrames = 1;
+    s.numVertices = -5;
+    setPosition(68);
+    EXPECT_EQ(loadMdFrames(&s, bytes.data(), 1, 0, 0), 0);
+    EXPECT_EQ(s.frames, nullptr);
+    EXPECT_GE(getPosition(), 68);
 }
 
 TEST(Md2Loader, StepsReportNullPointers) {
