@@ -90,6 +90,8 @@ private:
 void registerFloorBenchmarks();
 void registerPeerBenchmarks();
 void registerOurBenchmarks();
+void registerLoadProposals();
+void registerFrameProposals();
 
 // Facts about the models that the table prints (bytes written per fill etc.).
 void noteFact(const std::string& key, double value);

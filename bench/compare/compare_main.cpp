@@ -273,6 +273,8 @@ int main(int argc, char** argv) {
     compare::registerFloorBenchmarks();
     compare::registerPeerBenchmarks();
     compare::registerOurBenchmarks();
+    compare::registerLoadProposals();
+    compare::registerFrameProposals();
 
     compare::CollectingReporter reporter;
     std::ofstream log;

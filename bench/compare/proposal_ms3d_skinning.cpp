@@ -108,7 +108,7 @@ int32_t makeBatches(const MsSkinCache* c, const uint16_t* itemVertex, int32_t it
     }
     auto key = [&](uint32_t i) {
         const int32_t v = itemVertex ? itemVertex[i] : static_cast<int32_t>(i);
-        uint32_t k = c->count[v];
+        uint64_t k = c->count[v];
         for (int j = 0; j < 4; ++j) k = k * 256u + (j < c->count[v] ? c->joint[v][j] : 0u);
         return static_cast<uint64_t>(k);
     };
@@ -175,11 +175,43 @@ void buildBindTerms(const Ms3dModel* model, MsSkinCache* c) {
     c->bindBuilt = 1;
 }
 
-struct CornerKey {
-    uint32_t vertex;
-    uint32_t n[3];
-    uint32_t corner;
-};
+// One batch of positions (kTranslate) or normals with N influences, each lane
+// the reference's operations for its own item, in the reference's order.
+template <int N, bool kTranslate>
+inline void skinBatch(const Batch& b, const Terms* t, const f4 (*pose)[12], f4 out[4]) {
+    f4 ox = f4splat(0.0f), oy = ox, oz = ox;
+    for (int i = 0; i < N; ++i) {
+        const f4* a = pose[b.joint[i]];
+        f4 qx = (t[i].tx * a[0] + t[i].ty * a[1]) + t[i].tz * a[2];
+        f4 qy = (t[i].tx * a[4] + t[i].ty * a[5]) + t[i].tz * a[6];
+        f4 qz = (t[i].tx * a[8] + t[i].ty * a[9]) + t[i].tz * a[10];
+        if (kTranslate) {
+            qx = qx + a[3];
+            qy = qy + a[7];
+            qz = qz + a[11];
+        }
+        ox = ox + t[i].w * qx;
+        oy = oy + t[i].w * qy;
+        oz = oz + t[i].w * qz;
+    }
+    f4transpose3(ox, oy, oz, out);
+}
+
+template <bool kTranslate>
+void skinBatches(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
+    for (int32_t bi = 0; bi < count; ++bi) {
+        const Batch& b = batches[bi];
+        const Terms* t = terms + b.first;
+        f4 r[4];
+        switch (b.count) {
+            case 1: skinBatch<1, kTranslate>(b, t, pose, r); break;
+            case 2: skinBatch<2, kTranslate>(b, t, pose, r); break;
+            case 3: skinBatch<3, kTranslate>(b, t, pose, r); break;
+            default: skinBatch<4, kTranslate>(b, t, pose, r); break;
+        }
+        for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = r[l];
+    }
+}
 
 bool overlaps(const float* a, const float* b, int64_t floats) {
     if (!a || !b) return false;
@@ -207,13 +239,16 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     c->pose = static_cast<f4(*)[12]>(std::calloc(c->numJoints ? c->numJoints : 1, sizeof(f4[12])));
     c->posBatch = zeroed<Batch>(c->numVertices);
     c->posTerms = zeroed<Terms>(4u * c->numVertices);
-    CornerKey* keys = zeroed<CornerKey>(static_cast<size_t>(corners));
     uint32_t* order = zeroed<uint32_t>(static_cast<size_t>(std::max<int32_t>(corners, c->numVertices)));
-    bool ok = c->count && c->joint && c->weight && c->skinnedPad && c->raw && c->cornerUnique && c->cornerVertex && c->groupStart &&
-              c->bindCopy && c->pose && c->posBatch && c->posTerms && keys && order;
+    uint32_t* start = zeroed<uint32_t>(c->numVertices + 1u);     // first corner of each vertex in `order`
+    uint32_t* cursor = zeroed<uint32_t>(c->numVertices + 1u);
+    const float** normalOf = zeroed<const float*>(static_cast<size_t>(corners));
+    bool ok = normalOf && c->count && c->joint && c->weight && c->skinnedPad && c->raw && c->cornerUnique && c->cornerVertex &&
+              c->groupStart && c->bindCopy && c->pose && c->posBatch && c->posTerms && order && start && cursor;
     if (ok) {
         for (int32_t v = 0; v < c->numVertices; ++v)
             c->count[v] = static_cast<uint8_t>(gather(model->vertices[v], model->numJoints, c->joint[v], c->weight[v]));
+        // Corner normals in group order, and the corners of each vertex.
         int32_t at = 0;
         for (int32_t g = 0; g < model->numGroups; ++g) {
             c->groupStart[g] = static_cast<uint32_t>(at);
@@ -221,24 +256,45 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
             for (int32_t t = 0; t < group.numTriangles; ++t) {
                 const Ms3dTriangle& tri = model->triangles[group.triangleIndices[t]];
                 for (int k = 0; k < 3; ++k, ++at) {
-                    keys[at].vertex = tri.vertexIndices[k];
                     c->cornerVertex[at] = tri.vertexIndices[k];
-                    std::memcpy(keys[at].n, tri.vertexNormals[k], 12);
-                    keys[at].corner = static_cast<uint32_t>(at);
+                    ++start[tri.vertexIndices[k] + 1];
                 }
             }
         }
         c->groupStart[model->numGroups] = static_cast<uint32_t>(at);
-        std::sort(keys, keys + corners, [](const CornerKey& a, const CornerKey& b) {
-            if (a.vertex != b.vertex) return a.vertex < b.vertex;
-            if (a.n[0] != b.n[0]) return a.n[0] < b.n[0];
-            if (a.n[1] != b.n[1]) return a.n[1] < b.n[1];
-            if (a.n[2] != b.n[2]) return a.n[2] < b.n[2];
-            return a.corner < b.corner;
-        });
+        for (int32_t v = 0; v < c->numVertices; ++v) start[v + 1] += start[v];
+        std::memcpy(cursor, start, sizeof(uint32_t) * (c->numVertices + 1u));
+        for (int32_t i = 0; i < corners; ++i) order[cursor[c->cornerVertex[i]]++] = static_cast<uint32_t>(i);
+        // The normal of corner i, found again through its group and triangle.
+        at = 0;
+        for (int32_t g = 0; g < model->numGroups; ++g) {
+            const Ms3dGroup& group = model->groups[g];
+            for (int32_t t = 0; t < group.numTriangles; ++t)
+                for (int k = 0; k < 3; ++k) normalOf[at++] = model->triangles[group.triangleIndices[t]].vertexNormals[k];
+        }
+        // Distinct normals per vertex: a corner whose normal has the same bits
+        // as an earlier corner of its vertex shares that corner's result. Only
+        // the first 16 distinct normals of a vertex are searched, so that a
+        // hostile file cannot make this quadratic; later ones stay separate.
         int32_t unique = 0;
-        for (int32_t i = 0; i < corners; ++i)
-            if (i == 0 || std::memcmp(&keys[i], &keys[i - 1], 16) != 0) ++unique;
+        for (int32_t v = 0; v < c->numVertices; ++v) {
+            uint32_t firstOf[16];
+            int distinct = 0;
+            for (uint32_t j = start[v]; j < start[v + 1]; ++j) {
+                const uint32_t corner = order[j];
+                int32_t found = -1;
+                for (int d = 0; d < distinct; ++d)
+                    if (std::memcmp(normalOf[firstOf[d]], normalOf[corner], 12) == 0) {
+                        found = static_cast<int32_t>(c->cornerUnique[firstOf[d]]);
+                        break;
+                    }
+                if (found < 0) {
+                    if (distinct < 16) firstOf[distinct++] = corner;
+                    found = unique++;
+                }
+                c->cornerUnique[corner] = static_cast<uint32_t>(found);
+            }
+        }
         c->numUnique = unique;
         c->uniqueVertex = zeroed<uint16_t>(static_cast<size_t>(unique));
         c->uniqueNormal = static_cast<float(*)[3]>(std::calloc(unique ? unique : 1, sizeof(float[3])));
@@ -247,21 +303,19 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
         c->nrmTerms = zeroed<Terms>(4u * static_cast<size_t>(unique));
         ok = c->uniqueVertex && c->uniqueNormal && c->outNrm && c->nrmBatch && c->nrmTerms;
         if (ok) {
-            int32_t u = -1;
             for (int32_t i = 0; i < corners; ++i) {
-                if (i == 0 || std::memcmp(&keys[i], &keys[i - 1], 16) != 0) {
-                    ++u;
-                    c->uniqueVertex[u] = static_cast<uint16_t>(keys[i].vertex);
-                    std::memcpy(c->uniqueNormal[u], keys[i].n, 12);
-                }
-                c->cornerUnique[keys[i].corner] = static_cast<uint32_t>(u);
+                const uint32_t u = c->cornerUnique[i];
+                c->uniqueVertex[u] = c->cornerVertex[i];
+                std::memcpy(c->uniqueNormal[u], normalOf[i], 12);
             }
             c->numPosBatches = makeBatches(c, nullptr, c->numVertices, c->posBatch, order);
             c->numNrmBatches = makeBatches(c, c->uniqueVertex, unique, c->nrmBatch, order);
         }
     }
-    std::free(keys);
     std::free(order);
+    std::free(start);
+    std::free(cursor);
+    std::free(normalOf);
     if (!ok) {
         freeMsSkinCache(c);
         return nullptr;
@@ -318,23 +372,7 @@ int32_t beginMsFillFast(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* o
             for (int r = 0; r < 3; ++r)
                 for (int k = 0; k < 4; ++k) c->pose[j][4 * r + k] = f4splat(a[r][k]);
         }
-        for (int32_t bi = 0; bi < c->numPosBatches; ++bi) {
-            const Batch& b = c->posBatch[bi];
-            const Terms* t = c->posTerms + b.first;
-            f4 ox = f4splat(0.0f), oy = ox, oz = ox;
-            for (int i = 0; i < b.count; ++i) {
-                const f4* a = c->pose[b.joint[i]];
-                const f4 qx = ((t[i].tx * a[0] + t[i].ty * a[1]) + t[i].tz * a[2]) + a[3];
-                const f4 qy = ((t[i].tx * a[4] + t[i].ty * a[5]) + t[i].tz * a[6]) + a[7];
-                const f4 qz = ((t[i].tx * a[8] + t[i].ty * a[9]) + t[i].tz * a[10]) + a[11];
-                ox = ox + t[i].w * qx;
-                oy = oy + t[i].w * qy;
-                oz = oz + t[i].w * qz;
-            }
-            f4 r[4];
-            f4transpose3(ox, oy, oz, r);
-            for (int l = 0; l < b.lanes; ++l) c->raw[b.item[l]] = r[l];
-        }
+        skinBatches<true>(c->posBatch, c->numPosBatches, c->posTerms, c->pose, c->raw);
     }
 
     // Scales, box and floor in vertex order, as the reference compares them.
@@ -378,25 +416,7 @@ int32_t beginMsFillFast(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* o
         for (int32_t u = 0; u < c->numUnique; ++u)
             if (bindPose || c->count[c->uniqueVertex[u]] == 0)
                 c->outNrm[u] = f4load3(c->uniqueNormal[u]);
-        if (!bindPose) {
-            for (int32_t bi = 0; bi < c->numNrmBatches; ++bi) {
-                const Batch& b = c->nrmBatch[bi];
-                const Terms* t = c->nrmTerms + b.first;
-                f4 ox = f4splat(0.0f), oy = ox, oz = ox;
-                for (int i = 0; i < b.count; ++i) {
-                    const f4* a = c->pose[b.joint[i]];
-                    const f4 qx = (t[i].tx * a[0] + t[i].ty * a[1]) + t[i].tz * a[2];
-                    const f4 qy = (t[i].tx * a[4] + t[i].ty * a[5]) + t[i].tz * a[6];
-                    const f4 qz = (t[i].tx * a[8] + t[i].ty * a[9]) + t[i].tz * a[10];
-                    ox = ox + t[i].w * qx;
-                    oy = oy + t[i].w * qy;
-                    oz = oz + t[i].w * qz;
-                }
-                f4 r[4];
-                f4transpose3(ox, oy, oz, r);
-                for (int l = 0; l < b.lanes; ++l) c->outNrm[b.item[l]] = r[l];
-            }
-        }
+        if (!bindPose) skinBatches<false>(c->nrmBatch, c->numNrmBatches, c->nrmTerms, c->pose, c->outNrm);
     }
     return 1;
 }
