@@ -92,6 +92,7 @@ void registerPeerBenchmarks();
 void registerOurBenchmarks();
 void registerLoadProposals();
 void registerFrameProposals();
+void registerMs3dLoadProposals();
 
 // Facts about the models that the table prints (bytes written per fill etc.).
 void noteFact(const std::string& key, double value);

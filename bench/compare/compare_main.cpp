@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
     compare::registerOurBenchmarks();
     compare::registerLoadProposals();
     compare::registerFrameProposals();
+    compare::registerMs3dLoadProposals();
 
     compare::CollectingReporter reporter;
     std::ofstream log;
