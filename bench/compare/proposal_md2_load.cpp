@@ -7,11 +7,15 @@
 // decode written like the loader, and checked bit for bit against the frames
 // the loader produced.
 #include <cstdlib>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 
 #include "compare_common.h"
 #include "md2/md2_model.h"
+#include "simd4.h"
 
 namespace compare {
 namespace {
@@ -91,6 +95,70 @@ bool decodeFrames(const uint8_t* data, int32_t numFrames, int32_t numVertices, i
     return true;
 }
 
+#if MODEL_SIMD4_NATIVE
+// The same decode, one vertex per four-float value: lane by lane the same
+// translate + scale * byte, the axes swapped and the third negated by moves
+// and a sign flip, the box kept as lane-wise selections in vertex order.
+bool decodeFramesLanes(const uint8_t* data, int32_t numFrames, int32_t numVertices, int reverseNormal,
+                       Md2Frame* frames) {
+    typedef int i4 __attribute__((vector_size(16)));
+    typedef uint8_t u8x4 __attribute__((vector_size(4)));
+    f4 table[kNormals];
+    const float sign = reverseNormal ? -1.0f : 1.0f;
+    for (int i = 0; i < kNormals; ++i)
+        table[i] = f4make(aVertexMormals[i][0], aVertexMormals[i][2], sign * aVertexMormals[i][1], 0.0f);
+    const uint8_t* p = data;
+    const i4 negateZ = {0, 0, static_cast<int>(0x80000000u), 0};
+    for (int32_t f = 0; f < numFrames; ++f) {
+        Md2Frame& frame = frames[f];
+        const f4 scale = f4make(floatAt(p), floatAt(p + 4), floatAt(p + 8), 0.0f);
+        const f4 translate = f4make(floatAt(p + 12), floatAt(p + 16), floatAt(p + 20), 0.0f);
+        std::memcpy(frame.name, p + 24, 16);
+        frame.name[16] = 0;
+        p += 40;
+        const size_t n = numVertices ? static_cast<size_t>(numVertices) : 1u;
+        frame.vertices = static_cast<vector3f*>(std::malloc(sizeof(vector3f) * n));
+        frame.normals = static_cast<vector3f*>(std::malloc(sizeof(vector3f) * n));
+        if (!frame.vertices || !frame.normals) return false;
+        f4 high = f4splat(-65535.0f), low = f4splat(65535.0f);
+        float* vo = &frame.vertices[0].x;
+        float* no = &frame.normals[0].x;
+        for (int32_t v = 0; v < numVertices; ++v, p += 4) {
+            u8x4 bytes;
+            std::memcpy(&bytes, p, 4);
+            const f4 raw = __builtin_convertvector(__builtin_convertvector(bytes, i4), f4);
+            const f4 xyz = translate + scale * raw;  // (X, Y, Z, junk)
+            const f4 swapped = __builtin_shuffle(xyz, i4{0, 2, 1, 3});
+            const f4 stored = (f4)((i4)swapped ^ negateZ);  // (X, Z, -Y, junk)
+            const int32_t index = p[3];
+            if (index >= kNormals) return false;
+            if (v + 1 < numVertices) {
+                f4store(vo + 3 * v, stored);
+                f4store(no + 3 * v, table[index]);
+            } else {
+                f4store3(vo + 3 * v, stored);
+                f4store3(no + 3 * v, table[index]);
+            }
+            // max: replaced when greater; min: replaced unless greater.
+#if defined(__SSE__)
+            // maxps(a, b) is a > b ? a : b and minps(a, b) is a < b ? a : b,
+            // NaN included: exactly the two rules.
+            high = _mm_max_ps(stored, high);
+            low = _mm_min_ps(low, stored);
+#else
+            const i4 greater = stored > high;
+            high = (f4)((greater & (i4)stored) | (~greater & (i4)high));
+            const i4 notLess = stored > low;
+            low = (f4)((notLess & (i4)low) | (~notLess & (i4)stored));
+#endif
+        }
+        frame.min = vector3f{low[0], low[1], low[2]};
+        frame.max = vector3f{high[0], high[1], high[2]};
+    }
+    return true;
+}
+#endif
+
 void freeFrames(Md2Frame* frames, int32_t n) {
     for (int32_t f = 0; f < n; ++f) {
         std::free(frames[f].vertices);
@@ -105,8 +173,14 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return v;
 }
 
-template <bool kFast>
+template <bool kFast, bool kLanes = false>
 void framesBench(benchmark::State& state, const ModelFile& file) {
+    auto decode = [](const uint8_t* d, int32_t nf, int32_t nv, Md2Frame* fr) {
+#if MODEL_SIMD4_NATIVE
+        if (kLanes) return decodeFramesLanes(d, nf, nv, 0, fr);
+#endif
+        return decodeFrames<kFast>(d, nf, nv, 0, fr);
+    };
     const int32_t numVertices = static_cast<int32_t>(le32(file.bytes, 24));
     const int32_t numFrames = static_cast<int32_t>(le32(file.bytes, 40));
     const size_t framesAt = le32(file.bytes, 56);
@@ -120,7 +194,7 @@ void framesBench(benchmark::State& state, const ModelFile& file) {
     }
     {
         Md2Frame* frames = static_cast<Md2Frame*>(std::calloc(numFrames, sizeof(Md2Frame)));
-        const bool ok = decodeFrames<kFast>(file.bytes.data() + framesAt, numFrames, numVertices, 0, frames);
+        const bool ok = decode(file.bytes.data() + framesAt, numFrames, numVertices, frames);
         bool same = ok;
         for (int32_t f = 0; same && f < numFrames; ++f) {
             const Md2Frame& a = model->frames[f];
@@ -140,7 +214,7 @@ void framesBench(benchmark::State& state, const ModelFile& file) {
     md2ReleaseModelData(model);
     for (auto _ : state) {
         Md2Frame* frames = static_cast<Md2Frame*>(std::calloc(numFrames, sizeof(Md2Frame)));
-        decodeFrames<kFast>(file.bytes.data() + framesAt, numFrames, numVertices, 0, frames);
+        decode(file.bytes.data() + framesAt, numFrames, numVertices, frames);
         benchmark::DoNotOptimize(frames);
         freeFrames(frames, numFrames);
     }
@@ -156,6 +230,10 @@ void registerLoadProposals() {
                                      [f](benchmark::State& state) { framesBench<false>(state, f); });
         benchmark::RegisterBenchmark(("load/md2/" + f.name + "/frames_proposal").c_str(),
                                      [f](benchmark::State& state) { framesBench<true>(state, f); });
+#if MODEL_SIMD4_NATIVE
+        benchmark::RegisterBenchmark(("load/md2/" + f.name + "/frames_proposal_lanes").c_str(),
+                                     [f](benchmark::State& state) { framesBench<true, true>(state, f); });
+#endif
     }
 }
 
