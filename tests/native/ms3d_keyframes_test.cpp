@@ -67,6 +67,47 @@ TEST(Ms3dKeyframes, TwoKeysEaseInAndOut) {
     }
 }
 
+TEST(Ms3dKeyframes, TangentsAndHermiteRoundAsWrittenOperationForOperation) {
+    // Uneven key spacing and frames whose s is no short binary fraction, so
+    // that any other grouping of the operations rounds differently somewhere.
+    const std::vector<ms3dw::Key> keys = {
+        {0, {{0.3f, -1.7f, 2.9f}}}, {3, {{1.1f, 0.45f, -0.8f}}}, {10, {{-2.6f, 3.3f, 0.7f}}}, {17, {{0.9f, -0.35f, 1.9f}}}};
+    ModelPtr model = translationJoint(keys);
+    const Ms3dKeyframe* k = model->joints[0].keyFramesTrans;
+    const int n = 4;
+    auto tangent = [&](int idx, bool incoming, int c) {
+        const int prev = idx == 0 ? n - 1 : idx - 1, next = idx == n - 1 ? 0 : idx + 1;
+        const float dt1 = k[idx].time - k[prev].time;
+        const float dt2 = k[next].time - k[idx].time;
+        const float dt = dt1 + dt2;
+        const float d = k[next].key[c] - k[prev].key[c];
+        return incoming ? (d * dt1) / dt : (d * dt2) / dt;
+    };
+    for (int idx = 0; idx < n; ++idx)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(model->joints[0].tangents[idx].tangentIn[c], tangent(idx, true, c)) << idx << " " << c;
+            EXPECT_EQ(model->joints[0].tangents[idx].tangentOut[c], tangent(idx, false, c)) << idx << " " << c;
+        }
+    for (int step = 0; step < 40; ++step) {
+        const float f = 0.37f + 0.41f * static_cast<float>(step);  // 0.37 .. 16.36
+        const int i = f < 3 ? 0 : f < 10 ? 1 : 2;
+        const float s = (f - k[i].time) / (k[i + 1].time - k[i].time);
+        const float s2 = s * s;
+        const float s3 = s * s2;
+        const float h1 = 2 * s3 - 3 * s2 + 1;
+        const float h2 = s3 - 2 * s2 + s;
+        const float h3 = 3 * s2 - 2 * s3;
+        const float h4 = s3 - s2;
+        const vector3f got = translationAt(model.get(), f);
+        const float* g = &got.x;
+        for (int c = 0; c < 3; ++c) {
+            const float want =
+                h1 * k[i].key[c] + h2 * tangent(i, false, c) + h3 * k[i + 1].key[c] + h4 * tangent(i + 1, true, c);
+            EXPECT_EQ(g[c], want) << "frame " << f << " axis " << c;
+        }
+    }
+}
+
 TEST(Ms3dKeyframes, ASingleKeyHoldsForEveryFrame) {
     ModelPtr model = translationJoint({{3, {{1, 2, 3}}}});
     for (float f : {0.0f, 3.0f, 7.5f, 1e9f}) expectExactly(translationAt(model.get(), f), {{1, 2, 3}});

@@ -79,6 +79,31 @@ TEST(Ms3dShadow, CornersAreMirroredInTheFloorPlane) {
     }
 }
 
+TEST(Ms3dShadow, MirrorAndColoursRoundAsWrittenOperationForOperation) {
+    // Heights and a relative height that are no short binary fractions, so
+    // that any other grouping of the operations rounds differently somewhere.
+    float heights[4] = {1.3f, 2.17f, 3.9f, 5.61f};
+    ModelPtr model = shadowModel(true, heights);
+    ASSERT_EQ(model->floorY, 1.3f);
+    setMsShadowParameters(model.get(), 0.7f, 0.9f);
+    const float h = 0.83f;
+    setMsShadowHeight(model.get(), h);
+    std::vector<float> xyz(18), rgba(24);
+    getMsShadowVertices(model.get(), 0, xyz.data(), 18);
+    getMsShadowColors(model.get(), 0, rgba.data(), 24);
+    const int corners[6] = {0, 1, 2, 3, 0, 1};
+    const float lo = model->boundsMin.y, hi = model->boundsMax.y;
+    for (int c = 0; c < 6; ++c) {
+        const float y = heights[corners[c]];
+        EXPECT_EQ(xyz[3 * c + 1], (model->floorY + model->floorY) - y) << c;
+        const float r = (y - lo) / (hi - lo);
+        const float grey = r < h ? (0.7f * (h - r)) / h : 0.0f;
+        const float alpha = r < h ? (0.9f * (h - r)) / h : 0.0f;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(rgba[4 * c + k], grey) << c;
+        EXPECT_EQ(rgba[4 * c + 3], alpha) << c;
+    }
+}
+
 TEST(Ms3dShadow, FlatBoxGivesZeroColours) {
     float flat[4] = {2, 2, 2, 2};
     ModelPtr model = shadowModel(true, flat);

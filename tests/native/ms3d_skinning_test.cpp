@@ -104,6 +104,51 @@ TEST_F(Ms3dSkinning, EveryWeightCaseLandsWhereTheReferencePutsIt) {
     }
 }
 
+TEST_F(Ms3dSkinning, PlainTransformsSumTheCountedInfluencesOperationForOperation) {
+    // The influences of every fixture vertex, counted by hand: (joint,
+    // percent) in sum order. v4 counts none and follows its boneId with 1.0.
+    struct Expect {
+        int count;
+        int joint[4];
+        int percent[4];
+    } expect[] = {
+        {1, {0}, {100}},                        // v0 (0, 0, 0)
+        {2, {0, 1}, {60, 40}},                  // v1 (60, 40, 0)
+        {4, {1, 2, 3, 0}, {30, 30, 30, 10}},    // v2 (30, 30, 30)
+        {1, {2}, {50}},                         // v3 (50, 0, 0)
+        {1, {3}, {100}},                        // v4 (0, 100, 0)
+        {0, {}, {}},                            // v5 boneId 255
+        {1, {1}, {60}},                         // v6 boneIds[0] = 200
+        {3, {1, 2, 3}, {30, 30, 30}},           // v7 boneIds[2] = 255
+        {1, {3}, {100}},                        // v8
+    };
+    ASSERT_EQ(model->numVertices, 9);
+    setMsFrame(model.get(), 13.7f);
+    const vector3f normal = {0.36f, -0.48f, 0.8f};
+    for (int v = 0; v < 9; ++v) {
+        const Ms3dVertex& vertex = model->vertices[v];
+        const vector3f p = {vertex.vertex[0], vertex.vertex[1], vertex.vertex[2]};
+        vector3f wantP = expect[v].count ? vector3f{0, 0, 0} : p;
+        vector3f wantN = expect[v].count ? vector3f{0, 0, 0} : normal;
+        for (int i = 0; i < expect[v].count; ++i) {
+            const Ms3dJoint& j = model->joints[expect[v].joint[i]];
+            const float w = static_cast<float>(expect[v].percent[i]) / 100.0f;
+            vector3f tmp, q;
+            VectorITransform(p, &j.bindGlobal, &tmp);
+            VectorTransform(tmp, &j.poseGlobal, &q);
+            wantP = {wantP.x + w * q.x, wantP.y + w * q.y, wantP.z + w * q.z};
+            VectorIRotate(normal, &j.bindGlobal, &tmp);
+            VectorRotate(tmp, &j.poseGlobal, &q);
+            wantN = {wantN.x + w * q.x, wantN.y + w * q.y, wantN.z + w * q.z};
+        }
+        vector3f gotN;
+        transformNormal(model.get(), &vertex, normal, &gotN);
+        const vector3f gotP = skinned(v);
+        EXPECT_EQ(0, std::memcmp(&gotP, &wantP, sizeof gotP)) << "vertex " << v;
+        EXPECT_EQ(0, std::memcmp(&gotN, &wantN, sizeof gotN)) << "vertex " << v;
+    }
+}
+
 TEST_F(Ms3dSkinning, PartialWeightsScaleTowardsTheOriginAndMissingJointsPassThrough) {
     setMsFrame(model.get(), 15.5f);
     // v3 stores (50, 0, 0) on the arm: one influence of 0.5. v8 is on the
