@@ -62,4 +62,25 @@ float* directFloatBuffer(JNIEnv* env, jobject buffer, int64_t floats) {
     return static_cast<float*>(env->GetDirectBufferAddress(buffer));
 }
 
+DirectFloats directFloatField(JNIEnv* env, jobject buffer) {
+    DirectFloats d = {nullptr, 0};
+    if (buffer == nullptr) return d;
+    float* address = static_cast<float*>(env->GetDirectBufferAddress(buffer));
+    if (address == nullptr) return d;
+    const jlong capacity = env->GetDirectBufferCapacity(buffer);
+    if (capacity < 0) return d;
+    d.address = address;
+    d.capacity = capacity;
+    return d;
+}
+
+DirectFloats directAnyBuffer(JNIEnv* env, jobject buffer) {
+    DirectFloats d = {nullptr, 0};
+    const int64_t bytes = directBufferBytes(env, buffer);
+    if (bytes < 0) return d;
+    d.address = static_cast<float*>(env->GetDirectBufferAddress(buffer));
+    if (d.address != nullptr) d.capacity = bytes / 4;
+    return d;
+}
+
 }  // extern "C"

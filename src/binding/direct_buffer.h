@@ -18,6 +18,21 @@ int64_t directBufferBytes(JNIEnv* env, jobject buffer);
 // nothing.
 float* directFloatBuffer(JNIEnv* env, jobject buffer, int64_t floats);
 
+// The memory of a direct buffer seen as floats, with its room in whole floats.
+// address is null (and capacity 0) when the buffer is null or not direct.
+struct DirectFloats {
+    float* address;
+    int64_t capacity;
+};
+
+// A FloatBuffer, such as a RenderBuffer field: its capacity counts floats
+// already, so this costs two JNI calls and no type test.
+DirectFloats directFloatField(JNIEnv* env, jobject buffer);
+
+// Any java.nio.Buffer argument: its room in whole floats, from its size in
+// bytes (a ByteBuffer of 72 bytes holds 18 floats).
+DirectFloats directAnyBuffer(JNIEnv* env, jobject buffer);
+
 }  // extern "C"
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "binding/field_cache.h"
 #include "binding/natives.h"
-#include "md2/direct_buffer.h"
+#include "binding/direct_buffer.h"
 #include "md2/md2_model.h"
 
 namespace {
@@ -16,7 +16,7 @@ inline Md2Model* toModel(jlong handle) {
 // Direct address of a RenderBuffer stream, or null when the buffer is not
 // direct or holds fewer than needed floats (the stream is then skipped).
 inline float* streamAddress(JNIEnv* env, jobject buffer, int64_t needed) {
-    const md2jni::DirectFloats d = md2jni::directFloatBuffer(env, buffer);
+    const DirectFloats d = directFloatField(env, buffer);
     return d.capacity >= needed ? d.address : nullptr;
 }
 
@@ -79,14 +79,14 @@ void md2FillRenderBufferII(JNIEnv* env, jobject, jlong handle, jobject config, j
 }
 
 void md2GetRegionVertexBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
-    const md2jni::DirectFloats d = md2jni::directAnyBuffer(env, buffer);
+    const DirectFloats d = directAnyBuffer(env, buffer);
     // Not direct or too small: nothing is written and no corner is chosen.
     if (d.address == nullptr || d.capacity < kRegionFloats) return;
     md2WriteRegionVertices(toModel(handle), d.address);
 }
 
 void md2GetRegionNormalBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
-    const md2jni::DirectFloats d = md2jni::directAnyBuffer(env, buffer);
+    const DirectFloats d = directAnyBuffer(env, buffer);
     if (d.address == nullptr || d.capacity < kRegionFloats) return;
     md2WriteRegionNormals(toModel(handle), d.address);
 }

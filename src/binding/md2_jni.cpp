@@ -5,7 +5,7 @@
 
 #include "binding/field_cache.h"
 #include "binding/natives.h"
-#include "md2/direct_buffer.h"
+#include "binding/direct_buffer.h"
 #include "md2/md2_model.h"
 
 namespace {
@@ -61,13 +61,13 @@ void md2FillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, job
     if (vertexObject == nullptr) return;
     const int64_t needed = static_cast<int64_t>(model->numTriangles) * 9;
     // A buffer that is not direct or too small is treated as having no address.
-    md2jni::DirectFloats vertex = md2jni::directFloatBuffer(env, vertexObject);
+    DirectFloats vertex = directFloatField(env, vertexObject);
     if (vertex.capacity < needed) vertex.address = nullptr;
-    md2jni::DirectFloats normal = {nullptr, 0};
+    DirectFloats normal = {nullptr, 0};
     if (enableNormal) {
         jobject normalObject = env->GetObjectField(renderBuffer, gsMdRenderBufferField[MD_RB_NORMAL]);
         if (normalObject == nullptr) return;
-        normal = md2jni::directFloatBuffer(env, normalObject);
+        normal = directFloatField(env, normalObject);
         if (normal.capacity < needed) normal.address = nullptr;
     }
     md2FillFrame(model, enableNormal, scaleX, scaleY, vertex.address, normal.address);
@@ -78,12 +78,12 @@ void md2SetDirtFlag(JNIEnv*, jobject, jlong handle, jboolean flag) {
 }
 
 void md2GetTextureCoordsBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
-    const md2jni::DirectFloats d = md2jni::directAnyBuffer(env, buffer);
+    const DirectFloats d = directAnyBuffer(env, buffer);
     md2CopyTextureCoords(toModel(handle), d.address, d.capacity);
 }
 
 void md2GetShadowColorBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
-    const md2jni::DirectFloats d = md2jni::directAnyBuffer(env, buffer);
+    const DirectFloats d = directAnyBuffer(env, buffer);
     md2CopyShadowColors(toModel(handle), d.address, d.capacity);
 }
 

@@ -72,9 +72,14 @@ public final class MdModel {
         public FloatBuffer colorShadowBuffer;
     }
 
-    /** A direct float buffer of {@code floats} elements in native byte order. */
+    /**
+     * A direct float buffer of {@code floats} elements in native byte order.
+     *
+     * @throws ArithmeticException when the size in bytes does not fit in an int
+     */
     public static FloatBuffer newFloatBuffer(int floats) {
-        return ByteBuffer.allocateDirect(floats * 4).order(ByteOrder.nativeOrder()).asFloatBuffer();
+        return ByteBuffer.allocateDirect(Math.multiplyExact(floats, 4)).order(ByteOrder.nativeOrder())
+                .asFloatBuffer();
     }
 
     /**
