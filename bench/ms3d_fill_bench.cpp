@@ -154,7 +154,30 @@ void poseOnly(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     state.counters["joints"] = f.model->numJoints;
 }
 
+// ms3dSetupJoints on a file of 65,535 joints whose parent names match no
+// joint, so that every parent is looked up among all joint names.
+void setupOfManyJoints(benchmark::State& state) {
+    ms3dw::Model m;
+    for (int i = 0; i < 65535; ++i) {
+        ms3dw::Joint j;
+        j.name = "joint_with_a_long_name_" + std::to_string(i);
+        j.parentName = "parent_not_in_the_file_" + std::to_string(i);
+        m.joints.push_back(j);
+    }
+    Fixture f(ms3dw::write(m));
+    if (!f.model) {
+        state.SkipWithError("model did not load");
+        return;
+    }
+    for (auto _ : state) {
+        setupMsJoints(f.model.get());
+        benchmark::DoNotOptimize(f.model->joints[0].parentIndex);
+    }
+    state.counters["joints"] = f.model->numJoints;
+}
+
 const bool registered = [] {
+    benchmark::RegisterBenchmark("ms3d_setup/65535-unmatched-parents", setupOfManyJoints)->Unit(benchmark::kMillisecond);
     const std::string shared = std::string(MODEL_SHARED_DIR) + "/models/ms3d/";
     struct Model {
         std::string name;

@@ -1,7 +1,39 @@
 // Skeleton setup: parents, bind matrices and translation tangents.
 #include "ms3d/skeleton.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The joints' indices ordered by name, equal names by index: the first entry
+// with a given name is the first joint in array order that has it. Null when
+// there is no memory for it.
+int32_t* jointsByName(const Ms3dModel* model) {
+    const int32_t n = model->numJoints;
+    int32_t* order = static_cast<int32_t*>(std::calloc(static_cast<size_t>(n), sizeof(int32_t)));
+    if (order == nullptr) return nullptr;
+    for (int32_t j = 0; j < n; ++j) order[j] = j;
+    const Ms3dJoint* joints = model->joints;
+    std::sort(order, order + n, [joints](int32_t a, int32_t b) {
+        const int c = std::strcmp(joints[a].name, joints[b].name);
+        return c < 0 || (c == 0 && a < b);
+    });
+    return order;
+}
+
+// Index of the first joint whose name equals name, or -1: findJointByName's
+// result, found by a binary search of the ordered indices.
+int32_t findInJointsByName(const Ms3dModel* model, const int32_t* order, const char* name) {
+    const Ms3dJoint* joints = model->joints;
+    const int32_t* end = order + model->numJoints;
+    const int32_t* at = std::lower_bound(
+        order, end, name, [joints](int32_t j, const char* key) { return std::strcmp(joints[j].name, key) < 0; });
+    return at != end && std::strcmp(joints[*at].name, name) == 0 ? *at : -1;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -38,14 +70,20 @@ void setupTangents(Ms3dModel* model) {
 
 void setupMsJoints(Ms3dModel* model) {
     if (model->numJoints < 1) return;
+    // A file may hold tens of thousands of joints whose parent names match
+    // nothing: searching the names one by one for each joint would take
+    // minutes, so they are searched in name order.
+    int32_t* byName = jointsByName(model);
     for (int32_t i = 0; i < model->numJoints; ++i) {
         Ms3dJoint* joint = &model->joints[i];
-        int32_t parent = findJointByName(model, joint->parentName);
+        int32_t parent = byName != nullptr ? findInJointsByName(model, byName, joint->parentName)
+                                           : findJointByName(model, joint->parentName);
         // A joint named as its own parent would chain its matrix onto itself:
         // it is a root instead.
         if (parent == i) parent = -1;
         joint->parentIndex = parent;
     }
+    std::free(byName);
     for (int32_t i = 0; i < model->numJoints; ++i) {
         Ms3dJoint* joint = &model->joints[i];
         const vector3f angles = {joint->rotation[0], joint->rotation[1], joint->rotation[2]};

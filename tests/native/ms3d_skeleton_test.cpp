@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "ms3d/skeleton.h"
 #include "support/ms3d_pose_reference.h"
@@ -66,6 +68,35 @@ TEST(Ms3dSkeleton, ParentsResolveByFirstMatchingNameAndOddParentsBecomeRoots) {
     matrix3x4 expectGlobal;
     R_ConcatTransforms(&model->joints[1].bindGlobal, &model->joints[3].bindLocal, &expectGlobal);
     EXPECT_TRUE(sameMatrix(model->joints[3].bindGlobal, expectGlobal));
+}
+
+TEST(Ms3dSkeleton, ManyJointsWithRepeatedNamesResolveToTheFirstMatch) {
+    // 2,000 joints over 300 names (most repeated, some sharing long prefixes,
+    // one empty), each naming a random parent: a name of the model, one that
+    // no joint has, or the empty name.
+    std::mt19937 gen(11);
+    auto nameOf = [](int k) { return k == 0 ? std::string() : "bone_with_a_long_prefix_" + std::to_string(k); };
+    std::vector<ms3dw::Joint> joints;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string parent = gen() % 5 == 0 ? "missing_" + std::to_string(gen() % 50) : nameOf(gen() % 300);
+        joints.push_back(joint("", ""));
+        joints.back().name = nameOf(gen() % 300);
+        joints.back().parentName = parent;
+    }
+    ModelPtr model = loadJoints(joints);
+    ASSERT_EQ(model->numJoints, 2000);
+    setupMsJoints(model.get());
+    int roots = 0;
+    for (int i = 0; i < 2000; ++i) {
+        int expect = -1;
+        for (int j = 0; j < 2000 && expect < 0; ++j)
+            if (joints[j].name == joints[i].parentName) expect = j;
+        if (expect == i) expect = -1;
+        EXPECT_EQ(model->joints[i].parentIndex, expect) << i;
+        roots += expect < 0;
+    }
+    EXPECT_GT(roots, 100);
+    EXPECT_LT(roots, 1000);
 }
 
 TEST(Ms3dSkeleton, BindGlobalMatchesAnIndependentChainAndASecondSetupChangesNothing) {
