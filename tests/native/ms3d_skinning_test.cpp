@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "ms3d/keyframes.h"
@@ -417,6 +418,42 @@ TEST(Ms3dSkinningEdges, ModelWithoutVerticesGetsTheSeedSphere) {
     EXPECT_EQ(model->floorY, 65535.0f);
     EXPECT_EQ(model->sphereCenter.x, 0.0f);
     EXPECT_FLOAT_EQ(model->sphereRadius, 99999.0f * std::sqrt(3.0f));
+}
+
+TEST(Ms3dSkinningEdges, ANaNPositionReplacesOnlyTheMaximaAndNeverTheFloor) {
+    // Unskinned vertices: a maximum that is not greater than a NaN coordinate
+    // takes it, a minimum never does; the next vertex replaces the NaN maximum.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float ys[3];
+        float min, max, floor;
+        bool maxIsNaN;
+    } cases[] = {
+        {{2, nan, -1}, -1, -1, -1, false},
+        {{2, -1, nan}, -1, 0, -1, true},
+        {{nan, nan, nan}, 99999, 0, 65535, true},
+    };
+    for (const Case& c : cases) {
+        ms3dw::Model m;
+        for (float y : c.ys) {
+            ms3dw::Vertex v;
+            v.position = {{y, y, y}};
+            m.vertices.push_back(v);
+        }
+        ModelPtr model = ms3dref::load(m, false);
+        ASSERT_TRUE(model);
+        const MsFillOptions o = options(false, false, 1, 1);
+        fillMsRenderBuffer(model.get(), &o, nullptr, 0);
+        ASSERT_EQ(model->dirtFlag, 0);
+        const float* lo = &model->boundsMin.x;
+        const float* hi = &model->boundsMax.x;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(lo[k], c.min) << c.ys[0] << " " << c.ys[1] << " " << c.ys[2];
+            if (c.maxIsNaN) EXPECT_TRUE(std::isnan(hi[k]));
+            else EXPECT_EQ(hi[k], c.max);
+        }
+        EXPECT_EQ(model->floorY, c.floor);
+    }
 }
 
 TEST(Ms3dSkinningEdges, BeforeAnyPoseBoundVerticesCollapseToTheOrigin) {
