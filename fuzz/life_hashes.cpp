@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -50,9 +51,10 @@ void runSeed(const char* format, const std::string& path, bool md2) {
                 r.loadResult, r.triangles, r.fills, r.hash);
 }
 
-void run(const char* format, const std::string& path, bool md2) {
+void run(const char* format, const std::string& path, bool md2, int only = -1) {
     std::vector<uint8_t> file = readFile(path);
     for (int set = 0; set < 6; ++set) {
+        if (only >= 0 && set != only) continue;
         std::vector<uint8_t> control(fuzzlife::kControlBytes);
         for (size_t i = 0; i < control.size(); ++i)
             control[i] = static_cast<uint8_t>(set == 0 ? 0 : set == 1 ? 0xFF : 0x35 * (i + 1) * set + 3);
@@ -71,7 +73,15 @@ void run(const char* format, const std::string& path, bool md2) {
 
 }  // namespace
 
-int main() {
+// usage: model_life_hashes                 every file, every control set
+//        model_life_hashes ms3d|md2 FILE SET  one life (with MODEL_LIFE_TRACE set,
+//                                             a trace of it on stderr)
+int main(int argc, char** argv) {
+    if (argc == 4) {
+        bool md2 = std::string(argv[1]) == "md2";
+        run(argv[1], argv[2], md2, std::atoi(argv[3]));
+        return 0;
+    }
     const std::string system = MODEL_SYSTEM_MODELS, shared = MODEL_SHARED_DIR, source = MODEL_SOURCE_DIR;
     for (const std::string& f : filesIn(system + "/MS3D", ".ms3d")) run("ms3d", f, false);
     for (const std::string& f : filesIn(shared + "/models/ms3d", ".ms3d")) run("ms3d", f, false);

@@ -19,6 +19,9 @@ LifeReport gReport;
 bool gHashing = true;
 // Hostile arguments for this drive (see model_life.h).
 bool gHostile = false;
+// MODEL_LIFE_TRACE set: every native call and every value hashed goes to
+// stderr, to find where two machines part.
+const bool gTrace = std::getenv("MODEL_LIFE_TRACE") != nullptr;
 
 // Control bytes, read in order; past their end every read gives 0.
 class Controls {
@@ -26,8 +29,18 @@ public:
     Controls(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
     bool bit() { return (byte() & 1) != 0; }
-    uint32_t u16() { return static_cast<uint32_t>(byte()) | (static_cast<uint32_t>(byte()) << 8); }
-    uint32_t u32() { return u16() | (u16() << 16); }
+    // The reads of one value are sequenced, so that every compiler takes the
+    // bytes in the same order (operands of | and arguments of a call are not).
+    uint32_t u16() {
+        uint32_t low = byte();
+        uint32_t high = byte();
+        return low | (high << 8);
+    }
+    uint32_t u32() {
+        uint32_t low = u16();
+        uint32_t high = u16();
+        return low | (high << 16);
+    }
     // A value below n (0 for n == 0).
     uint32_t below(uint32_t n) { return n == 0 ? 0 : u16() % n; }
 
@@ -46,6 +59,7 @@ private:
 // Every native method gives back the array elements it took, and keeps no
 // more local references alive at once than a JVM guarantees.
 void checkReleased(const char* method) {
+    if (gTrace) std::fprintf(stderr, "call %s\n", method);
     if (fakejni::pinnedElements() != 0) {
         std::fprintf(stderr, "model life: %s left Java array elements taken\n", method);
         std::abort();
@@ -73,6 +87,7 @@ void checkReleased(const char* method) {
 
 void mix(uint64_t value) {
     if (!gHashing) return;
+    if (gTrace) std::fprintf(stderr, "  %016llx\n", static_cast<unsigned long long>(value));
     for (int i = 0; i < 8; ++i) {
         gReport.hash ^= (value >> (8 * i)) & 0xFF;
         gReport.hash *= 1099511628211ull;
@@ -386,7 +401,11 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
         }
 
         // Shadows: parameters now and then, a height, then each group's copy.
-        if (c.byte() % 4 == 0) CALLV(ms3dSetShadowParameters, env, cls, h, pickFloat(c), pickFloat(c));
+        if (c.byte() % 4 == 0) {
+            float colorScale = pickFloat(c);
+            float alphaScale = pickFloat(c);
+            CALLV(ms3dSetShadowParameters, env, cls, h, colorScale, alphaScale);
+        }
         CALLV(ms3dSetShadowHeight, env, cls, h, pickFloat(c));
         for (int g = 0; g < numGroups; ++g) {
             MsGroupBuffers& b = groups[static_cast<size_t>(g)];
@@ -517,7 +536,9 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
             jint mode = c.bit() ? 0 : static_cast<jint>(c.byte());
             if (gHostile && c.bit()) mode = static_cast<jint>(c.u32());
             CALLV(md2SetKeyVertex, env, cls, h, mode);
-            CALLV(md2SetKeyPosition, env, cls, h, gHostile ? anyFloat(c) : pickFloat(c), anyFloat(c));
+            float fraction = gHostile ? anyFloat(c) : pickFloat(c);
+            float ignored = anyFloat(c);
+            CALLV(md2SetKeyPosition, env, cls, h, fraction, ignored);
         }
         mixFloat(CALL(md2GetCurrentFrames, env, cls, h));
         CALLV(md2SetDirtFlag, env, cls, h, c.byte() % 8 != 0);
@@ -542,7 +563,12 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
 
         switch (c.byte() % 4) {
             case 0: CALLV(md2SetShadowHeight, env, cls, h, gHostile ? anyFloat(c) : pickFloat(c)); break;
-            case 1: CALLV(md2SetShadowParameters, env, cls, h, pickFloat(c), gHostile ? anyFloat(c) : pickFloat(c)); break;
+            case 1: {
+                float colorScale = pickFloat(c);
+                float alphaScale = gHostile ? anyFloat(c) : pickFloat(c);
+                CALLV(md2SetShadowParameters, env, cls, h, colorScale, alphaScale);
+                break;
+            }
             default: break;
         }
         CALLV(md2GetShadowColorBuffer, env, cls, h, shadowColor);
