@@ -2,6 +2,7 @@
 // Java arguments and run the skeleton, keyframe and skinning code.
 #include <cstdint>
 
+#include "binding/direct_buffer.h"
 #include "binding/field_cache.h"
 #include "binding/natives.h"
 #include "ms3d/keyframes.h"
@@ -16,12 +17,9 @@ inline Ms3dModel* modelOf(jlong handle) {
 
 // The memory of a RenderBuffer's FloatBuffer when it can take the group's 9
 // floats per triangle, else null (a buffer that is not direct, or too small).
-// GetDirectBufferCapacity counts floats here: the field's type is FloatBuffer.
 float* groupFloats(JNIEnv* env, const Ms3dModel* model, jint group, jobject buffer) {
-    float* floats = static_cast<float*>(env->GetDirectBufferAddress(buffer));
-    if (floats == nullptr) return nullptr;
-    const jlong capacity = env->GetDirectBufferCapacity(buffer);
-    return msBufferFits(model, group, floats, capacity) ? floats : nullptr;
+    const DirectFloats d = directFloatField(env, buffer);
+    return d.address != nullptr && msBufferFits(model, group, d.address, d.capacity) ? d.address : nullptr;
 }
 
 }  // namespace

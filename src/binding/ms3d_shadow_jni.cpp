@@ -11,14 +11,12 @@ inline Ms3dModel* modelOf(jlong handle) {
     return reinterpret_cast<Ms3dModel*>(static_cast<uintptr_t>(handle));
 }
 
-// The direct memory of buffer and its size in whole floats (a ByteBuffer's
+// The direct memory of buffer and its room in whole floats (a ByteBuffer's
 // capacity counts bytes, a FloatBuffer's floats); null when not direct.
 float* floatsOf(JNIEnv* env, jobject buffer, int64_t* floats) {
-    if (buffer == nullptr) return nullptr;
-    float* address = static_cast<float*>(env->GetDirectBufferAddress(buffer));
-    if (address == nullptr) return nullptr;
-    *floats = directBufferBytes(env, buffer) / 4;
-    return address;
+    const DirectFloats d = directAnyBuffer(env, buffer);
+    *floats = d.capacity;
+    return d.address;
 }
 
 }  // namespace
