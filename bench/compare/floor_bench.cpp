@@ -46,6 +46,7 @@ void registerFloorBenchmarks() {
         registerCopy("load/md2/" + f.name + "/memcpy_decoded",
                      static_cast<size_t>(frames) * vertices * 24 + static_cast<size_t>(triangles) * 24);
         registerCopy("md2_fill/" + f.name + "/memcpy", static_cast<size_t>(triangles) * 72);
+        registerCopy("md2_fit_fill/" + f.name + "/memcpy", static_cast<size_t>(triangles) * 144);
         std::vector<uint16_t> corners;
         for (uint32_t t = 0; t < triangles; ++t)
             for (int k = 0; k < 3; ++k) corners.push_back(le16(f.bytes, trianglesAt + 12 * t + 2 * k));

@@ -141,6 +141,30 @@ void md2Fill(benchmark::State& state, const std::vector<uint8_t>& bytes, Md2Fill
     state.counters["triangles"] = f.model->numTriangles;
 }
 
+// The fit-to-size fill with every stream: positions mapped onto 2 x 3,
+// normals, mirrored shadow positions and back normals.
+void md2FitFill(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    Md2Fixture f(bytes);
+    if (!f.model) {
+        state.SkipWithError("our MD2 loader rejected the file");
+        return;
+    }
+    PageBuffer shadow(static_cast<size_t>(f.model->numTriangles) * 36), back(static_cast<size_t>(f.model->numTriangles) * 36);
+    const Md2FitOptions options = {1, 1, 1, 1, 2.0f, 3.0f, 1.0f};
+    const std::vector<float> positions = md2Positions(f.model->numFrames);
+    size_t next = 0;
+    AllocationScope allocs;
+    for (auto _ : state) {
+        f.model->currentFrame = positions[next];
+        f.model->dirtFlag = 1;
+        md2FillFitFrame(f.model, &options, f.vertices.floats(), f.normals.floats(), shadow.floats(), back.floats());
+        benchmark::ClobberMemory();
+        if (++next == positions.size()) next = 0;
+    }
+    allocs.report(state);
+    state.counters["triangles"] = f.model->numTriangles;
+}
+
 const MsFillOptions kMsFill = {1, 0, 1.0f, 1.0f};
 
 void ms3dSkin(benchmark::State& state, const std::vector<uint8_t>& bytes, bool setFrame) {
@@ -263,6 +287,8 @@ void registerOurBenchmarks() {
         });
         benchmark::RegisterBenchmark(("md2_fill/" + file.name + "/ours").c_str(),
                                      [file](benchmark::State& state) { md2Fill(state, file.bytes); });
+        benchmark::RegisterBenchmark(("md2_fit_fill/" + file.name + "/ours").c_str(),
+                                     [file](benchmark::State& state) { md2FitFill(state, file.bytes); });
         benchmark::RegisterBenchmark(("md2_fill/" + file.name + "/proposal").c_str(), [file](benchmark::State& state) {
             md2Fill(state, file.bytes, proposal::md2FillFrameFast);
         });
