@@ -140,4 +140,54 @@ TEST(FuzzReplay, RealFilesSurviveHostileArguments) {
     }
 }
 
+// The arithmetic is defined to the operation, so a model life gives the same
+// bits on every CPU (the suite runs on ARM under qemu too,
+// tools/check-android-arch.sh). These are the hashes of every value the
+// library handed back in five lives, as computed on x86-64. A change of the
+// arithmetic changes them: check the new figures against the definition of the
+// operations, then take them from `model_life_hashes` (tests/), whose lines
+// these are.
+TEST(FuzzReplay, ModelLivesGiveTheBitsOfX8664) {
+    struct Life {
+        std::string path;
+        bool md2;
+        int set;  // control set of model_life_hashes; -1: a seed, its own
+        uint64_t hash;
+    };
+    const std::vector<Life> lives = {
+        {kShared + "/models/ms3d/TBone.ms3d", false, 1, 0xbfe025a0c984a1e3ull},
+        {kShared + "/models/ms3d/ninja.ms3d", false, 3, 0x115171a5812275b6ull},
+        {kSource + "/fuzz/corpus/ms3d/full-v4-features.ms3d", false, -1, 0x8b0a808008249265ull},
+        {kSystem + "/MD2/faerie.md2", true, 1, 0x3943b08d0e1288a0ull},
+        {kSource + "/fuzz/corpus/md2/standard-features.md2", true, -1, 0x157be17b09fe5663ull},
+    };
+    for (const Life& life : lives) {
+        SCOPED_TRACE(life.path);
+        std::vector<uint8_t> bytes = readFile(life.path);
+        if (bytes.empty()) {
+            ADD_FAILURE() << "missing model file";
+            continue;
+        }
+        if (life.set < 0) {
+            if (life.md2) {
+                fuzzlife::runMd2Input(bytes.data(), bytes.size());
+            } else {
+                fuzzlife::runMs3dInput(bytes.data(), bytes.size());
+            }
+        } else {
+            // The control bytes of model_life_hashes' set.
+            std::vector<uint8_t> control(fuzzlife::kControlBytes);
+            for (size_t i = 0; i < control.size(); ++i)
+                control[i] = static_cast<uint8_t>(life.set == 0 ? 0 : life.set == 1 ? 0xFF : 0x35 * (i + 1) * life.set + 3);
+            if (life.md2) {
+                control[0] &= 0xFE;
+                fuzzlife::driveMd2(bytes.data(), bytes.size(), control.data(), control.size());
+            } else {
+                fuzzlife::driveMs3d(bytes.data(), bytes.size(), control.data(), control.size());
+            }
+        }
+        EXPECT_EQ(fuzzlife::lastReport().hash, life.hash) << std::hex << "got 0x" << fuzzlife::lastReport().hash;
+    }
+}
+
 }  // namespace
