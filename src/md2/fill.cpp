@@ -79,6 +79,41 @@ Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position) {
     return choice;
 }
 
+void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice) {
+    const int32_t nv = model->numVertices;
+    vector3f* cn = model->currentNormals;
+    const vector3f* na = choice->a->normals;
+    if (choice->b == nullptr) {
+        for (int32_t v = 0; v < nv; ++v) cn[v] = na[v];
+        return;
+    }
+    const vector3f* nb = choice->b->normals;
+    const float t = choice->t;
+    for (int32_t v = 0; v < nv; ++v) {
+        cn[v].x = nb[v].x + t * (na[v].x - nb[v].x);
+        cn[v].y = nb[v].y + t * (na[v].y - nb[v].y);
+        cn[v].z = nb[v].z + t * (na[v].z - nb[v].z);
+    }
+}
+
+void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice) {
+    const Md2Frame* a = choice->a;
+    const Md2Frame* b = choice->b;
+    if (b == nullptr) {
+        vector3fSet(&a->max, &model->boundsMax);
+        vector3fSet(&a->min, &model->boundsMin);
+        return;
+    }
+    const float t = choice->t;
+    const float u = 1.0f - t;
+    model->boundsMax.x = t * a->max.x + u * b->max.x;
+    model->boundsMax.y = t * a->max.y + u * b->max.y;
+    model->boundsMax.z = t * a->max.z + u * b->max.z;
+    model->boundsMin.x = t * a->min.x + u * b->min.x;
+    model->boundsMin.y = t * a->min.y + u * b->min.y;
+    model->boundsMin.z = t * a->min.z + u * b->min.z;
+}
+
 void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back,
                      float h) {
     if (model == nullptr || vertex == nullptr || model->numTriangles < 1 || !md2FramesDecoded(model)) return;
@@ -125,34 +160,10 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
             cur[v].z = a[v].z;
         }
     }
-    if (enableNormal) {
-        vector3f* cn = model->currentNormals;
-        const vector3f* na = c.a->normals;
-        if (c.b != nullptr) {
-            const vector3f* nb = c.b->normals;
-            for (int32_t v = 0; v < nv; ++v) {
-                cn[v].x = nb[v].x + t * (na[v].x - nb[v].x);
-                cn[v].y = nb[v].y + t * (na[v].y - nb[v].y);
-                cn[v].z = nb[v].z + t * (na[v].z - nb[v].z);
-            }
-        } else {
-            for (int32_t v = 0; v < nv; ++v) cn[v] = na[v];
-        }
-    }
+    if (enableNormal) md2BlendNormals(model, &c);
     fillFrameBuffer(model, vertex, enableNormal ? normal : nullptr, nullptr, nullptr, 0.0f);
     if (model->boundsDirtFlag != 0) {
-        if (c.b != nullptr) {
-            const float u = 1.0f - t;
-            model->boundsMax.x = t * c.a->max.x + u * c.b->max.x;
-            model->boundsMax.y = t * c.a->max.y + u * c.b->max.y;
-            model->boundsMax.z = t * c.a->max.z + u * c.b->max.z;
-            model->boundsMin.x = t * c.a->min.x + u * c.b->min.x;
-            model->boundsMin.y = t * c.a->min.y + u * c.b->min.y;
-            model->boundsMin.z = t * c.a->min.z + u * c.b->min.z;
-        } else {
-            vector3fSet(&c.a->max, &model->boundsMax);
-            vector3fSet(&c.a->min, &model->boundsMin);
-        }
+        md2BlendBounds(model, &c);
         if (scaleX > 0.0f) {
             model->boundsMax.x = model->boundsMax.x * scaleX;
             model->boundsMin.x = model->boundsMin.x * scaleX;

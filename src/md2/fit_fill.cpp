@@ -62,35 +62,11 @@ void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* verte
             cur[v].z = fitX ? sx * a[v].z : a[v].z;
         }
     }
-    if (enableNormal) {
-        vector3f* cn = model->currentNormals;
-        const vector3f* na = c.a->normals;
-        if (c.b != nullptr) {
-            const vector3f* nb = c.b->normals;
-            for (int32_t v = 0; v < nv; ++v) {
-                cn[v].x = nb[v].x + t * (na[v].x - nb[v].x);
-                cn[v].y = nb[v].y + t * (na[v].y - nb[v].y);
-                cn[v].z = nb[v].z + t * (na[v].z - nb[v].z);
-            }
-        } else {
-            for (int32_t v = 0; v < nv; ++v) cn[v] = na[v];
-        }
-    }
+    if (enableNormal) md2BlendNormals(model, &c);
     fillFrameBuffer(model, vertex, normal, shadow, back, h);
 
     if (options->init) {
-        if (c.b != nullptr) {
-            const float u = 1.0f - t;
-            model->boundsMax.x = t * c.a->max.x + u * c.b->max.x;
-            model->boundsMax.y = t * c.a->max.y + u * c.b->max.y;
-            model->boundsMax.z = t * c.a->max.z + u * c.b->max.z;
-            model->boundsMin.x = t * c.a->min.x + u * c.b->min.x;
-            model->boundsMin.y = t * c.a->min.y + u * c.b->min.y;
-            model->boundsMin.z = t * c.a->min.z + u * c.b->min.z;
-        } else {
-            vector3fSet(&c.a->max, &model->boundsMax);
-            vector3fSet(&c.a->min, &model->boundsMin);
-        }
+        md2BlendBounds(model, &c);
         if (fit) {
             const vector3f size = model->regionSize;
             vector3f* corners[2] = {&model->boundsMin, &model->boundsMax};

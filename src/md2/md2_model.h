@@ -154,6 +154,13 @@ struct Md2FrameChoice {
 // Requires numFrames >= 1.
 Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position);
 
+// Both fills blend the chosen frames the same way, per component
+// b + t * (a - b) for normals, t * a + (1 - t) * b for the box: these write
+// the blended normals into currentNormals, and the blended box into boundsMin
+// and boundsMax (the box of frame a alone when b is null).
+void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice);
+void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice);
+
 // Scatters currentVertices (and the other streams) into 9 floats per triangle
 // per stream, in triangle and corner order. vertex null, no triangles or a
 // record whose frames were not all decoded: no output. normal, shadow, back
