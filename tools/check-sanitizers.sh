@@ -6,7 +6,8 @@
 #
 # usage: tools/check-sanitizers.sh [sanitize|valgrind]...   (default: both)
 # Build folders: $MODEL_BUILD_ROOT/build-sanitize and build-valgrind
-# (MODEL_BUILD_ROOT defaults to the project root).
+# (MODEL_BUILD_ROOT defaults to the project root); MODEL_VALGRIND_BUILD names
+# another plain build to use for the valgrind run.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${MODEL_BUILD_ROOT:-$root}
@@ -31,9 +32,10 @@ for step in $steps; do
       echo "== ASan + UBSan: native suite clean"
       ;;
     valgrind)
-      dir=$build_root/build-valgrind
+      # Any plain (unsanitized) build will do, e.g. one that CI made already.
+      dir=${MODEL_VALGRIND_BUILD:-$build_root/build-valgrind}
       echo "== valgrind memcheck build in $dir"
-      cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      [ -f "$dir/CMakeCache.txt" ] || cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
       cmake --build "$dir" -j "$jobs" --target model_tests
       valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
         --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible \

@@ -30,12 +30,20 @@ fi
 
 step() { echo "== [$(( $(date +%s) - start )) s] $*"; }
 
+# In CI the README's test command has built build/ already: valgrind and the
+# host side of the ARM comparison use it instead of building again.
+host_build=$MODEL_BUILD_ROOT/build-valgrind
+if [ "${CI:-}" = true ] && [ -f "$root/build/CMakeCache.txt" ]; then
+  host_build=$root/build
+  export MODEL_VALGRIND_BUILD=$host_build
+fi
+
 step "sanitizers"
 sh "$root/tools/check-sanitizers.sh" sanitize valgrind
 step "fuzzing, $fuzz_seconds s per target"
 sh "$root/tools/check-fuzz.sh" "$fuzz_seconds" "$(nproc)"
 if [ "$arch" != none ]; then
   step "Android $arch under qemu"
-  MODEL_HOST_BUILD=$MODEL_BUILD_ROOT/build-valgrind sh "$root/tools/check-android-arch.sh" "$arch"
+  MODEL_HOST_BUILD=$host_build sh "$root/tools/check-android-arch.sh" "$arch"
 fi
 step "hardening checks passed"
