@@ -10,7 +10,7 @@
 namespace {
 
 inline Md2Model* toModel(jlong handle) {
-    return reinterpret_cast<Md2Model*>(static_cast<intptr_t>(handle));
+    return reinterpret_cast<Md2Model*>(static_cast<uintptr_t>(handle));
 }
 
 // Direct address of a RenderBuffer stream, or null when the buffer is not

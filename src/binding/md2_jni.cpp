@@ -11,7 +11,7 @@
 namespace {
 
 inline Md2Model* toModel(jlong handle) {
-    return reinterpret_cast<Md2Model*>(static_cast<intptr_t>(handle));
+    return reinterpret_cast<Md2Model*>(static_cast<uintptr_t>(handle));
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config,
     Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
     Md2LoadStatus status = MD2_LOAD_OUT_OF_MEMORY;
     if (handle != nullptr) {
-        handle[0] = static_cast<jlong>(reinterpret_cast<intptr_t>(model));
+        handle[0] = static_cast<jlong>(reinterpret_cast<uintptr_t>(model));
         if (model != nullptr)
             status = md2LoadModelData(model, reinterpret_cast<const uint8_t*>(bytes), length, &options);
     } else {
