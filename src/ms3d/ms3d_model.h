@@ -90,6 +90,8 @@ struct Ms3dTextureName {
     Ms3dTextureName* next;
 };
 
+struct MsSkinCache;  // skinning_cache.h
+
 struct Ms3dModel {
     char id[11];
     int32_t version;
@@ -122,6 +124,7 @@ struct Ms3dModel {
     float floorY;
     float shadowColorScale;
     float shadowAlphaScale;
+    MsSkinCache* skinCache;     // data the fill derives once (skinning_cache.h); freed with the record
 };
 
 }  // extern "C"

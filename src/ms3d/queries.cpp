@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ms3d/skinning_cache.h"
+
 namespace {
 
 template <typename T>
@@ -88,6 +90,7 @@ void ms3dFreeModel(Ms3dModel* model) {
     }
     release(model->skinnedVertices);
     release(model->comment);
+    releaseMsSkinCache(model);
     free(model);
 }
 

@@ -1,6 +1,8 @@
 // Skeleton setup: parents, bind matrices and translation tangents.
 #include "ms3d/skeleton.h"
 
+#include "ms3d/skinning_cache.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +101,8 @@ void setupMsJoints(Ms3dModel* model) {
         }
     }
     setupTangents(model);
+    // Prepare the fill's derived data now, so that no fill allocates.
+    if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
 }
 
 }  // extern "C"

@@ -1,6 +1,8 @@
 // Linear blend skinning and the render-buffer fill.
 #include "ms3d/skinning.h"
 
+#include "ms3d/skinning_cache.h"
+
 namespace {
 
 // The joints that move one vertex, as counted by the influence rule.
@@ -259,6 +261,14 @@ int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer,
 int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers) {
     if (numBuffers != static_cast<int32_t>(model->numGroups)) return 0;
     if (model->dirtFlag == 0) return 0;
+    // The fill's derived data (skinning_cache.h), made by setupMsJoints or,
+    // for a model never set up, here; without memory for it, the code below
+    // does the same work directly.
+    if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
+    if (model->skinCache != nullptr) {
+        skinMsVerticesCached(model, model->skinCache, options);
+        return 1;
+    }
     const float scaleX = options->scaleX;
     const float scaleY = options->scaleY;
     if (scaleX > 0.0f && scaleY > 0.0f) {
@@ -311,6 +321,10 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
 
 void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices,
                  float* normals) {
+    if (model->skinCache != nullptr) {
+        fillMsGroupCached(model, model->skinCache, options, group, vertices, normals);
+        return;
+    }
     const bool shadow = options->enableShadow != 0 && model->groups[group].shadowVertices != nullptr;
     if (options->enableNormal) {
         if (shadow) writeGroup<true, true>(model, group, vertices, normals);

@@ -1,0 +1,482 @@
+// The cached, batched skinned fill (see skinning_cache.h).
+//
+// Vertices that name the same joints (the same count, the same joints in the
+// same order) are skinned four at a time, one vertex per lane: every lane
+// performs, in the same order, exactly the scalar operations of the
+// definition for its own vertex, and the pose matrix elements, the same for
+// all four, are broadcast. Distinct corner normals are batched the same way.
+// A second pass in vertex order applies the scales and folds the box and the
+// floor, so every comparison happens in the defined order.
+#include "ms3d/skinning_cache.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "ms3d/skinning_lanes.h"
+
+using namespace ms3dlanes;
+
+namespace {
+
+// Four vertices (or distinct normals) with the same joints.
+struct Batch {
+    uint32_t item[4];  // vertex (or distinct-normal) index per lane; unused lanes repeat lane 0
+    uint8_t lanes;     // lanes in use, 1..4
+    uint8_t count;     // influences, 1..4
+    uint8_t joint[4];
+    uint32_t first;    // first entry in the batch's influence terms
+};
+
+// The bind-space terms of one influence of a batch, lane by lane.
+struct Terms {
+    f4 w;           // weight
+    f4 tx, ty, tz;  // VectorITransform(P) or VectorIRotate(N) with the joint's bindGlobal
+};
+
+}  // namespace
+
+struct MsSkinCache {
+    int32_t numVertices;
+    int32_t numJoints;  // joints a vertex can name: min(numJoints, 256)
+    int32_t numUnique;  // distinct (vertex, normal bits) pairs of the corners
+    uint8_t* count;     // per vertex: 0 passes through, else 1..4
+    uint8_t (*joint)[4];
+    float (*weight)[4];
+    int32_t numPosBatches, numNrmBatches;
+    Batch* posBatch;
+    Batch* nrmBatch;
+    Terms* posTerms;
+    Terms* nrmTerms;
+    uint16_t* uniqueVertex;
+    float (*uniqueNormal)[3];
+    f4* raw;                    // per vertex: the skinned position before the scales
+    f4* outNrm;                 // per distinct normal: the skinned normal of this fill
+    uint32_t* cornerUnique;     // per corner, groups in order: its distinct normal
+    uint16_t* cornerVertex;     // per corner, groups in order: its vertex
+    uint32_t* groupStart;       // first corner of each group
+    matrix3x4* bindCopy;        // the bindGlobal the terms were built from
+    f4 (*pose)[12];             // per joint, each poseGlobal element in all lanes
+    int32_t bindBuilt;
+    int32_t normalsFresh;       // outNrm holds the normals of the current fill
+};
+
+namespace {
+
+template <typename T>
+T* zeroed(size_t n) {
+    return static_cast<T*>(std::calloc(n ? n : 1, sizeof(T)));
+}
+
+// The influence rule (fillJointIndicesAndWeights and the counting of
+// transformVertex): the count, 0 when the vertex is not skinned.
+int gather(const Ms3dVertex& v, int32_t numJoints, uint8_t joint[4], float weight[4]) {
+    int32_t idx[4] = {v.boneId, v.boneIds[0], v.boneIds[1], v.boneIds[2]};
+    int32_t w[4];
+    if (v.weights[0] == 0 && v.weights[1] == 0 && v.weights[2] == 0) {
+        w[0] = 100;
+        w[1] = w[2] = w[3] = 0;
+    } else {
+        w[0] = v.weights[0];
+        w[1] = v.weights[1];
+        w[2] = v.weights[2];
+        w[3] = 100 - w[0] - w[1] - w[2];
+    }
+    if (idx[0] >= numJoints) return 0;
+    int k = 0;
+    while (k < 4 && w[k] > 0 && idx[k] < numJoints) ++k;
+    for (int i = 0; i < 4; ++i) {
+        joint[i] = static_cast<uint8_t>(idx[i]);
+        weight[i] = static_cast<float>(w[i]) / 100.0f;
+    }
+    if (k == 0) {
+        k = 1;
+        weight[0] = 1.0f;
+    }
+    return k;
+}
+
+// Groups the items (vertices, or distinct normals through their vertex) by
+// their joints into batches of four. Returns the number of batches; terms
+// receive one entry per batch and influence.
+int32_t makeBatches(const MsSkinCache* c, const uint16_t* itemVertex, int32_t items, Batch* batches,
+                    uint32_t* order) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < items; ++i) {
+        const int32_t v = itemVertex ? itemVertex[i] : i;
+        if (c->count[v] != 0) order[n++] = static_cast<uint32_t>(i);
+    }
+    auto key = [&](uint32_t i) {
+        const int32_t v = itemVertex ? itemVertex[i] : static_cast<int32_t>(i);
+        uint64_t k = c->count[v];
+        for (int j = 0; j < 4; ++j) k = k * 256u + (j < c->count[v] ? c->joint[v][j] : 0u);
+        return static_cast<uint64_t>(k);
+    };
+    std::stable_sort(order, order + n, [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    int32_t batchCount = 0;
+    uint32_t first = 0;
+    for (int32_t i = 0; i < n;) {
+        Batch b;
+        std::memset(&b, 0, sizeof b);
+        const int32_t v0 = itemVertex ? itemVertex[order[i]] : static_cast<int32_t>(order[i]);
+        b.count = c->count[v0];
+        std::memcpy(b.joint, c->joint[v0], 4);
+        const uint64_t k0 = key(order[i]);
+        b.lanes = 0;
+        while (b.lanes < 4 && i < n && key(order[i]) == k0) b.item[b.lanes++] = order[i++];
+        for (int l = b.lanes; l < 4; ++l) b.item[l] = b.item[0];
+        b.first = first;
+        first += b.count;
+        batches[batchCount++] = b;
+    }
+    return batchCount;
+}
+
+void buildTerms(const Ms3dModel* model, MsSkinCache* c, bool normals) {
+    const Ms3dJoint* joints = model->joints;
+    const int32_t batches = normals ? c->numNrmBatches : c->numPosBatches;
+    for (int32_t bi = 0; bi < batches; ++bi) {
+        const Batch& b = normals ? c->nrmBatch[bi] : c->posBatch[bi];
+        Terms* terms = (normals ? c->nrmTerms : c->posTerms) + b.first;
+        for (int i = 0; i < b.count; ++i) {
+            const float(*m)[4] = joints[b.joint[i]].bindGlobal.m;
+            float w[4], tx[4], ty[4], tz[4];
+            for (int l = 0; l < 4; ++l) {
+                const uint32_t item = b.item[l];
+                const int32_t v = normals ? c->uniqueVertex[item] : static_cast<int32_t>(item);
+                w[l] = c->weight[v][i];
+                if (normals) {
+                    const float* n = c->uniqueNormal[item];
+                    tx[l] = n[0] * m[0][0] + n[1] * m[1][0] + n[2] * m[2][0];
+                    ty[l] = n[0] * m[0][1] + n[1] * m[1][1] + n[2] * m[2][1];
+                    tz[l] = n[0] * m[0][2] + n[1] * m[1][2] + n[2] * m[2][2];
+                } else {
+                    const float* p = model->vertices[v].vertex;
+                    const float dx = p[0] - m[0][3];
+                    const float dy = p[1] - m[1][3];
+                    const float dz = p[2] - m[2][3];
+                    tx[l] = dx * m[0][0] + dy * m[1][0] + dz * m[2][0];
+                    ty[l] = dx * m[0][1] + dy * m[1][1] + dz * m[2][1];
+                    tz[l] = dx * m[0][2] + dy * m[1][2] + dz * m[2][2];
+                }
+            }
+            terms[i].w = f4make(w[0], w[1], w[2], w[3]);
+            terms[i].tx = f4make(tx[0], tx[1], tx[2], tx[3]);
+            terms[i].ty = f4make(ty[0], ty[1], ty[2], ty[3]);
+            terms[i].tz = f4make(tz[0], tz[1], tz[2], tz[3]);
+        }
+    }
+}
+
+void buildBindTerms(const Ms3dModel* model, MsSkinCache* c) {
+    buildTerms(model, c, false);
+    buildTerms(model, c, true);
+    for (int32_t j = 0; j < c->numJoints; ++j) c->bindCopy[j] = model->joints[j].bindGlobal;
+    c->bindBuilt = 1;
+}
+
+// One batch of positions (kTranslate) or normals with N influences, each lane
+// the operations of transformVertex (or transformNormal) for its own item, in
+// their order.
+template <int N, bool kTranslate>
+inline void skinBatch(const Batch& b, const Terms* t, const f4 (*pose)[12], f4 out[4]) {
+    f4 ox = f4splat(0.0f), oy = ox, oz = ox;
+    for (int i = 0; i < N; ++i) {
+        const f4* a = pose[b.joint[i]];
+        f4 qx = (t[i].tx * a[0] + t[i].ty * a[1]) + t[i].tz * a[2];
+        f4 qy = (t[i].tx * a[4] + t[i].ty * a[5]) + t[i].tz * a[6];
+        f4 qz = (t[i].tx * a[8] + t[i].ty * a[9]) + t[i].tz * a[10];
+        if (kTranslate) {
+            qx = qx + a[3];
+            qy = qy + a[7];
+            qz = qz + a[11];
+        }
+        ox = ox + t[i].w * qx;
+        oy = oy + t[i].w * qy;
+        oz = oz + t[i].w * qz;
+    }
+    f4transpose3(ox, oy, oz, out);
+}
+
+template <bool kTranslate>
+void skinBatches(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
+    for (int32_t bi = 0; bi < count; ++bi) {
+        const Batch& b = batches[bi];
+        const Terms* t = terms + b.first;
+        f4 r[4];
+        switch (b.count) {
+            case 1: skinBatch<1, kTranslate>(b, t, pose, r); break;
+            case 2: skinBatch<2, kTranslate>(b, t, pose, r); break;
+            case 3: skinBatch<3, kTranslate>(b, t, pose, r); break;
+            default: skinBatch<4, kTranslate>(b, t, pose, r); break;
+        }
+        for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = r[l];
+    }
+}
+
+void freeCache(MsSkinCache* c) {
+    if (!c) return;
+    std::free(c->count);
+    std::free(c->joint);
+    std::free(c->weight);
+    std::free(c->posBatch);
+    std::free(c->nrmBatch);
+    std::free(c->posTerms);
+    std::free(c->nrmTerms);
+    std::free(c->uniqueVertex);
+    std::free(c->uniqueNormal);
+    std::free(c->raw);
+    std::free(c->outNrm);
+    std::free(c->cornerUnique);
+    std::free(c->cornerVertex);
+    std::free(c->groupStart);
+    std::free(c->bindCopy);
+    std::free(c->pose);
+    std::free(c);
+}
+
+bool overlaps(const float* a, const float* b, int64_t floats) {
+    if (!a || !b) return false;
+    return a < b + floats && b < a + floats;
+}
+
+// Rebuilds the bind-space terms when a joint's bindGlobal changed and lays
+// out this fill's pose matrices, each element in all four lanes.
+void preparePose(const Ms3dModel* model, MsSkinCache* c) {
+    const Ms3dJoint* joints = model->joints;
+    bool same = c->bindBuilt != 0;
+    for (int32_t j = 0; same && j < c->numJoints; ++j)
+        same = std::memcmp(&c->bindCopy[j], &joints[j].bindGlobal, sizeof(matrix3x4)) == 0;
+    if (!same) buildBindTerms(model, c);
+    for (int32_t j = 0; j < c->numJoints; ++j) {
+        const float(*a)[4] = joints[j].poseGlobal.m;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 4; ++k) c->pose[j][4 * r + k] = f4splat(a[r][k]);
+    }
+}
+
+// The distinct corner normals of the current pose (preparePose done).
+void skinNormals(Ms3dModel* model, MsSkinCache* c) {
+    const bool bindPose = model->currentFrame < 0.0f;
+    for (int32_t u = 0; u < c->numUnique; ++u)
+        if (bindPose || c->count[c->uniqueVertex[u]] == 0) c->outNrm[u] = f4load3(c->uniqueNormal[u]);
+    if (!bindPose) skinBatches<false>(c->nrmBatch, c->numNrmBatches, c->nrmTerms, c->pose, c->outNrm);
+    c->normalsFresh = 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
+    MsSkinCache* c = zeroed<MsSkinCache>(1);
+    if (!c) return nullptr;
+    c->numVertices = model->numVertices;
+    c->numJoints = std::min<int32_t>(model->numJoints, 256);
+    int32_t corners = 0;
+    for (int32_t g = 0; g < model->numGroups; ++g) corners += 3 * model->groups[g].numTriangles;
+    c->count = zeroed<uint8_t>(c->numVertices);
+    c->joint = static_cast<uint8_t(*)[4]>(std::calloc(c->numVertices ? c->numVertices : 1, 4));
+    c->weight = static_cast<float(*)[4]>(std::calloc(c->numVertices ? c->numVertices : 1, sizeof(float[4])));
+    c->raw = zeroed<f4>(c->numVertices);
+    c->cornerUnique = zeroed<uint32_t>(static_cast<size_t>(corners));
+    c->cornerVertex = zeroed<uint16_t>(static_cast<size_t>(corners));
+    c->groupStart = zeroed<uint32_t>(model->numGroups + 1u);
+    c->bindCopy = zeroed<matrix3x4>(static_cast<size_t>(c->numJoints));
+    c->pose = static_cast<f4(*)[12]>(std::calloc(c->numJoints ? c->numJoints : 1, sizeof(f4[12])));
+    c->posBatch = zeroed<Batch>(c->numVertices);
+    c->posTerms = zeroed<Terms>(4u * c->numVertices);
+    uint32_t* order = zeroed<uint32_t>(static_cast<size_t>(std::max<int32_t>(corners, c->numVertices)));
+    uint32_t* start = zeroed<uint32_t>(c->numVertices + 1u);     // first corner of each vertex in `order`
+    uint32_t* cursor = zeroed<uint32_t>(c->numVertices + 1u);
+    const float** normalOf = zeroed<const float*>(static_cast<size_t>(corners));
+    bool ok = normalOf && c->count && c->joint && c->weight && c->raw && c->cornerUnique && c->cornerVertex &&
+              c->groupStart && c->bindCopy && c->pose && c->posBatch && c->posTerms && order && start && cursor;
+    if (ok) {
+        for (int32_t v = 0; v < c->numVertices; ++v)
+            c->count[v] = static_cast<uint8_t>(gather(model->vertices[v], model->numJoints, c->joint[v], c->weight[v]));
+        // Corner normals in group order, and the corners of each vertex.
+        int32_t at = 0;
+        for (int32_t g = 0; g < model->numGroups; ++g) {
+            c->groupStart[g] = static_cast<uint32_t>(at);
+            const Ms3dGroup& group = model->groups[g];
+            for (int32_t t = 0; t < group.numTriangles; ++t) {
+                const Ms3dTriangle& tri = model->triangles[group.triangleIndices[t]];
+                for (int k = 0; k < 3; ++k, ++at) {
+                    c->cornerVertex[at] = tri.vertexIndices[k];
+                    ++start[tri.vertexIndices[k] + 1];
+                }
+            }
+        }
+        c->groupStart[model->numGroups] = static_cast<uint32_t>(at);
+        for (int32_t v = 0; v < c->numVertices; ++v) start[v + 1] += start[v];
+        std::memcpy(cursor, start, sizeof(uint32_t) * (c->numVertices + 1u));
+        for (int32_t i = 0; i < corners; ++i) order[cursor[c->cornerVertex[i]]++] = static_cast<uint32_t>(i);
+        // The normal of corner i, found again through its group and triangle.
+        at = 0;
+        for (int32_t g = 0; g < model->numGroups; ++g) {
+            const Ms3dGroup& group = model->groups[g];
+            for (int32_t t = 0; t < group.numTriangles; ++t)
+                for (int k = 0; k < 3; ++k) normalOf[at++] = model->triangles[group.triangleIndices[t]].vertexNormals[k];
+        }
+        // Distinct normals per vertex: a corner whose normal has the same bits
+        // as an earlier corner of its vertex shares that corner's result. Only
+        // the first 16 distinct normals of a vertex are searched, so that a
+        // hostile file cannot make this quadratic; later ones stay separate.
+        int32_t unique = 0;
+        for (int32_t v = 0; v < c->numVertices; ++v) {
+            uint32_t firstOf[16];
+            int distinct = 0;
+            for (uint32_t j = start[v]; j < start[v + 1]; ++j) {
+                const uint32_t corner = order[j];
+                int32_t found = -1;
+                for (int d = 0; d < distinct; ++d)
+                    if (std::memcmp(normalOf[firstOf[d]], normalOf[corner], 12) == 0) {
+                        found = static_cast<int32_t>(c->cornerUnique[firstOf[d]]);
+                        break;
+                    }
+                if (found < 0) {
+                    if (distinct < 16) firstOf[distinct++] = corner;
+                    found = unique++;
+                }
+                c->cornerUnique[corner] = static_cast<uint32_t>(found);
+            }
+        }
+        c->numUnique = unique;
+        c->uniqueVertex = zeroed<uint16_t>(static_cast<size_t>(unique));
+        c->uniqueNormal = static_cast<float(*)[3]>(std::calloc(unique ? unique : 1, sizeof(float[3])));
+        c->outNrm = zeroed<f4>(static_cast<size_t>(unique));
+        c->nrmBatch = zeroed<Batch>(static_cast<size_t>(unique));
+        c->nrmTerms = zeroed<Terms>(4u * static_cast<size_t>(unique));
+        ok = c->uniqueVertex && c->uniqueNormal && c->outNrm && c->nrmBatch && c->nrmTerms;
+        if (ok) {
+            for (int32_t i = 0; i < corners; ++i) {
+                const uint32_t u = c->cornerUnique[i];
+                c->uniqueVertex[u] = c->cornerVertex[i];
+                std::memcpy(c->uniqueNormal[u], normalOf[i], 12);
+            }
+            c->numPosBatches = makeBatches(c, nullptr, c->numVertices, c->posBatch, order);
+            c->numNrmBatches = makeBatches(c, c->uniqueVertex, unique, c->nrmBatch, order);
+        }
+    }
+    std::free(order);
+    std::free(start);
+    std::free(cursor);
+    std::free(normalOf);
+    if (!ok) {
+        freeCache(c);
+        return nullptr;
+    }
+    return c;
+}
+
+void releaseMsSkinCache(Ms3dModel* model) {
+    if (!model) return;
+    freeCache(model->skinCache);
+    model->skinCache = nullptr;
+}
+
+void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* options) {
+    const float scaleX = options->scaleX;
+    const float scaleY = options->scaleY;
+    if (scaleX > 0.0f && scaleY > 0.0f) {
+        model->boundsDirtFlag = 1;
+        model->boundsMin = vector3f{99999.0f, 99999.0f, 99999.0f};
+        model->boundsMax = vector3f{-99999.0f, -99999.0f, -99999.0f};
+    }
+    const bool bindPose = model->currentFrame < 0.0f;
+    const Ms3dVertex* vertices = model->vertices;
+    vector3f* skinned = model->skinnedVertices;
+    const int32_t numVertices = model->numVertices;
+
+    if (!bindPose) {
+        preparePose(model, c);
+        skinBatches<true>(c->posBatch, c->numPosBatches, c->posTerms, c->pose, c->raw);
+    }
+
+    // Scales, box and floor in vertex order, with the defined comparisons,
+    // lane by lane: lanes 0 to 2 of `low` are the box minimum, lane 3 the
+    // floor (fed with y); `high` is the box maximum. A skinned position is an
+    // arithmetic result, never a signalling NaN, so its unscaled axes may be
+    // multiplied by 1; a position taken as loaded is scaled axis by axis.
+    const float fx = scaleX > 0.0f ? scaleX : 1.0f;
+    const float fy = scaleY > 0.0f ? scaleY : 1.0f;
+    const f4 factor = f4make(fx, fy, 1.0f, 1.0f);
+    const bool folding = model->boundsDirtFlag != 0;
+    f4 low = f4make(model->boundsMin.x, model->boundsMin.y, model->boundsMin.z, 65535.0f);
+    f4 high = f4make(model->boundsMax.x, model->boundsMax.y, model->boundsMax.z, 0.0f);
+    for (int32_t v = 0; v < numVertices; ++v) {
+        f4 p;
+        if (bindPose || c->count[v] == 0) {
+            float p0 = vertices[v].vertex[0], p1 = vertices[v].vertex[1];
+            if (scaleX > 0.0f) p0 = scaleX * p0;
+            if (scaleY > 0.0f) p1 = scaleY * p1;
+            p = f4make(p0, p1, vertices[v].vertex[2], 0.0f);
+        } else {
+            p = c->raw[v] * factor;
+        }
+        f4store3(&skinned[v].x, p);
+        const f4 q = f4withYInW(p);
+        low = f4selectGreater(low, q, q, low);
+        high = f4selectGreater(high, q, high, q);
+    }
+    if (folding) {
+        model->boundsMin = vector3f{f4lane(low, 0), f4lane(low, 1), f4lane(low, 2)};
+        model->boundsMax = vector3f{f4lane(high, 0), f4lane(high, 1), f4lane(high, 2)};
+    }
+    model->floorY = f4lane(low, 3);
+
+    c->normalsFresh = 0;
+    if (options->enableNormal) skinNormals(model, c);
+}
+
+void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* options, int32_t group,
+                       float* vertices, float* normals) {
+    const Ms3dGroup* g = &model->groups[group];
+    float* shadow = options->enableShadow != 0 ? g->shadowVertices : nullptr;
+    const bool withNormals = options->enableNormal != 0;
+    if (withNormals && !c->normalsFresh) {
+        if (!(model->currentFrame < 0.0f)) preparePose(model, c);
+        skinNormals(model, c);
+    }
+    const uint32_t* cornerNormal = c->cornerUnique + c->groupStart[group];
+    const uint16_t* cornerVertex = c->cornerVertex + c->groupStart[group];
+    const int32_t corners = 3 * g->numTriangles;
+    if (corners == 0) return;
+    const bool apart = !(withNormals && overlaps(vertices, normals, 3 * corners)) &&
+                       !(shadow && overlaps(vertices, shadow, 3 * corners)) &&
+                       !(shadow && withNormals && overlaps(normals, shadow, 3 * corners));
+    const float* pos = &model->skinnedVertices[0].x;
+    const int32_t lastVertex = model->numVertices - 1;
+    // The last vertex's fourth float lies past the array: it is read from a
+    // padded copy.
+    const float pad[4] = {pos[3 * lastVertex], pos[3 * lastVertex + 1], pos[3 * lastVertex + 2], 0.0f};
+    const f4* nrm = c->outNrm;
+    // Four-float stores spill into the next corner, which overwrites them;
+    // the group's last corner is written as three floats. Streams that
+    // overlap are written corner by corner in the defined order instead.
+    int32_t i = 0;
+    if (apart && !shadow) {
+        const int32_t wide = corners - 1;
+        if (withNormals) {
+            for (; i < wide; ++i) {
+                const int32_t v = cornerVertex[i];
+                f4store(normals + 3 * i, nrm[cornerNormal[i]]);
+                f4store(vertices + 3 * i, f4load(v < lastVertex ? pos + 3 * v : pad));
+            }
+        } else {
+            for (; i < wide; ++i) {
+                const int32_t v = cornerVertex[i];
+                f4store(vertices + 3 * i, f4load(v < lastVertex ? pos + 3 * v : pad));
+            }
+        }
+    }
+    for (; i < corners; ++i) {
+        const f4 p = f4load3(pos + 3 * cornerVertex[i]);
+        if (withNormals) f4store3(normals + 3 * i, nrm[cornerNormal[i]]);
+        f4store3(vertices + 3 * i, p);
+        if (shadow) f4store3(shadow + 3 * i, p);
+    }
+}
+
+}  // extern "C"

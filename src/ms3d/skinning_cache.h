@@ -1,0 +1,46 @@
+// Data the skinned fill derives once from a loaded MS3D model, so that every
+// fill after the first does only the work that depends on the pose:
+//   - each vertex's influences (joints, weights as floats, count);
+//   - the bind-space terms VectorITransform(P, bindGlobal) and
+//     VectorIRotate(N, bindGlobal), rebuilt whenever a joint's bindGlobal
+//     changes (compared byte for byte at every fill);
+//   - the distinct (vertex, normal) pairs of the corners: corners that share
+//     a vertex and a normal of the same bits get the same skinned normal, so
+//     it is computed once;
+//   - vertices (and distinct normals) grouped by the joints they name, four
+//     to a batch, so that one four-lane operation does for four vertices
+//     exactly what the scalar definition does for each.
+// The results are those of transformVertex and transformNormal, bit for bit.
+// The cache is built by setupMsJoints (or by the first fill of a model that
+// was never set up), lives in the record's skinCache and is freed with the
+// record (ms3dFreeModel). The vertices, triangles and groups it is built from
+// never change after the load.
+#ifndef MODEL_MS3D_SKINNING_CACHE_H
+#define MODEL_MS3D_SKINNING_CACHE_H
+
+#include <cstdint>
+
+#include "ms3d/ms3d_model.h"
+#include "ms3d/skinning.h"
+
+extern "C" {
+
+// The cache of a loaded model, or null when memory runs out (the fill then
+// takes its plain path).
+MsSkinCache* buildMsSkinCache(const Ms3dModel* model);
+// Frees model->skinCache, if any, and marks it absent.
+void releaseMsSkinCache(Ms3dModel* model);
+
+// beginMsFill after its two checks (buffer count, dirt flag), with the
+// cache: re-seeds the box, skins every vertex, applies the scales, folds the
+// box and floor in vertex order and, with enableNormal, skins the distinct
+// corner normals for fillMsGroupCached.
+void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* cache, const MsFillOptions* options);
+// fillMsGroup with the cache: the corners of one group from the skinned
+// positions and normals.
+void fillMsGroupCached(Ms3dModel* model, MsSkinCache* cache, const MsFillOptions* options, int32_t group,
+                       float* vertices, float* normals);
+
+}  // extern "C"
+
+#endif
