@@ -4,6 +4,8 @@
 // (one pass over the corners). Nothing is allocated.
 #include "md2/md2_model.h"
 
+#include "md2/fill_lanes.h"
+
 namespace {
 
 // One pass over the triangle corners, writing every requested stream; the
@@ -42,6 +44,86 @@ void scatterCorners(const Md2Model* model, float* vertex, float* normal,
                 }
             }
         }
+    }
+}
+
+// ---- four floats at a time (fill_lanes.h) ---------------------------------
+// Lane by lane the same operations as the scalar loops, so the same bits.
+
+using md2lanes::f4;
+
+// out[i] = b[i] + t * (a[i] - b[i]) over count floats.
+inline void blendLanes(float* out, const float* a, const float* b, float t, int32_t count) {
+    using namespace md2lanes;
+    int32_t i = 0;
+    const f4 tv = f4splat(t);
+    for (; i + 4 <= count; i += 4) {
+        const f4 av = f4load(a + i), bv = f4load(b + i);
+        f4store(out + i, bv + tv * (av - bv));
+    }
+    for (; i < count; ++i) out[i] = b[i] + t * (a[i] - b[i]);
+}
+
+// Blended positions of `vertices` vertices, x multiplied by sx and y by sy:
+// twelve floats (four vertices) per step, with the factors laid out to match.
+inline void blendScaled(float* out, const float* a, const float* b, float t, float sx, float sy, int32_t vertices) {
+    using namespace md2lanes;
+    const int32_t count = 3 * vertices;
+    const f4 tv = f4splat(t);
+    const f4 m0 = f4make(sx, sy, 1.0f, sx), m1 = f4make(sy, 1.0f, sx, sy), m2 = f4make(1.0f, sx, sy, 1.0f);
+    int32_t i = 0;
+    for (; i + 12 <= count; i += 12) {
+        const f4 a0 = f4load(a + i), a1 = f4load(a + i + 4), a2 = f4load(a + i + 8);
+        const f4 b0 = f4load(b + i), b1 = f4load(b + i + 4), b2 = f4load(b + i + 8);
+        f4store(out + i, m0 * (b0 + tv * (a0 - b0)));
+        f4store(out + i + 4, m1 * (b1 + tv * (a1 - b1)));
+        f4store(out + i + 8, m2 * (b2 + tv * (a2 - b2)));
+    }
+    for (; i < count; i += 3) {
+        out[i] = sx * (b[i] + t * (a[i] - b[i]));
+        out[i + 1] = sy * (b[i + 1] + t * (a[i + 1] - b[i + 1]));
+        out[i + 2] = b[i + 2] + t * (a[i + 2] - b[i + 2]);
+    }
+}
+
+bool overlaps(const float* a, const float* b, int64_t floats) {
+    if (a == nullptr || b == nullptr) return false;
+    return a < b + floats && b < a + floats;
+}
+
+// The corners of positions (and normals) with one four-float copy each: the
+// fourth float lands where the next corner goes and is overwritten by it.
+// The last vertex is read from a padded copy (its fourth float lies past the
+// array) and the last triangle is written exactly.
+template <bool kNormals>
+void scatterWide(const Md2Model* model, float* vertex, float* normal) {
+    using namespace md2lanes;
+    const int32_t n = model->numTriangles;
+    const Md2Triangle* tri = model->triangles;
+    const float* pos = &model->currentVertices[0].x;
+    const float* nrm = &model->currentNormals[0].x;
+    const int32_t last = model->numVertices - 1;
+    const float padPos[4] = {pos[3 * last], pos[3 * last + 1], pos[3 * last + 2], 0.0f};
+    float padNrm[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (kNormals) {
+        padNrm[0] = nrm[3 * last];
+        padNrm[1] = nrm[3 * last + 1];
+        padNrm[2] = nrm[3 * last + 2];
+    }
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const int32_t v = tri[i].vertexIndex[k];
+            const int32_t at = 9 * i + 3 * k;
+            const bool inside = v < last;
+            f4store(vertex + at, f4load(inside ? pos + 3 * v : padPos));
+            if (kNormals) f4store(normal + at, f4load(inside ? nrm + 3 * v : padNrm));
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int32_t v = tri[n - 1].vertexIndex[k];
+        const int32_t at = 9 * (n - 1) + 3 * k;
+        f4store3(vertex + at, f4load3(pos + 3 * v));
+        if (kNormals) f4store3(normal + at, f4load3(nrm + 3 * v));
     }
 }
 
@@ -87,13 +169,7 @@ void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice) {
         for (int32_t v = 0; v < nv; ++v) cn[v] = na[v];
         return;
     }
-    const vector3f* nb = choice->b->normals;
-    const float t = choice->t;
-    for (int32_t v = 0; v < nv; ++v) {
-        cn[v].x = nb[v].x + t * (na[v].x - nb[v].x);
-        cn[v].y = nb[v].y + t * (na[v].y - nb[v].y);
-        cn[v].z = nb[v].z + t * (na[v].z - nb[v].z);
-    }
+    blendLanes(&cn[0].x, &na[0].x, &choice->b->normals[0].x, choice->t, 3 * nv);
 }
 
 void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice) {
@@ -144,15 +220,10 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
     vector3f* cur = model->currentVertices;
     const vector3f* a = c.a->vertices;
     if (c.b != nullptr) {
-        const vector3f* b = c.b->vertices;
-        for (int32_t v = 0; v < nv; ++v) {
-            const float px = b[v].x + t * (a[v].x - b[v].x);
-            const float py = b[v].y + t * (a[v].y - b[v].y);
-            const float pz = b[v].z + t * (a[v].z - b[v].z);
-            cur[v].x = scaleXOn ? scaleX * px : px;
-            cur[v].y = scaleYOn ? scaleY * py : py;
-            cur[v].z = pz;
-        }
+        // A blended value is never a signalling NaN, so the unscaled lanes
+        // may be multiplied by 1: that is exact for every other value.
+        blendScaled(&cur[0].x, &a[0].x, &c.b->vertices[0].x, t, scaleXOn ? scaleX : 1.0f,
+                    scaleYOn ? scaleY : 1.0f, nv);
     } else {
         for (int32_t v = 0; v < nv; ++v) {
             cur[v].x = scaleXOn ? scaleX * a[v].x : a[v].x;
@@ -161,7 +232,16 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
         }
     }
     if (enableNormal) md2BlendNormals(model, &c);
-    fillFrameBuffer(model, vertex, enableNormal ? normal : nullptr, nullptr, nullptr, 0.0f);
+    float* normalOut = enableNormal ? normal : nullptr;
+    if (vertex != nullptr && model->numTriangles >= 1 &&
+        !overlaps(vertex, normalOut, 9 * static_cast<int64_t>(model->numTriangles))) {
+        if (normalOut != nullptr)
+            scatterWide<true>(model, vertex, normalOut);
+        else
+            scatterWide<false>(model, vertex, nullptr);
+    } else {
+        fillFrameBuffer(model, vertex, normalOut, nullptr, nullptr, 0.0f);
+    }
     if (model->boundsDirtFlag != 0) {
         md2BlendBounds(model, &c);
         if (scaleX > 0.0f) {

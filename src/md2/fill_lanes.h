@@ -1,0 +1,78 @@
+// Four floats handled as one value by the fill. Where the vector unit is
+// IEEE-exact for every operation used here (x86 SSE2, AArch64 NEON: no flush
+// to zero, no default NaN, separate multiply and add), this is the compiler's
+// vector type; elsewhere (32-bit ARM, whose NEON flushes subnormals to zero)
+// it is a plain struct computed lane by lane, so results are the same
+// everywhere.
+#ifndef MODEL_MD2_FILL_LANES_H
+#define MODEL_MD2_FILL_LANES_H
+
+#include <cstring>
+
+namespace md2lanes {
+
+#if defined(__SSE2__) || defined(__aarch64__)
+#define MODEL_MD2_LANES_NATIVE 1
+typedef float f4 __attribute__((vector_size(16)));
+inline f4 f4make(float a, float b, float c, float d) { return f4{a, b, c, d}; }
+inline f4 f4splat(float x) { return f4{x, x, x, x}; }
+inline float f4lane(const f4& v, int i) { return v[i]; }
+#else
+#define MODEL_MD2_LANES_NATIVE 0
+struct f4 {
+    float l[4];
+    float operator[](int i) const { return l[i]; }
+};
+inline f4 f4make(float a, float b, float c, float d) { return f4{{a, b, c, d}}; }
+inline f4 f4splat(float x) { return f4{{x, x, x, x}}; }
+inline float f4lane(const f4& v, int i) { return v.l[i]; }
+inline f4 operator+(const f4& a, const f4& b) { return f4{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2], a.l[3] + b.l[3]}}; }
+inline f4 operator-(const f4& a, const f4& b) { return f4{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2], a.l[3] - b.l[3]}}; }
+inline f4 operator*(const f4& a, const f4& b) { return f4{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2], a.l[3] * b.l[3]}}; }
+inline f4 operator*(const f4& a, float s) { return f4{{a.l[0] * s, a.l[1] * s, a.l[2] * s, a.l[3] * s}}; }
+inline f4 operator*(float s, const f4& a) { return f4{{s * a.l[0], s * a.l[1], s * a.l[2], s * a.l[3]}}; }
+#endif
+
+// Turns three lane vectors (x0..x3), (y0..y3), (z0..z3) into four
+// (x_l, y_l, z_l, 0): moves only, no arithmetic.
+inline void f4transpose3(const f4& x, const f4& y, const f4& z, f4 out[4]) {
+#if MODEL_MD2_LANES_NATIVE && defined(__clang__)
+    const f4 zero = f4splat(0.0f);
+    const f4 t0 = __builtin_shufflevector(x, y, 0, 4, 1, 5), t1 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const f4 t2 = __builtin_shufflevector(z, zero, 0, 4, 1, 5), t3 = __builtin_shufflevector(z, zero, 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+#elif MODEL_MD2_LANES_NATIVE
+    typedef int i4 __attribute__((vector_size(16)));
+    const f4 zero = f4splat(0.0f);
+    const f4 t0 = __builtin_shuffle(x, y, i4{0, 4, 1, 5}), t1 = __builtin_shuffle(x, y, i4{2, 6, 3, 7});
+    const f4 t2 = __builtin_shuffle(z, zero, i4{0, 4, 1, 5}), t3 = __builtin_shuffle(z, zero, i4{2, 6, 3, 7});
+    out[0] = __builtin_shuffle(t0, t2, i4{0, 1, 4, 5});
+    out[1] = __builtin_shuffle(t0, t2, i4{2, 3, 6, 7});
+    out[2] = __builtin_shuffle(t1, t3, i4{0, 1, 4, 5});
+    out[3] = __builtin_shuffle(t1, t3, i4{2, 3, 6, 7});
+#else
+    for (int l = 0; l < 4; ++l) out[l] = f4make(x[l], y[l], z[l], 0.0f);
+#endif
+}
+
+// Unaligned loads and stores of whole four-float values.
+inline f4 f4load(const float* p) {
+    f4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void f4store(float* p, const f4& v) { std::memcpy(p, &v, sizeof v); }
+// Three floats: the fourth lane is zero on load and not written on store.
+inline f4 f4load3(const float* p) { return f4make(p[0], p[1], p[2], 0.0f); }
+inline void f4store3(float* p, const f4& v) {
+    p[0] = f4lane(v, 0);
+    p[1] = f4lane(v, 1);
+    p[2] = f4lane(v, 2);
+}
+
+}  // namespace md2lanes
+
+#endif
