@@ -14,8 +14,6 @@
 #include "ms3d/queries.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
-#include "proposal_md2_fill.h"
-#include "proposal_ms3d_skinning.h"
 
 namespace compare {
 namespace {
@@ -80,48 +78,7 @@ struct Ms3dFixture {
     }
 };
 
-typedef void (*Md2FillFunction)(Md2Model*, int, float, float, float*, float*);
-
-bool md2ProposalIdentical(const std::vector<uint8_t>& bytes) {
-    Md2Fixture ref(bytes), fast(bytes);
-    if (!ref.model || !fast.model) return false;
-    std::vector<float> positions = md2Positions(ref.model->numFrames);
-    positions.push_back(static_cast<float>(ref.model->numFrames - 1));
-    positions.push_back(0.0f);
-    positions.push_back(-0.5f);
-    const size_t bytesOut = static_cast<size_t>(ref.model->numTriangles) * 36;
-    struct Scale {
-        float x, y;
-        int normals;
-    };
-    for (const Scale& s : {Scale{1.0f, 1.0f, 1}, Scale{0.0f, 0.0f, 1}, Scale{2.0f, -1.0f, 0}, Scale{0.5f, 3.0f, 1}}) {
-        for (float p : positions) {
-            ref.model->currentFrame = fast.model->currentFrame = p;
-            ref.model->dirtFlag = fast.model->dirtFlag = 1;
-            md2FillFrame(ref.model, s.normals, s.x, s.y, ref.vertices.floats(), ref.normals.floats());
-            proposal::md2FillFrameFast(fast.model, s.normals, s.x, s.y, fast.vertices.floats(), fast.normals.floats());
-            const Md2Model& a = *ref.model;
-            const Md2Model& b = *fast.model;
-            if (std::memcmp(ref.vertices.data(), fast.vertices.data(), bytesOut) != 0 ||
-                std::memcmp(ref.normals.data(), fast.normals.data(), bytesOut) != 0 ||
-                std::memcmp(a.currentVertices, b.currentVertices, a.numVertices * sizeof(vector3f)) != 0 ||
-                std::memcmp(a.currentNormals, b.currentNormals, a.numVertices * sizeof(vector3f)) != 0 ||
-                std::memcmp(&a.boundsMin, &b.boundsMin, sizeof(vector3f)) != 0 ||
-                std::memcmp(&a.boundsMax, &b.boundsMax, sizeof(vector3f)) != 0 ||
-                std::memcmp(&a.sphereCenter, &b.sphereCenter, sizeof(vector3f)) != 0 ||
-                std::memcmp(&a.sphereRadius, &b.sphereRadius, 4) != 0 || a.dirtFlag != b.dirtFlag ||
-                a.boundsDirtFlag != b.boundsDirtFlag)
-                return false;
-        }
-    }
-    return true;
-}
-
-void md2Fill(benchmark::State& state, const std::vector<uint8_t>& bytes, Md2FillFunction fill = md2FillFrame) {
-    if (fill != md2FillFrame && !md2ProposalIdentical(bytes)) {
-        state.SkipWithError("proposal differs from the reference");
-        return;
-    }
+void md2Fill(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     Md2Fixture f(bytes);
     if (!f.model) {
         state.SkipWithError("our MD2 loader rejected the file");
@@ -133,7 +90,7 @@ void md2Fill(benchmark::State& state, const std::vector<uint8_t>& bytes, Md2Fill
     for (auto _ : state) {
         f.model->currentFrame = positions[next];
         f.model->dirtFlag = 1;
-        fill(f.model, 1, 1.0f, 1.0f, f.vertices.floats(), f.normals.floats());
+        md2FillFrame(f.model, 1, 1.0f, 1.0f, f.vertices.floats(), f.normals.floats());
         benchmark::ClobberMemory();
         if (++next == positions.size()) next = 0;
     }
@@ -188,72 +145,6 @@ void ms3dSkin(benchmark::State& state, const std::vector<uint8_t>& bytes, bool s
     state.counters["triangles"] = f.model->numTriangles;
 }
 
-bool sameBits(const void* a, const void* b, size_t bytes) { return std::memcmp(a, b, bytes) == 0; }
-
-// Runs the reference fill and the proposal on two copies of the model over
-// every position and compares every output bit and the model state.
-bool ms3dProposalIdentical(const std::vector<uint8_t>& bytes, std::string* why) {
-    Ms3dFixture ref(bytes), fast(bytes);
-    if (!ref.model || !fast.model) return false;
-    proposal::MsSkinCache* cache = proposal::buildMsSkinCache(fast.model);
-    if (!cache) return false;
-    std::vector<float> frames = ms3dPositions(ref.lastKeyFrame());
-    frames.push_back(-1.0f);
-    frames.push_back(0.0f);
-    bool ok = true;
-    for (const MsFillOptions& o : {kMsFill, MsFillOptions{1, 0, 0.0f, 0.0f}, MsFillOptions{0, 0, 2.0f, 0.5f}}) {
-        for (float frame : frames) {
-            setMsFrame(ref.model, frame);
-            setMsFrame(fast.model, frame);
-            ref.model->dirtFlag = fast.model->dirtFlag = 1;
-            fillMsRenderBuffer(ref.model, &o, ref.buffers.data(), static_cast<int32_t>(ref.buffers.size()));
-            proposal::fillMsRenderBufferFast(fast.model, cache, &o, fast.buffers.data(),
-                                             static_cast<int32_t>(fast.buffers.size()));
-            for (size_t g = 0; g < ref.buffers.size(); ++g) {
-                const size_t n = static_cast<size_t>(ref.buffers[g].vertexCapacity) * 4;
-                if (!sameBits(ref.buffers[g].vertices, fast.buffers[g].vertices, n)) ok = false, *why = "positions";
-                if (o.enableNormal && !sameBits(ref.buffers[g].normals, fast.buffers[g].normals, n))
-                    ok = false, *why = "normals";
-            }
-            const Ms3dModel& a = *ref.model;
-            const Ms3dModel& b = *fast.model;
-            if (!sameBits(a.skinnedVertices, b.skinnedVertices, a.numVertices * sizeof(vector3f)) ||
-                !sameBits(&a.boundsMin, &b.boundsMin, sizeof(vector3f)) ||
-                !sameBits(&a.boundsMax, &b.boundsMax, sizeof(vector3f)) ||
-                !sameBits(&a.sphereCenter, &b.sphereCenter, sizeof(vector3f)) ||
-                !sameBits(&a.sphereRadius, &b.sphereRadius, 4) || !sameBits(&a.floorY, &b.floorY, 4) ||
-                a.dirtFlag != b.dirtFlag || a.boundsDirtFlag != b.boundsDirtFlag)
-                ok = false, *why = "model state";
-        }
-    }
-    proposal::freeMsSkinCache(cache);
-    return ok;
-}
-
-void ms3dSkinProposal(benchmark::State& state, const std::vector<uint8_t>& bytes) {
-    std::string why;
-    if (!ms3dProposalIdentical(bytes, &why)) {
-        state.SkipWithError(("proposal differs from the reference: " + why).c_str());
-        return;
-    }
-    Ms3dFixture f(bytes);
-    proposal::MsSkinCache* cache = proposal::buildMsSkinCache(f.model);
-    const std::vector<float> frames = ms3dPositions(f.lastKeyFrame());
-    size_t next = 0;
-    AllocationScope allocs;
-    for (auto _ : state) {
-        setMsFrame(f.model, frames[next]);
-        f.model->dirtFlag = 1;
-        proposal::fillMsRenderBufferFast(f.model, cache, &kMsFill, f.buffers.data(),
-                                         static_cast<int32_t>(f.buffers.size()));
-        benchmark::ClobberMemory();
-        if (++next == frames.size()) next = 0;
-    }
-    allocs.report(state);
-    state.counters["triangles"] = f.model->numTriangles;
-    proposal::freeMsSkinCache(cache);
-}
-
 void ms3dSetFrameOnly(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     Ms3dFixture f(bytes);
     const std::vector<float> frames = ms3dPositions(f.lastKeyFrame());
@@ -289,9 +180,6 @@ void registerOurBenchmarks() {
                                      [file](benchmark::State& state) { md2Fill(state, file.bytes); });
         benchmark::RegisterBenchmark(("md2_fit_fill/" + file.name + "/ours").c_str(),
                                      [file](benchmark::State& state) { md2FitFill(state, file.bytes); });
-        benchmark::RegisterBenchmark(("md2_fill/" + file.name + "/proposal").c_str(), [file](benchmark::State& state) {
-            md2Fill(state, file.bytes, proposal::md2FillFrameFast);
-        });
     }
     for (const ModelFile& file : ms3dFiles()) {
         benchmark::RegisterBenchmark(("load/ms3d/" + file.name + "/ours").c_str(), [file](benchmark::State& state) {
@@ -317,8 +205,6 @@ void registerOurBenchmarks() {
                                      [file](benchmark::State& state) { ms3dSkin(state, file.bytes, false); });
         benchmark::RegisterBenchmark(("ms3d_skin/" + file.name + "/set_frame_only").c_str(),
                                      [file](benchmark::State& state) { ms3dSetFrameOnly(state, file.bytes); });
-        benchmark::RegisterBenchmark(("ms3d_skin/" + file.name + "/proposal").c_str(),
-                                     [file](benchmark::State& state) { ms3dSkinProposal(state, file.bytes); });
     }
     struct Size {
         const char* name;
@@ -328,8 +214,6 @@ void registerOurBenchmarks() {
         const std::vector<uint8_t> md2 = genmodels::md2Grid(s.triangles);
         benchmark::RegisterBenchmark((std::string("scale/md2/") + s.name + "/ours").c_str(),
                                      [md2](benchmark::State& state) { md2Fill(state, md2); });
-        benchmark::RegisterBenchmark((std::string("scale/md2/") + s.name + "/proposal").c_str(),
-                                     [md2](benchmark::State& state) { md2Fill(state, md2, proposal::md2FillFrameFast); });
         const std::vector<uint8_t> ms3d = genmodels::ms3dGrid(s.triangles);
         benchmark::RegisterBenchmark((std::string("scale/ms3d/") + s.name + "/ours").c_str(),
                                      [ms3d](benchmark::State& state) { ms3dSkin(state, ms3d, true); });
