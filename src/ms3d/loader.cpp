@@ -45,6 +45,24 @@ void readFloats(const uint8_t* data, float* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = readFloat(data);
 }
 
+// Direct little-endian decoding for sections whose size has already been
+// checked against the bytes left: the same values as the reader's calls,
+// without a call and a cursor update per field. The float bits are copied
+// unchanged.
+inline uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+inline float f32At(const uint8_t* p) {
+    uint32_t bits = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                    static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    float value;
+    memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+inline void floatsAt(const uint8_t* p, float* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = f32At(p + 4 * i);
+}
+
 // Reads one comment entry's length and text; null when the length is
 // negative or runs past the data (the section is then cut short).
 char* readCommentText(const uint8_t* data) {
@@ -138,13 +156,16 @@ int loadMsVertex(Ms3dModel* model, const uint8_t* data) {
     }
     model->vertices = static_cast<Ms3dVertex*>(zeroed(model->numVertices, sizeof(Ms3dVertex)));
     if (!model->vertices) return 1;
-    for (int32_t i = 0; i < model->numVertices; ++i) {
+    // The whole section fits (checked above): decode it straight from the bytes.
+    const uint8_t* p = data + getPosition();
+    for (int32_t i = 0; i < model->numVertices; ++i, p += kVertexBytes) {
         Ms3dVertex& v = model->vertices[i];
-        v.flags = static_cast<uint8_t>(readByte(data));
-        readFloats(data, v.vertex, 3);
-        v.boneId = static_cast<uint8_t>(readByte(data));
-        v.referenceCount = static_cast<uint8_t>(readByte(data));
+        v.flags = p[0];
+        floatsAt(p + 1, v.vertex, 3);
+        v.boneId = p[13];
+        v.referenceCount = p[14];
     }
+    setPosition(getPosition() + model->numVertices * kVertexBytes);
     return 1;
 }
 
@@ -158,16 +179,19 @@ int loadMsTriangle(Ms3dModel* model, const uint8_t* data) {
     model->triangles =
         static_cast<Ms3dTriangle*>(zeroed(model->numTriangles, sizeof(Ms3dTriangle)));
     if (!model->triangles) return 1;
-    for (int32_t i = 0; i < model->numTriangles; ++i) {
+    // The whole section fits (checked above): decode it straight from the bytes.
+    const uint8_t* p = data + getPosition();
+    for (int32_t i = 0; i < model->numTriangles; ++i, p += kTriangleBytes) {
         Ms3dTriangle& t = model->triangles[i];
-        t.flags = readUnsignedShort(data);
-        for (int c = 0; c < 3; ++c) t.vertexIndices[c] = readUnsignedShort(data);
-        for (int c = 0; c < 3; ++c) readFloats(data, t.vertexNormals[c], 3);
-        readFloats(data, t.s, 3);
-        readFloats(data, t.t, 3);
-        t.smoothingGroup = static_cast<uint8_t>(readByte(data));
-        t.groupIndex = static_cast<uint8_t>(readByte(data));
+        t.flags = u16At(p);
+        for (int c = 0; c < 3; ++c) t.vertexIndices[c] = u16At(p + 2 + 2 * c);
+        for (int c = 0; c < 3; ++c) floatsAt(p + 8 + 12 * c, t.vertexNormals[c], 3);
+        floatsAt(p + 44, t.s, 3);
+        floatsAt(p + 56, t.t, 3);
+        t.smoothingGroup = p[68];
+        t.groupIndex = p[69];
     }
+    setPosition(getPosition() + model->numTriangles * kTriangleBytes);
     return 1;
 }
 
@@ -191,7 +215,10 @@ int loadMsGroup(Ms3dModel* model, const uint8_t* data) {
         }
         g.triangleIndices = static_cast<uint16_t*>(zeroed(g.numTriangles, sizeof(uint16_t)));
         if (g.numTriangles && !g.triangleIndices) return 1;
-        for (int32_t k = 0; k < g.numTriangles; ++k) g.triangleIndices[k] = readUnsignedShort(data);
+        // The indices fit (checked above): decode them straight from the bytes.
+        const uint8_t* p = data + getPosition();
+        for (int32_t k = 0; k < g.numTriangles; ++k) g.triangleIndices[k] = u16At(p + 2 * k);
+        setPosition(getPosition() + g.numTriangles * 2);
         g.materialIndex = static_cast<uint8_t>(readByte(data));
     }
     return 1;
@@ -259,14 +286,18 @@ int loadMsJoint(Ms3dModel* model, const uint8_t* data) {
             (j.numKeyFramesTrans && (!j.keyFramesTrans || !j.tangents)))
             return 1;
         // Key times are stored in frames.
-        for (int32_t k = 0; k < j.numKeyFramesRot; ++k) {
-            j.keyFramesRot[k].time = readFloat(data) * model->animationFps;
-            readFloats(data, j.keyFramesRot[k].key, 3);
+        // The keys fit (checked above): decode them straight from the bytes.
+        const uint8_t* p = data + getPosition();
+        for (int32_t k = 0; k < j.numKeyFramesRot; ++k, p += kKeyBytes) {
+            j.keyFramesRot[k].time = f32At(p) * model->animationFps;
+            floatsAt(p + 4, j.keyFramesRot[k].key, 3);
         }
-        for (int32_t k = 0; k < j.numKeyFramesTrans; ++k) {
-            j.keyFramesTrans[k].time = readFloat(data) * model->animationFps;
-            readFloats(data, j.keyFramesTrans[k].key, 3);
+        for (int32_t k = 0; k < j.numKeyFramesTrans; ++k, p += kKeyBytes) {
+            j.keyFramesTrans[k].time = f32At(p) * model->animationFps;
+            floatsAt(p + 4, j.keyFramesTrans[k].key, 3);
         }
+        setPosition(getPosition() +
+                    (j.numKeyFramesRot + j.numKeyFramesTrans) * kKeyBytes);
     }
     return 1;
 }
