@@ -15,9 +15,11 @@
 
 #include "compare_common.h"
 #include "md2/md2_model.h"
-#include "simd4.h"
+#include "math/lanes4.h"
 
 namespace compare {
+
+using namespace lanes4;
 namespace {
 
 constexpr int kNormals = 162;
@@ -95,7 +97,7 @@ bool decodeFrames(const uint8_t* data, int32_t numFrames, int32_t numVertices, i
     return true;
 }
 
-#if MODEL_SIMD4_NATIVE
+#if MODEL_LANES4_NATIVE
 // The same decode, one vertex per four-float value: lane by lane the same
 // translate + scale * byte, the axes swapped and the third negated by moves
 // and a sign flip, the box kept as lane-wise selections in vertex order.
@@ -176,7 +178,7 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 template <bool kFast, bool kLanes = false>
 void framesBench(benchmark::State& state, const ModelFile& file) {
     auto decode = [](const uint8_t* d, int32_t nf, int32_t nv, Md2Frame* fr) {
-#if MODEL_SIMD4_NATIVE
+#if MODEL_LANES4_NATIVE
         if (kLanes) return decodeFramesLanes(d, nf, nv, 0, fr);
 #endif
         return decodeFrames<kFast>(d, nf, nv, 0, fr);
@@ -230,7 +232,7 @@ void registerLoadProposals() {
                                      [f](benchmark::State& state) { framesBench<false>(state, f); });
         benchmark::RegisterBenchmark(("load/md2/" + f.name + "/frames_proposal").c_str(),
                                      [f](benchmark::State& state) { framesBench<true>(state, f); });
-#if MODEL_SIMD4_NATIVE
+#if MODEL_LANES4_NATIVE
         benchmark::RegisterBenchmark(("load/md2/" + f.name + "/frames_proposal_lanes").c_str(),
                                      [f](benchmark::State& state) { framesBench<true, true>(state, f); });
 #endif

@@ -4,7 +4,7 @@
 // (one pass over the corners). Nothing is allocated.
 #include "md2/md2_model.h"
 
-#include "md2/fill_lanes.h"
+#include "math/lanes4.h"
 
 namespace {
 
@@ -47,14 +47,14 @@ void scatterCorners(const Md2Model* model, float* vertex, float* normal,
     }
 }
 
-// ---- four floats at a time (fill_lanes.h) ---------------------------------
+// ---- four floats at a time (math/lanes4.h) ------------------------------
 // Lane by lane the same operations as the scalar loops, so the same bits.
 
-using md2lanes::f4;
+using lanes4::f4;
 
 // out[i] = b[i] + t * (a[i] - b[i]) over count floats.
 inline void blendLanes(float* out, const float* a, const float* b, float t, int32_t count) {
-    using namespace md2lanes;
+    using namespace lanes4;
     int32_t i = 0;
     const f4 tv = f4splat(t);
     for (; i + 4 <= count; i += 4) {
@@ -67,7 +67,7 @@ inline void blendLanes(float* out, const float* a, const float* b, float t, int3
 // Blended positions of `vertices` vertices, x multiplied by sx and y by sy:
 // twelve floats (four vertices) per step, with the factors laid out to match.
 inline void blendScaled(float* out, const float* a, const float* b, float t, float sx, float sy, int32_t vertices) {
-    using namespace md2lanes;
+    using namespace lanes4;
     const int32_t count = 3 * vertices;
     const f4 tv = f4splat(t);
     const f4 m0 = f4make(sx, sy, 1.0f, sx), m1 = f4make(sy, 1.0f, sx, sy), m2 = f4make(1.0f, sx, sy, 1.0f);
@@ -97,7 +97,7 @@ bool overlaps(const float* a, const float* b, int64_t floats) {
 // array) and the last triangle is written exactly.
 template <bool kNormals>
 void scatterWide(const Md2Model* model, float* vertex, float* normal) {
-    using namespace md2lanes;
+    using namespace lanes4;
     const int32_t n = model->numTriangles;
     const Md2Triangle* tri = model->triangles;
     const float* pos = &model->currentVertices[0].x;

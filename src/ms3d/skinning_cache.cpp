@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ms3d/skinning_lanes.h"
+#include "math/lanes4.h"
 
-using namespace ms3dlanes;
+using namespace lanes4;
 
 namespace {
 

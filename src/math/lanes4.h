@@ -1,24 +1,24 @@
-// Four floats handled as one value by the fill. Where the vector unit is
+// Four floats handled as one value by the fills. Where the vector unit is
 // IEEE-exact for every operation used here (x86 SSE2, AArch64 NEON: no flush
 // to zero, no default NaN, separate multiply and add), this is the compiler's
 // vector type; elsewhere (32-bit ARM, whose NEON flushes subnormals to zero)
 // it is a plain struct computed lane by lane, so results are the same
 // everywhere.
-#ifndef MODEL_MS3D_SKINNING_LANES_H
-#define MODEL_MS3D_SKINNING_LANES_H
+#ifndef MODEL_MATH_LANES4_H
+#define MODEL_MATH_LANES4_H
 
 #include <cstring>
 
-namespace ms3dlanes {
+namespace lanes4 {
 
 #if defined(__SSE2__) || defined(__aarch64__)
-#define MODEL_MS3D_LANES_NATIVE 1
+#define MODEL_LANES4_NATIVE 1
 typedef float f4 __attribute__((vector_size(16)));
 inline f4 f4make(float a, float b, float c, float d) { return f4{a, b, c, d}; }
 inline f4 f4splat(float x) { return f4{x, x, x, x}; }
 inline float f4lane(const f4& v, int i) { return v[i]; }
 #else
-#define MODEL_MS3D_LANES_NATIVE 0
+#define MODEL_LANES4_NATIVE 0
 struct f4 {
     float l[4];
     float operator[](int i) const { return l[i]; }
@@ -35,7 +35,7 @@ inline f4 operator*(float s, const f4& a) { return f4{{s * a.l[0], s * a.l[1], s
 
 // Lane by lane (a > b) ? x : y, the same comparison as the scalar form (false
 // when either side is NaN).
-#if MODEL_MS3D_LANES_NATIVE
+#if MODEL_LANES4_NATIVE
 inline f4 f4selectGreater(const f4& a, const f4& b, const f4& x, const f4& y) {
     typedef int i4 __attribute__((vector_size(16)));
     // Vector casts between same-sized vector types keep the bits.
@@ -63,7 +63,7 @@ inline f4 f4withYInW(const f4& v) { return f4make(v.l[0], v.l[1], v.l[2], v.l[1]
 // Turns three lane vectors (x0..x3), (y0..y3), (z0..z3) into four
 // (x_l, y_l, z_l, 0): moves only, no arithmetic.
 inline void f4transpose3(const f4& x, const f4& y, const f4& z, f4 out[4]) {
-#if MODEL_MS3D_LANES_NATIVE && defined(__clang__)
+#if MODEL_LANES4_NATIVE && defined(__clang__)
     const f4 zero = f4splat(0.0f);
     const f4 t0 = __builtin_shufflevector(x, y, 0, 4, 1, 5), t1 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
     const f4 t2 = __builtin_shufflevector(z, zero, 0, 4, 1, 5), t3 = __builtin_shufflevector(z, zero, 2, 6, 3, 7);
@@ -71,7 +71,7 @@ inline void f4transpose3(const f4& x, const f4& y, const f4& z, f4 out[4]) {
     out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
     out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
     out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-#elif MODEL_MS3D_LANES_NATIVE
+#elif MODEL_LANES4_NATIVE
     typedef int i4 __attribute__((vector_size(16)));
     const f4 zero = f4splat(0.0f);
     const f4 t0 = __builtin_shuffle(x, y, i4{0, 4, 1, 5}), t1 = __builtin_shuffle(x, y, i4{2, 6, 3, 7});
@@ -100,6 +100,6 @@ inline void f4store3(float* p, const f4& v) {
     p[2] = f4lane(v, 2);
 }
 
-}  // namespace ms3dlanes
+}  // namespace lanes4
 
 #endif
