@@ -4,27 +4,9 @@
 #include <random>
 
 #include "model_geometry.h"
+#include "support/matrix_cases.h"
 
 namespace {
-
-matrix4f rows(std::initializer_list<float> values) {
-    matrix4f m{};
-    float* out = &m.m[0][0];
-    for (float v : values) *out++ = v;
-    return m;
-}
-
-matrix4f filled(float value) {
-    matrix4f m;
-    for (auto& row : m.m)
-        for (float& e : row) e = value;
-    return m;
-}
-
-void expectMatrixEq(const matrix4f& a, const matrix4f& b) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(a.m[r][c], b.m[r][c]) << "element " << r << "," << c;
-}
 
 void expectVec(const vector3f& v, float x, float y, float z) {
     EXPECT_EQ(v.x, x);
