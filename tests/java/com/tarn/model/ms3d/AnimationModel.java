@@ -1,6 +1,5 @@
 package com.tarn.model.ms3d;
 
-import java.io.ByteArrayOutputStream;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
@@ -61,88 +60,65 @@ final class AnimationModel {
 
     // ---- writing --------------------------------------------------------
 
-    private final ByteArrayOutputStream out = new ByteArrayOutputStream();
-
-    private void u8(int v) {
-        out.write(v & 0xFF);
-    }
-
-    private void u16(int v) {
-        u8(v);
-        u8(v >> 8);
-    }
-
-    private void i32(int v) {
-        u16(v);
-        u16(v >> 16);
-    }
-
-    private void f32(float v) {
-        i32(Float.floatToRawIntBits(v));
-    }
-
-    private void text(String s, int width) {
-        byte[] b = s.getBytes(StandardCharsets.ISO_8859_1);
-        for (int i = 0; i < width; i++) u8(i < b.length ? b[i] : 0);
-    }
+    private final LittleEndianBytes out = new LittleEndianBytes();
 
     byte[] write() {
         out.reset();
-        text("MS3D000000", 10);
-        i32(4);
-        u16(vertices.size());
+        out.text("MS3D000000", 10);
+        out.i32(4);
+        out.u16(vertices.size());
         for (Vertex v : vertices) {
-            u8(0);
-            for (float f : v.position) f32(f);
-            u8(v.boneId);
-            u8(1);
+            out.u8(0);
+            for (float f : v.position) out.f32(f);
+            out.u8(v.boneId);
+            out.u8(1);
         }
-        u16(triangles.size());
+        out.u16(triangles.size());
         for (int k = 0; k < triangles.size(); k++) {
             Triangle t = triangles.get(k);
-            u16(0);
-            for (int i : t.vertices) u16(i);
+            out.u16(0);
+            for (int i : t.vertices) out.u16(i);
             for (float[] n : t.normals)
-                for (float f : n) f32(f);
-            for (int c = 0; c < 6; c++) f32(0.1f * c);
-            u8(1);
-            u8(0);
+                for (float f : n) out.f32(f);
+            for (int c = 0; c < 6; c++) out.f32(0.1f * c);
+            out.u8(1);
+            out.u8(0);
         }
-        u16(groups.size());
+        out.u16(groups.size());
         for (Group g : groups) {
-            u8(0);
-            text(g.name, 32);
-            u16(g.triangles.size());
-            for (int t : g.triangles) u16(t);
-            u8(255);
+            out.u8(0);
+            out.text(g.name, 32);
+            out.u16(g.triangles.size());
+            for (int t : g.triangles) out.u16(t);
+            out.u8(255);
         }
-        u16(0);  // materials
-        f32(fps);
-        f32(0);
-        i32(totalFrames);
-        u16(joints.size());
+        out.u16(0);  // materials
+        out.f32(fps);
+        out.f32(0);
+        out.i32(totalFrames);
+        out.u16(joints.size());
         for (Joint j : joints) {
-            u8(0);
-            text(j.name, 32);
-            text(j.parent, 32);
-            for (float f : j.rotation) f32(f);
-            for (float f : j.position) f32(f);
-            u16(j.rotationKeys.size());
-            u16(j.translationKeys.size());
+            out.u8(0);
+            out.text(j.name, 32);
+            out.text(j.parent, 32);
+            for (float f : j.rotation) out.f32(f);
+            for (float f : j.position) out.f32(f);
+            out.u16(j.rotationKeys.size());
+            out.u16(j.translationKeys.size());
             for (List<Key> keys : List.of(j.rotationKeys, j.translationKeys))
                 for (Key k : keys) {
-                    f32(k.time);
-                    for (float f : k.value) f32(f);
+                    out.f32(k.time);
+                    for (float f : k.value) out.f32(f);
                 }
         }
         if (vertexExtras) {
-            i32(1);  // comments: none of any kind, no model comment
-            for (int i = 0; i < 4; i++) i32(0);
-            i32(2);
+            out.i32(1);  // comments: none of any kind, no model comment
+            for (int i = 0; i < 4; i++) out.i32(0);
+            out.i32(2);
             for (Vertex v : vertices) {
-                for (int b : v.boneIds) u8(b);
-                for (int w : v.weights) u8(w);
-                i32(0);
+                for (int b : v.boneIds) out.u8(b);
+                for (int w : v.weights) out.u8(w);
+                out.i32(0);
             }
         }
         return out.toByteArray();

@@ -1,10 +1,8 @@
 package com.tarn.model.ms3d;
 
-import java.io.ByteArrayOutputStream;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
-import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -53,96 +51,73 @@ final class Ms3dTestBytes {
     int totalFrames = 0;
     boolean joint = false;
 
-    private final ByteArrayOutputStream out = new ByteArrayOutputStream();
-
-    private void u8(int v) {
-        out.write(v & 0xFF);
-    }
-
-    private void u16(int v) {
-        u8(v);
-        u8(v >> 8);
-    }
-
-    private void i32(int v) {
-        u16(v);
-        u16(v >> 16);
-    }
-
-    private void f32(float v) {
-        i32(Float.floatToRawIntBits(v));
-    }
-
-    private void text(String s, int width) {
-        byte[] b = s.getBytes(StandardCharsets.ISO_8859_1);
-        for (int i = 0; i < width; i++) u8(i < b.length ? b[i] : 0);
-    }
+    private final LittleEndianBytes out = new LittleEndianBytes();
 
     byte[] build() {
         out.reset();
-        text("MS3D000000", 10);
-        i32(version);
-        u16(3);
+        out.text("MS3D000000", 10);
+        out.i32(version);
+        out.u16(3);
         float[][] positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
         for (float[] p : positions) {
-            u8(0);
-            for (float f : p) f32(f);
-            u8(joint ? 0 : 255);
-            u8(1);
+            out.u8(0);
+            for (float f : p) out.f32(f);
+            out.u8(joint ? 0 : 255);
+            out.u8(1);
         }
-        u16(triangles);
+        out.u16(triangles);
         for (int k = 0; k < triangles; k++) {
-            u16(0);
-            u16(0);
-            u16(1);
-            u16(2);
-            for (int i = 0; i < 9; i++) f32(i % 3 == 2 ? 1f : 0f);
-            for (int c = 0; c < 3; c++) f32(k + 0.25f * c);
-            for (int c = 0; c < 3; c++) f32(-k - 0.25f * c);
-            u8(1);
-            u8(0);
+            out.u16(0);
+            out.u16(0);
+            out.u16(1);
+            out.u16(2);
+            for (int i = 0; i < 9; i++) out.f32(i % 3 == 2 ? 1f : 0f);
+            for (int c = 0; c < 3; c++) out.f32(k + 0.25f * c);
+            for (int c = 0; c < 3; c++) out.f32(-k - 0.25f * c);
+            out.u8(1);
+            out.u8(0);
         }
-        u16(groups.size());
+        out.u16(groups.size());
         for (Group g : groups) {
-            u8(0);
-            text(g.name, 32);
-            u16(g.triangles);
-            for (int k = 0; k < g.triangles; k++) u16(g.firstTriangle + k);
-            u8(g.material);
+            out.u8(0);
+            out.text(g.name, 32);
+            out.u16(g.triangles);
+            for (int k = 0; k < g.triangles; k++) out.u16(g.firstTriangle + k);
+            out.u8(g.material);
         }
-        u16(materials.size());
+        out.u16(materials.size());
         for (Material m : materials) {
-            text(m.name, 32);
+            out.text(m.name, 32);
             for (float[] c : new float[][] {m.ambient, m.diffuse, m.specular, m.emissive})
-                for (float f : c) f32(f);
-            f32(m.shininess);
-            f32(m.transparency);
-            u8(m.mode);
-            text(m.texture, 128);
-            text(m.alphamap, 128);
+                for (float f : c) out.f32(f);
+            out.f32(m.shininess);
+            out.f32(m.transparency);
+            out.u8(m.mode);
+            out.text(m.texture, 128);
+            out.text(m.alphamap, 128);
         }
-        f32(24f);
-        f32(0f);
-        i32(totalFrames);
-        u16(joint ? 1 : 0);
+        out.f32(24f);
+        out.f32(0f);
+        out.i32(totalFrames);
+        out.u16(joint ? 1 : 0);
         if (joint) {
-            u8(0);
-            text("root", 32);
-            text("", 32);
-            for (int i = 0; i < 6; i++) f32(0f);
-            u16(2);
-            u16(2);
+            out.u8(0);
+            out.text("root", 32);
+            out.text("", 32);
+            for (int i = 0; i < 6; i++) out.f32(0f);
+            out.u16(2);
+            out.u16(2);
             for (int k = 0; k < 2; k++) {
-                f32(k);
-                f32(0.5f * k);
-                f32(0f);
-                f32(0f);
+                out.f32(k);
+                out.f32(0.5f * k);
+                out.f32(0f);
+                out.f32(0f);
             }
             for (int k = 0; k < 2; k++) {
-                f32(k);
-                f32(0f);
-                f32(k);
-                f32(0f);
+                out.f32(k);
+                out.f32(0f);
+                out.f32(k);
+                out.f32(0f);
             }
         }
         return out.toByteArray();
