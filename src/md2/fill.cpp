@@ -190,6 +190,13 @@ void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice) {
     model->boundsMin.z = t * a->min.z + u * b->min.z;
 }
 
+void md2SphereFromBounds(Md2Model* model) {
+    model->sphereRadius = 0.5f * vector3fDistance(model->boundsMin, model->boundsMax);
+    model->sphereCenter.x = 0.5f * (model->boundsMin.x + model->boundsMax.x);
+    model->sphereCenter.y = 0.5f * (model->boundsMin.y + model->boundsMax.y);
+    model->sphereCenter.z = 0.5f * (model->boundsMin.z + model->boundsMax.z);
+}
+
 void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back,
                      float h) {
     if (model == nullptr || vertex == nullptr || model->numTriangles < 1 || !md2FramesDecoded(model)) return;
@@ -252,10 +259,7 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
             model->boundsMax.y = model->boundsMax.y * scaleY;
             model->boundsMin.y = model->boundsMin.y * scaleY;
         }
-        model->sphereRadius = 0.5f * vector3fDistance(model->boundsMin, model->boundsMax);
-        model->sphereCenter.x = 0.5f * (model->boundsMin.x + model->boundsMax.x);
-        model->sphereCenter.y = 0.5f * (model->boundsMin.y + model->boundsMax.y);
-        model->sphereCenter.z = 0.5f * (model->boundsMin.z + model->boundsMax.z);
+        md2SphereFromBounds(model);
         model->boundsDirtFlag = 0;
     }
     model->dirtFlag = 0;

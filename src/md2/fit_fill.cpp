@@ -76,10 +76,7 @@ void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* verte
                 corner->z = fitCoordinate(options->width, corner->z, size.x);
             }
         }
-        model->sphereRadius = 0.5f * vector3fDistance(model->boundsMin, model->boundsMax);
-        model->sphereCenter.x = 0.5f * (model->boundsMin.x + model->boundsMax.x);
-        model->sphereCenter.y = 0.5f * (model->boundsMin.y + model->boundsMax.y);
-        model->sphereCenter.z = 0.5f * (model->boundsMin.z + model->boundsMax.z);
+        md2SphereFromBounds(model);
     }
     model->dirtFlag = 0;
     model->boundsDirtFlag = 0;

@@ -160,6 +160,9 @@ Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position);
 // and boundsMax (the box of frame a alone when b is null).
 void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice);
 void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice);
+// The bounding sphere of the box: radius half the box's diagonal, centre
+// half the sum of its corners, component by component.
+void md2SphereFromBounds(Md2Model* model);
 
 // Scatters currentVertices (and the other streams) into 9 floats per triangle
 // per stream, in triangle and corner order. vertex null, no triangles or a
