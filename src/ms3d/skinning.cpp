@@ -264,17 +264,17 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
     // The fill's derived data (skinning_cache.h), made by setupMsJoints or,
     // for a model never set up, here; without memory for it, the code below
     // does the same work directly.
-    if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
-    if (model->skinCache != nullptr) {
-        skinMsVerticesCached(model, model->skinCache, options);
-        return 1;
-    }
     const float scaleX = options->scaleX;
     const float scaleY = options->scaleY;
     if (scaleX > 0.0f && scaleY > 0.0f) {
         model->boundsDirtFlag = 1;
         model->boundsMin = vector3f{99999.0f, 99999.0f, 99999.0f};
         model->boundsMax = vector3f{-99999.0f, -99999.0f, -99999.0f};
+    }
+    if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
+    if (model->skinCache != nullptr) {
+        skinMsVerticesCached(model, model->skinCache, options);
+        return 1;
     }
     float floorY = 65535.0f;
     const bool bindPose = model->currentFrame < 0.0f;

@@ -379,11 +379,6 @@ void releaseMsSkinCache(Ms3dModel* model) {
 void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* options) {
     const float scaleX = options->scaleX;
     const float scaleY = options->scaleY;
-    if (scaleX > 0.0f && scaleY > 0.0f) {
-        model->boundsDirtFlag = 1;
-        model->boundsMin = vector3f{99999.0f, 99999.0f, 99999.0f};
-        model->boundsMax = vector3f{-99999.0f, -99999.0f, -99999.0f};
-    }
     const bool bindPose = model->currentFrame < 0.0f;
     const Ms3dVertex* vertices = model->vertices;
     vector3f* skinned = model->skinnedVertices;

@@ -31,8 +31,8 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model);
 // Frees model->skinCache, if any, and marks it absent.
 void releaseMsSkinCache(Ms3dModel* model);
 
-// beginMsFill after its two checks (buffer count, dirt flag), with the
-// cache: re-seeds the box, skins every vertex, applies the scales, folds the
+// beginMsFill after its two checks (buffer count, dirt flag) and the box
+// re-seed, with the cache: skins every vertex, applies the scales, folds the
 // box and floor in vertex order and, with enableNormal, skins the distinct
 // corner normals for fillMsGroupCached.
 void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* cache, const MsFillOptions* options);
