@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Sets up a fresh Debian machine, builds the library and model-tool, prints what
 # the library reports about the sample models and renders each of them, with
 # its shadow, to an animated GIF in out/.

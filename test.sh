@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Builds everything from nothing into build/ and runs every test.
 set -e
 cd "$(dirname "$0")"

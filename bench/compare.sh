@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # One command for the side-by-side benchmarks: installs the peers (Assimp and
 # Irrlicht, Debian packages) when missing, builds model_compare and the Java
 # harness, runs both and prints the table of medians and ratios, all measured

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Models for the MD2 benchmarks: the assimp-testmodels files and a generated
 // large model (40000 triangles, 20000 vertices, 16 frames), each read or built
 // once.

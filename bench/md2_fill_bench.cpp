@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MD2 load speed (MB/s) and the per-frame cost of a dirty fill at fractional
 // frames (ns per triangle), on the assimp-testmodels files and on a generated
 // large model. The core is called directly, without a JVM.

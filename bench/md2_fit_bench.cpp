@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fit-to-size fill with shadow positions and back normals (ns per
 // triangle) at fractional frames, on the assimp-testmodels files and the
 // generated large model. The core is called directly, without a JVM.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Per-frame cost of an MS3D model: ms3dSetFrame's pose plus a dirty fill
 // (positions and normals) into plain float buffers, as the JNI glue does it
 // minus the JNI calls. Prints the time per vertex (per_vertex) next to the time

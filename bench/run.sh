@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Builds the benchmarks and runs them, printing the figures.
 set -e
 cd "$(dirname "$0")/.."

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small Java environment of our own for driving the library's native
 // methods without a Java virtual machine: the fuzzers and the native tests
 // call the real JNI_OnLoad and the real native methods through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds the hostile model files of hostile_inputs.h.
 #include "hostile_inputs.h"
 

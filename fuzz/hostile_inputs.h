@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hostile model files made in code: files that claim 65535 of everything,
 // MD2 counts near the 32-bit limit or whose products wrap, and big files that
 // really hold the maximum counts. The hostile-input tests load them through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prints one line per model life: the hash of every value the library handed
 // back to Java (model_life.h) for each real model file and fuzz seed under a
 // few control sets. tools/check-android-arch.sh compares the lines of the host

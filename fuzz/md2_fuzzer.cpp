@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target: an MD2 file followed by control bytes, through the whole
 // life of a model (model_life.h).
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drives the life of an MS3D or MD2 model through the native methods: load,
 // animation, fills, shadows, every query, release. See model_life.h.
 #include "model_life.h"

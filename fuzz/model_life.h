@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole life of a model, driven through the library's real native
 // methods in the fake Java environment (fake_jni.h): the fuzzers run it on
 // every input and the native tests replay the corpora and regression inputs

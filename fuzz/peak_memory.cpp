@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prints the peak heap memory of loading hostile and real model files: the
 // program counts every byte of every malloc of the process (the library's
 // included) through its own malloc family, which forwards to glibc's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /*
  * model_geometry.h - the geometry library exported by libmodel_jni.
  *

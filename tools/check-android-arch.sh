@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Cross-compiles the library and the native test suite for an Android CPU
 # architecture with Debian's cross compilers and runs the suite under
 # qemu-user, with the cross libraries as the sysroot. Then checks that the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Source coverage of the library reached by fuzz corpora: builds the fuzz
 # targets with clang's source-based coverage, runs every input of the given
 # corpus folders once, and prints llvm-cov's report for src/ (per file and in

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer targets (clang, ASan + UBSan) and fuzzes each format
 # for a fixed time, starting from the committed seeds (fuzz/corpus/), the real
 # model files of Debian's assimp-testmodels and the project's shared MS3D

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Runs the native test suite (and the C header program) built with
 # AddressSanitizer + UndefinedBehaviorSanitizer, stopping at the first report,
 # then runs the native test suite once under valgrind memcheck, which must

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # CI hardening steps, in one script for .ci/run:
 #   1. the native test suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #      (which includes the replay of fuzz/regressions/ and fuzz/corpus/ and the

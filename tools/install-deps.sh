@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that building and testing need, when missing.
 # Runs apt-get as root, or through sudo when that is available.
 set -e

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Counts the heap allocations of the whole process: the benchmark binary
 // replaces malloc, calloc, realloc and the aligned allocators with wrappers
 // around glibc's own entry points, so every allocation made by the library,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared pieces of the comparison benchmarks: page-aligned buffers, the models
 // every engine is measured on, and the animation positions each engine visits.
 #ifndef MODEL_BENCH_COMPARE_COMMON_H

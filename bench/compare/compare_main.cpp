@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // model_compare: our loaders and fills side by side with Assimp, Irrlicht and
 // copy floors, in one process and one run. Benchmarks are named
 // "<group>/<case>/<engine>"; after the run the program prints, per group, the

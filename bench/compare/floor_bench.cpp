@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copy floors: memcpy of the bytes a load or a fill produces, between
 // page-aligned buffers, and a plain scalar scatter of per-vertex positions and
 // normals through the triangle indices, which is what an MD2 fill must do at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Models for the comparison benchmarks and the fast-path identity tests:
 // the files read from disk, Wuson.ms3d with a generated skeleton, and grids of
 // a chosen size in both formats. Everything is deterministic, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The models every engine is measured on, read once.
 #include <cmath>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Our loaders and fills, called through the plain C++ core that the JNI glue
 // calls, on the same bytes and at the same animation positions as the peers.
 #include <algorithm>

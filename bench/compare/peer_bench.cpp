@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The peers: Assimp's import from memory (no post-processing) and Irrlicht's
 // mesh loaders on a null device reading a memory file; Irrlicht's MD2 frame
 // interpolation (IAnimatedMeshMD2::getMesh) and its skinned-mesh animation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A proposal for the MD2 loader's frame step (src/md2/loader.cpp, readFrames):
 // the same decode, written so that the compiler keeps the running box in
 // registers and turns each comparison into a select (maxss / minss), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A proposal for ms3dSetFrame (src/ms3d/keyframes.cpp), measured here as
 // "ms3d_skin/<model>/set_frame_proposal" against "set_frame_only":
 //   - AngleQuaternion of every rotation key depends on the key alone; it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A proposal for the MS3D loader's vertex and triangle sections
 // (src/ms3d/loader.cpp): once the loader has checked that the entries fit in
 // the data, decode them straight from the bytes instead of one reader call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Checked access to the memory of a direct java.nio buffer.
 #ifndef MODEL_BINDING_DIRECT_BUFFER_H
 #define MODEL_BINDING_DIRECT_BUFFER_H

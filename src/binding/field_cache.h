@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Field IDs of the Config and RenderBuffer classes, looked up once in
 // JNI_OnLoad on global references to the classes and only read afterwards.
 #ifndef MODEL_BINDING_FIELD_CACHE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JNI glue of the MD2 fit-to-size fill, region quad, key vertex and frame
 // search: each method unpacks its Java arguments and calls the core in md2/.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JNI glue of MD2 loading, the render fill, the accessors and the release:
 // each method unpacks its Java arguments and calls the core in md2/.
 #include <cstdint>

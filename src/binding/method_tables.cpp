@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two tables of native methods and the library's entry point.
 #include <jni.h>
 

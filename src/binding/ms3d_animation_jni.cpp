@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MsModel.ms3dSetupJoints, ms3dSetFrame and ms3dFillRenderBuffer: unpack the
 // Java arguments and run the skeleton, keyframe and skinning code.
 #include <cstdint>

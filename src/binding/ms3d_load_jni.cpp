@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MsModel.ms3dLoadModel: hands the Java byte array to the MS3D loader.
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MsModel queries, materials, textures and release: unpack the Java
 // arguments, check indices and array sizes, and call the query core.
 #include <cstdint>

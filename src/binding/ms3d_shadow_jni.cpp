@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MsModel's shadow methods: unpack the Java arguments and run the shadow code.
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The native methods of MsModel and MdModel. Each is exported under the name
 // of its Java method; JNI_OnLoad registers them (method_tables.cpp).
 // The receiver (class or object) is never used.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Little-endian byte reader shared by both loaders.
 //
 // A read takes the data pointer, reads one value at the cursor and advances

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rigid bone transforms: Euler angles, unit quaternions, slerp and 3x4
 // affine matrices acting on column vectors.
 //

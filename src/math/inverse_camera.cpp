@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // General 4x4 inverse by LU decomposition (double precision), and the
 // viewing and perspective camera matrices (single precision).
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Four floats handled as one value by the fills. Where the vector unit is
 // IEEE-exact for every operation used here (x86 SSE2, AArch64 NEON: no flush
 // to zero, no default NaN, separate multiply and add), this is the compiler's

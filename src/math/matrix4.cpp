@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Single-precision 4x4 matrices, row-major, acting on column vectors.
 //
 // Each rounded intermediate lives in a float variable and every sum runs

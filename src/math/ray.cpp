@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Picking with rays: moving a ray by a matrix, and two-sided ray/triangle
 // and ray/sphere tests, all in single precision.
 #include "model_geometry.h"

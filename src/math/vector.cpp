@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Single-precision vectors and quaternions.
 //
 // Every intermediate that is rounded to single precision is held in a float

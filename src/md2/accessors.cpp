@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copies of the static per-corner texture coordinates, and the release of a
 // model record with everything it owns.
 #include <cstdlib>

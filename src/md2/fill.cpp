@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frame interpolation and the render fill: blend the two frames around the
 // current position into currentVertices / currentNormals (one pass over the
 // vertices), then scatter them per triangle corner into the output streams

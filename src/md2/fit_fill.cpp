@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fit-to-size fill: the blend of the frame interpolation fill, mapped so
 // that the region frame's box spans the requested width and height, with the
 // shadow mirrored in the horizontal plane through the bottom of the current

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frame search by coordinate: the least or greatest coordinate on an axis at a
 // fractional frame, and the fractional frame at which one vertex reaches a
 // coordinate. Both read the decoded frames as loaded (model units).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Key vertex tracking: choose the lower-right vertex of frame 0 by a quantised
 // greedy scan, and set the animation position at which that vertex's x
 // crosses a fraction of the model's width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MD2 loading: header, skins, texture coordinates, triangles and frames, read
 // back to back from byte 68 (the header's section offsets are not used), then
 // the per-corner texture coordinates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The MD2 model record, its sub-records and the plain C++ core of the MD2
 // subsystem. The JNI glue in binding/md2_jni.cpp and binding/md2_fit_jni.cpp
 // only unpacks Java arguments and calls the functions declared here, which

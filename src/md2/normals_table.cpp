@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 162 unit normals of the MD2 format in their standard order, in the
 // file's Z-up axes: x, y, z of index 0 first. The loader stores entry
 // (nx, ny, nz) as (nx, nz, ny), or (nx, nz, -ny) with reverseNormal.

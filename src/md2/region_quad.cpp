@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The region quad: four vertices of frame 0 (upper-left, upper-right,
 // lower-right, lower-left of the x-y outline, by quantised greedy scans),
 // delivered as two triangles of positions and of normals. After a fit-mode

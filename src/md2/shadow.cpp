@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MD2 shadow colours: one RGBA per triangle corner, from the corner's height
 // above the bottom of frame 0 relative to the region frame's height, fading
 // linearly from (colour scale, alpha scale) at the bottom to 0 at half height,

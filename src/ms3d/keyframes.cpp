@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keyframe evaluation: Hermite translations, slerped rotations, chained poses.
 #include "ms3d/keyframes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keyframe evaluation: poses an MS3D skeleton at a frame position.
 #ifndef MODEL_MS3D_KEYFRAMES_H
 #define MODEL_MS3D_KEYFRAMES_H

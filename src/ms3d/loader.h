@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MS3D loader: turns the bytes of an MS3D file into an Ms3dModel record.
 //
 // ms3dParse() is the whole load without a JVM: the caller allocates the record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The MS3D model record and its sub-records. A record and everything it points
 // to is allocated zero-filled by the loader and freed by ms3dReleaseModel.
 #ifndef MODEL_MS3D_MODEL_H

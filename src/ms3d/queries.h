@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Queries on a loaded MS3D model and its release, without a JVM.
 //
 // Every lookup checks its index against the model and returns null (or 0)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The planar shadow of an MS3D model: the last fill's corners mirrored in the
 // plane y = floorY, with colours that fade with height.
 //

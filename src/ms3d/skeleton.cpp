@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Skeleton setup: parents, bind matrices and translation tangents.
 #include "ms3d/skeleton.h"
 

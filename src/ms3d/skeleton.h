@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Skeleton setup of an MS3D model: joint parents, bind-pose matrices and the
 // tangents of the translation splines.
 #ifndef MODEL_MS3D_SKELETON_H

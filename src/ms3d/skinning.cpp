@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Linear blend skinning and the render-buffer fill.
 #include "ms3d/skinning.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Linear blend skinning of an MS3D model and the fill of its render buffers.
 //
 // The fill runs in three steps so that a caller (the JNI glue, a test, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cached, batched skinned fill (see skinning_cache.h).
 //
 // Vertices that name the same joints (the same count, the same joints in the

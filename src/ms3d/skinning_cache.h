@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Data the skinned fill derives once from a loaded MS3D model, so that every
 // fill after the first does only the work that depends on the pose:
 //   - each vertex's influences (joints, weights as floats, count);

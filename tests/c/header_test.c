@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* A C99 program that uses the geometry library through its public header
  * alone. It calls every declared function once, so a function that is
  * declared but not exported fails the link; it returns 0 when every check

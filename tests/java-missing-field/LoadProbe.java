@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loads the library against whatever MsModel and MdModel are on the class path
 // and prints "loaded" or "load failed: <message>".
 public final class LoadProbe {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Calls the library's JNI_OnLoad directly in a running JVM and prints its
 // result as "JNI_OnLoad 0x<hex>".
 //

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Runs the JUnit tests in a JVM with -Xcheck:jni and fails when the JVM prints
 # any JNI warning, even if every test passed.
 # usage: run-jvm-tests.sh JAVA JUNIT_JAR CLASSPATH LIBDIR [-Dprop=value ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-frame fills against straightforward references, bit for bit.
 //
 // The MS3D and MD2 fills are tuned for speed (cached per-vertex data, four

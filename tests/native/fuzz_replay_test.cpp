@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replays the fuzz corpora, the regression inputs of earlier fuzzer findings
 // and the real model files through the whole life of a model (load, frames,
 // fills, shadows, every query, release), with the fuzzers' fake Java

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files that claim 65535 of everything, MD2 counts near the 32-bit limit or
 // whose products wrap: each is rejected, or loaded and driven through the
 // whole life of a model, through the real native methods. Under the sanitizer

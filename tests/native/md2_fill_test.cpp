@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame interpolation fill: frame choice and weight (including clamping of
 // positions outside the frames), corner order, scaling, the bounds flag rules,
 // the dirt flag and missing output streams.

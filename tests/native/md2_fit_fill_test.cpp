@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fit-to-size fill: fit mapping of positions and of the shadow plane, back
 // normals, init and the flags, the dirt test, and a flat region frame.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frame search by coordinate: interpolated extremes at fractional, whole and
 // last frames, ties, bad axes, and the frame at which a vertex reaches a
 // coordinate over rising and falling sequences.

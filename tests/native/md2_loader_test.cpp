@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MD2 loading: axes, normals, texture coordinates, boxes, region frame, names,
 // and every way a file is rejected (with the reason), including a sweep over
 // all truncations of valid files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The MD2 files of assimp-testmodels: they load with the first and the last
 // frame as region frame, and frame 0 agrees with a decode written here from the
 // raw bytes and the header's own section offsets.

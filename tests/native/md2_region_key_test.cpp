@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The quantised greedy scans (region corners and key vertex), the region quad
 // buffers before and after fit-mode fills, and the key-position search.
 #include <gtest/gtest.h>

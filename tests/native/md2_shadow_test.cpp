@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shadow colours (formula, defaults, changed settings, degenerate region
 // frame), the buffer copies and their room checks, and release.
 #include <gtest/gtest.h>

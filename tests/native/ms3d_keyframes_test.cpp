@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keyframe evaluation: bracket search, Hermite translations, slerped
 // rotations, bind pose, chaining through the hierarchy.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real MS3D files load with the figures that an independent reader (a few
 // lines of Python struct, following the same section rules) gives for them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The planar shadow: mirrored corners and height-faded colours.
 #include <gtest/gtest.h>
 

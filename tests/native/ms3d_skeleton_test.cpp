@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Skeleton setup: parents, bind matrices, tangents.
 #include <gtest/gtest.h>
 

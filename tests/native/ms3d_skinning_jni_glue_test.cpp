@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JNI calls of ms3dFillRenderBuffer, counted on a recording JNIEnv:
 // which calls, in which order, and that every local reference the fill takes
 // is deleted before it returns. (The shadow getters' buffer handling is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real skeletal MS3D files: they load, pose at several frames, and sampled
 // vertices and normals land where the double-precision reference puts them.
 #include <gtest/gtest.h>

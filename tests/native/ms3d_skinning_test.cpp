@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Skinning and the render-buffer fill.
 #include <gtest/gtest.h>
 

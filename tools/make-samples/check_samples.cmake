@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs the sample generator into OUT and fails unless every file it writes is
 # byte for byte the one committed under SAMPLES.
 # usage: cmake -DGENERATOR=... -DSAMPLES=... -DOUT=... -P check_samples.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // make_samples: writes the project's own sample models and their textures.
 //
 //   make_samples OUTDIR

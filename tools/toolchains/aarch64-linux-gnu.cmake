@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross build for Linux on aarch64 with Debian's aarch64-linux-gnu toolchain, the CPU of
 # Android's arm64-v8a; the tests run under qemu-aarch64 with the cross libraries as the
 # sysroot (tools/check-android-arch.sh).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross build for Linux on armv7l with Debian's arm-linux-gnueabihf toolchain, the CPU of
 # Android's armeabi-v7a; the tests run under qemu-arm with the cross libraries as the
 # sysroot (tools/check-android-arch.sh).

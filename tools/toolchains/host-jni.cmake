@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # jni.h for a cross build: the host JDK's headers serve every Linux target
 # (jni_md.h sizes jlong by the target's data model). The library links no JVM
 # library, so the library entries only satisfy FindJNI.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small helpers for the 4x4 matrix tests: building a matrix from its rows
 // and comparing two matrices element by element, exactly.
 #ifndef MODEL_TESTS_SUPPORT_MATRIX_CASES_H

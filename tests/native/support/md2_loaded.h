@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-side helper: loads MD2 bytes with the core loader from an exactly sized
 // heap copy (so a read past the end leaves the allocation) and releases the
 // record when it goes out of scope.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-side MD2 writer: assembles the bytes of an MD2 file (standard or float
 // variant) from a plain description, so that a test states only the fields it
 // is about.

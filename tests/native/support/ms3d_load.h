@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helper: loads MS3D bytes through ms3dParse() as the JNI glue does, from
 // a heap copy of exactly the given size (so that a sanitizer or valgrind
 // catches any read past the end), and frees the record at scope exit.

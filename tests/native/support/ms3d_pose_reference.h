@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-side support for the MS3D animation tests: loading written or real
 // files into records, a skeletal fixture, and a double-precision reference of
 // posing and skinning written from the mathematical definitions (rotation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-side MS3D writer: assembles the bytes of an MS3D file from a plain
 // description, so that a test states only the fields it is about.
 //

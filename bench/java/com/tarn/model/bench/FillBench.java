@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.bench;
 
 import com.tarn.model.md2.MdModel;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.ms3d;
 
 import java.nio.ByteBuffer;
