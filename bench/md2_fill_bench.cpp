@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "md2/md2_model.h"
-#include "md2_bench_models.h"
+#include "testing/md2_bench_models.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model_life.h"
+#include "testing/model_life.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzlife::setHashing(false);

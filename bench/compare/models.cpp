@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "compare_common.h"
-#include "generated_models.h"
+#include "testing/generated_models.h"
 #include "ms3d/loader.h"
 #include "ms3d/queries.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "compare_common.h"
-#include "generated_models.h"
+#include "testing/generated_models.h"
 #include "md2/md2_model.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/loader.h"

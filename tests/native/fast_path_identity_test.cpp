@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/compare/generated_models.h"
+#include "testing/generated_models.h"
 #include "md2/md2_model.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/loader.h"
 #include "ms3d/queries.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
-#include "support/ms3d_pose_reference.h"
+#include "testing/ms3d_pose_reference.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_jni.h"
-#include "model_life.h"
+#include "testing/fake_jni.h"
+#include "testing/model_life.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST(FuzzReplay, RealFilesSurviveHostileArguments) {
 
 // The arithmetic is defined to the operation, so a model life gives the same
 // bits on every CPU (the suite runs on ARM under qemu too,
-// tools/check-android-arch.sh). These are the hashes of every value the
+// ci/check-android-arch.sh). These are the hashes of every value the
 // library handed back in five lives, as computed on x86-64. A change of the
 // arithmetic changes them: check the new figures against the definition of the
 // operations, then take them from `model_life_hashes` (tests/), whose lines

@@ -2,15 +2,15 @@
 // Files that claim 65535 of everything, MD2 counts near the 32-bit limit or
 // whose products wrap: each is rejected, or loaded and driven through the
 // whole life of a model, through the real native methods. Under the sanitizer
-// run (tools/check-sanitizers.sh) no single allocation may exceed 256 MiB;
+// run (ci/check-sanitizers.sh) no single allocation may exceed 256 MiB;
 // model_peak_memory prints what loading them costs.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "fake_jni.h"
-#include "hostile_inputs.h"
-#include "model_life.h"
+#include "testing/fake_jni.h"
+#include "testing/hostile_inputs.h"
+#include "testing/model_life.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
-#include "support/md2_writer.h"
+#include "testing/md2_writer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "io/byte_reader.h"
 #include "support/ms3d_load.h"
-#include "support/ms3d_writer.h"
+#include "testing/ms3d_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/ms3d_load.h"
-#include "support/ms3d_writer.h"
+#include "testing/ms3d_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "ms3d/shadow.h"
 #include "ms3d/skinning.h"
-#include "support/ms3d_pose_reference.h"
+#include "testing/ms3d_pose_reference.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ms3d/skeleton.h"
-#include "support/ms3d_pose_reference.h"
+#include "testing/ms3d_pose_reference.h"
 
 namespace {
 

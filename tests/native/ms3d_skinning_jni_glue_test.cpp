@@ -13,7 +13,7 @@
 #include "binding/natives.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/skeleton.h"
-#include "support/ms3d_pose_reference.h"
+#include "testing/ms3d_pose_reference.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "support/md2_writer.h"
-#include "support/ms3d_writer.h"
+#include "testing/md2_writer.h"
+#include "testing/ms3d_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 # finds a crash, a sanitizer report, a leak, a timeout or an over-large
 # allocation; the input is left in the artifacts folder printed.
 #
-# usage: tools/check-fuzz.sh [seconds per target] [parallel jobs] [ms3d|md2]...
+# usage: ci/check-fuzz.sh [seconds per target] [parallel jobs] [ms3d|md2]...
 #   defaults: 60 s, nproc jobs, both targets
 # Build folder: $MODEL_BUILD_ROOT/build-fuzz (MODEL_BUILD_ROOT defaults to the
 # project root); the corpus that grows during the run stays there. Inputs are

@@ -4,7 +4,7 @@
 //
 // Usage:
 //
-//   #include "support/ms3d_writer.h"
+//   #include "testing/ms3d_writer.h"
 //
 //   ms3dw::Model m = ms3dw::sampleModel();        // small complete skeletal model
 //   m.materials[0].transparency = 0.5f;           // change what the test is about
@@ -38,8 +38,8 @@
 // and ModelExtras with subVersion other than 1 likewise.
 // Key times are written as given (seconds). Text fields are cut to their
 // width; a text of exactly the width is written without a terminating 0.
-#ifndef MODEL_TESTS_SUPPORT_MS3D_WRITER_H
-#define MODEL_TESTS_SUPPORT_MS3D_WRITER_H
+#ifndef MODEL_TESTING_MS3D_WRITER_H
+#define MODEL_TESTING_MS3D_WRITER_H
 
 #include <array>
 #include <cstdint>

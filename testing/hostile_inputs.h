@@ -3,8 +3,8 @@
 // MD2 counts near the 32-bit limit or whose products wrap, and big files that
 // really hold the maximum counts. The hostile-input tests load them through
 // the native methods, and model_peak_memory measures what loading them costs.
-#ifndef MODEL_FUZZ_HOSTILE_INPUTS_H
-#define MODEL_FUZZ_HOSTILE_INPUTS_H
+#ifndef MODEL_TESTING_HOSTILE_INPUTS_H
+#define MODEL_TESTING_HOSTILE_INPUTS_H
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Drives the life of an MS3D or MD2 model through the native methods: load,
 // animation, fills, shadows, every query, release. See model_life.h.
-#include "model_life.h"
+#include "testing/model_life.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "binding/natives.h"
-#include "fake_jni.h"
+#include "testing/fake_jni.h"
 
 namespace fuzzlife {
 

@@ -21,8 +21,8 @@
 // group, material, vertex and axis indices outside the model, buffers with
 // less room than the layout needs and arrays one element short, a length of
 // more bytes than the array holds, a region frame outside the animation.
-#ifndef MODEL_FUZZ_MODEL_LIFE_H
-#define MODEL_FUZZ_MODEL_LIFE_H
+#ifndef MODEL_TESTING_MODEL_LIFE_H
+#define MODEL_TESTING_MODEL_LIFE_H
 
 #include <cstddef>
 #include <cstdint>

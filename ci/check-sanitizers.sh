@@ -5,7 +5,7 @@
 # then runs the native test suite once under valgrind memcheck, which must
 # find no error and no leak.
 #
-# usage: tools/check-sanitizers.sh [sanitize|valgrind]...   (default: both)
+# usage: ci/check-sanitizers.sh [sanitize|valgrind]...   (default: both)
 # Build folders: $MODEL_BUILD_ROOT/build-sanitize and build-valgrind
 # (MODEL_BUILD_ROOT defaults to the project root); MODEL_VALGRIND_BUILD names
 # another plain build to use for the valgrind run.

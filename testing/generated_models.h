@@ -3,10 +3,8 @@
 // the files read from disk, Wuson.ms3d with a generated skeleton, and grids of
 // a chosen size in both formats. Everything is deterministic, so the
 // benchmarks and the tests see the same bytes.
-//
-// Needs tests/native on the include path (the MS3D and MD2 writers).
-#ifndef MODEL_BENCH_COMPARE_GENERATED_MODELS_H
-#define MODEL_BENCH_COMPARE_GENERATED_MODELS_H
+#ifndef MODEL_TESTING_GENERATED_MODELS_H
+#define MODEL_TESTING_GENERATED_MODELS_H
 
 #include <algorithm>
 #include <array>
@@ -17,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "support/md2_writer.h"
-#include "support/ms3d_writer.h"
+#include "testing/md2_writer.h"
+#include "testing/ms3d_writer.h"
 
 namespace genmodels {
 

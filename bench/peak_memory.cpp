@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "binding/natives.h"
-#include "fake_jni.h"
-#include "hostile_inputs.h"
-#include "model_life.h"
+#include "testing/fake_jni.h"
+#include "testing/hostile_inputs.h"
+#include "testing/model_life.h"
 
 extern "C" {
 void* __libc_malloc(size_t);

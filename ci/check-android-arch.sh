@@ -7,9 +7,9 @@
 # hashes of the real model files (every float the library hands to Java) are
 # the same bits as on this host.
 #
-# usage: tools/check-android-arch.sh arm64-v8a|armeabi-v7a   (or aarch64|armv7)
+# usage: ci/check-android-arch.sh arm64-v8a|armeabi-v7a   (or aarch64|armv7)
 # Needs: g++-aarch64-linux-gnu or g++-arm-linux-gnueabihf, qemu-user, and the
-# googletest sources in /usr/src/googletest (tools/ci-hardening.sh installs them).
+# googletest sources in /usr/src/googletest (ci/hardening.sh installs them).
 # Build folders: $MODEL_BUILD_ROOT/build-<triple> and, for the host's hashes,
 # $MODEL_HOST_BUILD (any configured host build; default
 # $MODEL_BUILD_ROOT/build-host-hashes). MODEL_BUILD_ROOT defaults to the
@@ -24,7 +24,7 @@ case ${1:-} in
   armeabi-v7a|armv7|arm|armhf) triple=arm-linux-gnueabihf; qemu=qemu-arm; fma='(vfma|vfms|vfnma|vfnms)\.f(16|32|64)' ;;
   *) echo "usage: $0 arm64-v8a|armeabi-v7a" >&2; exit 2 ;;
 esac
-toolchain=$root/tools/toolchains/$triple.cmake
+toolchain=$root/ci/toolchains/$triple.cmake
 dir=$build_root/build-$triple
 prefix=$dir/target-prefix
 

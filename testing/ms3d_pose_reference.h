@@ -4,8 +4,8 @@
 // posing and skinning written from the mathematical definitions (rotation
 // matrices Rz.Ry.Rx, Hamilton products, textbook slerp), independent of the
 // library's code.
-#ifndef MODEL_TESTS_SUPPORT_MS3D_POSE_REFERENCE_H
-#define MODEL_TESTS_SUPPORT_MS3D_POSE_REFERENCE_H
+#ifndef MODEL_TESTING_MS3D_POSE_REFERENCE_H
+#define MODEL_TESTING_MS3D_POSE_REFERENCE_H
 
 #include <array>
 #include <cmath>
@@ -21,7 +21,7 @@
 #include "ms3d/loader.h"
 #include "ms3d/ms3d_model.h"
 #include "ms3d/queries.h"
-#include "support/ms3d_writer.h"
+#include "testing/ms3d_writer.h"
 
 namespace ms3dref {
 

@@ -40,11 +40,11 @@ if [ "${CI:-}" = true ] && [ -f "$root/build/CMakeCache.txt" ]; then
 fi
 
 step "sanitizers"
-sh "$root/tools/check-sanitizers.sh" sanitize valgrind
+sh "$root/ci/check-sanitizers.sh" sanitize valgrind
 step "fuzzing, $fuzz_seconds s per target"
-sh "$root/tools/check-fuzz.sh" "$fuzz_seconds" "$(nproc)"
+sh "$root/ci/check-fuzz.sh" "$fuzz_seconds" "$(nproc)"
 if [ "$arch" != none ]; then
   step "Android $arch under qemu"
-  MODEL_HOST_BUILD=$host_build sh "$root/tools/check-android-arch.sh" "$arch"
+  MODEL_HOST_BUILD=$host_build sh "$root/ci/check-android-arch.sh" "$arch"
 fi
 step "hardening checks passed"

@@ -5,8 +5,8 @@
 # corpus folders once, and prints llvm-cov's report for src/ (per file and in
 # total).
 #
-# usage: tools/check-fuzz-coverage.sh MS3D_CORPUS_DIR MD2_CORPUS_DIR
-#   e.g. the folders tools/check-fuzz.sh leaves: build-fuzz/corpus-ms3d ...
+# usage: ci/check-fuzz-coverage.sh MS3D_CORPUS_DIR MD2_CORPUS_DIR
+#   e.g. the folders ci/check-fuzz.sh leaves: build-fuzz/corpus-ms3d ...
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${MODEL_BUILD_ROOT:-$root}

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Cross build for Linux on armv7l with Debian's arm-linux-gnueabihf toolchain, the CPU of
 # Android's armeabi-v7a; the tests run under qemu-arm with the cross libraries as the
-# sysroot (tools/check-android-arch.sh).
+# sysroot (ci/check-android-arch.sh).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)

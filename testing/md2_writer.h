@@ -5,7 +5,7 @@
 //
 // Usage:
 //
-//   #include "support/md2_writer.h"
+//   #include "testing/md2_writer.h"
 //
 //   md2w::Model m = md2w::sampleModel();          // 2 frames, 4 vertices, 2 triangles
 //   m.frames[1].vertices[0].normal = 161;         // change what the test is about
@@ -32,8 +32,8 @@
 // defaults to the vertex count of frame 0 (0 without frames); every frame
 // writes the vertices it lists. Names are cut to their width (64 or 16); a
 // name of exactly the width is written without a terminating 0.
-#ifndef MODEL_TESTS_SUPPORT_MD2_WRITER_H
-#define MODEL_TESTS_SUPPORT_MD2_WRITER_H
+#ifndef MODEL_TESTING_MD2_WRITER_H
+#define MODEL_TESTING_MD2_WRITER_H
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Cross build for Linux on aarch64 with Debian's aarch64-linux-gnu toolchain, the CPU of
 # Android's arm64-v8a; the tests run under qemu-aarch64 with the cross libraries as the
-# sysroot (tools/check-android-arch.sh).
+# sysroot (ci/check-android-arch.sh).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

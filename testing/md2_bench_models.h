@@ -2,8 +2,8 @@
 // Models for the MD2 benchmarks: the assimp-testmodels files and a generated
 // large model (40000 triangles, 20000 vertices, 16 frames), each read or built
 // once.
-#ifndef MODEL_BENCH_MD2_BENCH_MODELS_H
-#define MODEL_BENCH_MD2_BENCH_MODELS_H
+#ifndef MODEL_TESTING_MD2_BENCH_MODELS_H
+#define MODEL_TESTING_MD2_BENCH_MODELS_H
 
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "md2/md2_model.h"
-#include "support/md2_writer.h"
+#include "testing/md2_writer.h"
 
 namespace md2bench {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Prints one line per model life: the hash of every value the library handed
 // back to Java (model_life.h) for each real model file and fuzz seed under a
-// few control sets. tools/check-android-arch.sh compares the lines of the host
+// few control sets. ci/check-android-arch.sh compares the lines of the host
 // with those of an ARM build run under qemu: the arithmetic is defined to the
 // operation, so they must be the same bits.
 #include <dirent.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "model_life.h"
+#include "testing/model_life.h"
 
 namespace {
 

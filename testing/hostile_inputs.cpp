@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Builds the hostile model files of hostile_inputs.h.
-#include "hostile_inputs.h"
+#include "testing/hostile_inputs.h"
 
 #include <cstring>
 

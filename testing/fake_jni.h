@@ -24,8 +24,8 @@
 // RenderBuffer) are known with the fields the Java side declares; objects are
 // made and freed by the caller with the functions below. Field IDs stay valid
 // for the life of the process, as a JVM's do.
-#ifndef MODEL_FUZZ_FAKE_JNI_H
-#define MODEL_FUZZ_FAKE_JNI_H
+#ifndef MODEL_TESTING_FAKE_JNI_H
+#define MODEL_TESTING_FAKE_JNI_H
 
 #include <jni.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The fake Java environment: the library's classes, plain-memory objects and
 // the few JNI functions the library calls. See fake_jni.h.
-#include "fake_jni.h"
+#include "testing/fake_jni.h"
 
 #include <atomic>
 #include <cstdarg>
