@@ -1,0 +1,941 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model;
+
+import com.tarn.model.md2.MdModel;
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.FloatBuffer;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * An MD2 model (standard "IDP2" version 8, or the variant with float
+ * coordinates) loaded into native memory, animated by blending its keyframes
+ * and written into direct float buffers ready to draw.
+ *
+ * <pre>{@code
+ * try (Md2Model model = Md2Model.load(in)) {
+ *     model.play("run");
+ *     // per displayed frame:
+ *     model.setTime(seconds);
+ *     model.fill();   // false when the pose did not change
+ *     // glFrontFace(GL_CW), then draw model.triangleCount() triangles from
+ *     // model.positions(), model.normals() and model.texCoords()
+ * }
+ * }</pre>
+ *
+ * <p><b>Geometry.</b> The buffers hold independent triangles, one entry per
+ * triangle corner and no index buffer: 9 floats per triangle for positions,
+ * normals, back normals and shadow positions, 6 for texture coordinates, 12
+ * (red, green, blue, alpha) for shadow colours; all streams line up corner
+ * for corner. They are direct, in native byte order, made at load for exactly
+ * the streams that the {@link Options} enable; the model writes them from
+ * index 0 and never reads or moves their position or limit. A later
+ * {@link #fill()} overwrites them.
+ *
+ * <p><b>Coordinates.</b> The file's Z-up positions are turned to Y up at
+ * load: a file position (X, Y, Z) becomes (X, Z, −Y), right-handed. Front
+ * faces wind <em>clockwise</em> seen from outside ({@link #frontFace()}: use
+ * {@code glFrontFace(GL_CW)} or cull front faces accordingly). With the
+ * default {@link Options#reverseNormals(boolean)} the normals point outwards,
+ * matching the positions. Texture coordinates (u, v) are the file's
+ * coordinates divided by the skin size: (0, 0) is the top-left corner of the
+ * skin image and v grows downwards, so an image uploaded top row first (as
+ * image decoders deliver it) is sampled correctly with the coordinates
+ * unchanged.
+ *
+ * <p><b>Animation.</b> Frames are numbered 0 to {@link #frameCount()} − 1;
+ * a fractional position blends a frame with the next one. The frame names
+ * make up the animations ({@link #animations()}, e.g. "stand", "run",
+ * "pain1"); {@link #play(String)} chooses one and {@link #setTime(double)}
+ * then runs within it at {@link Options#framesPerSecond(float)} (default 10),
+ * looping unless {@link Options#clamp(boolean)} asks to stop at its ends.
+ * Looping holds the last frame for one frame's time and then starts again at
+ * the first, since the fill does not blend the last frame of a sequence back
+ * into its first. The load fills frame 0 once, so the buffers, bounds and
+ * sphere are valid from the start.
+ *
+ * <p><b>Threads.</b> A model is not thread-safe: use each model from one
+ * thread at a time (or guard it with a lock), and do not close it while
+ * another thread uses it. Different models are independent; loads may run on
+ * several threads at once.
+ *
+ * <p><b>Lifetime.</b> {@link #close()} frees the native model; call it (or
+ * use try-with-resources) when done, since nothing frees it otherwise. After
+ * {@code close()} every method but {@code close()} throws
+ * {@link IllegalStateException}.
+ */
+public final class Md2Model implements AutoCloseable {
+    /**
+     * What a load sets up. The model copies the options at load, so changing
+     * an Options object later does not affect models already loaded.
+     */
+    public static final class Options {
+        private boolean normals = true;
+        private boolean backNormals;
+        private boolean shadows;
+        private boolean packed = true;
+        private boolean reverseNormals = true;
+        private int regionFrame;
+        private float fitWidth, fitHeight;
+        private float framesPerSecond = 10;
+        private boolean clamp;
+
+        /**
+         * Options with the defaults: normals on (matching the positions), no
+         * back normals, no shadow, the standard packed format, region frame 0,
+         * no fitting, 10 frames per second, looping.
+         */
+        public Options() {}
+
+        /**
+         * Whether the fill writes normals ({@link Md2Model#normals()}); default true.
+         *
+         * @param on true to make and fill the normal buffer
+         * @return these options
+         */
+        public Options normals(boolean on) {
+            normals = on;
+            return this;
+        }
+
+        /**
+         * Whether the model has normals.
+         *
+         * @return true when the normal buffer is made and filled
+         */
+        public boolean normals() {
+            return normals;
+        }
+
+        /**
+         * Whether the fill also writes the negated normals, for drawing back
+         * faces lit ({@link Md2Model#backNormals()}); default false. Needs
+         * normals.
+         *
+         * @param on true to make and fill the back-normal buffer
+         * @return these options
+         */
+        public Options backNormals(boolean on) {
+            backNormals = on;
+            return this;
+        }
+
+        /**
+         * Whether the model has back normals.
+         *
+         * @return true when back normals were asked for
+         */
+        public boolean backNormals() {
+            return backNormals;
+        }
+
+        /**
+         * Whether the model makes a planar shadow ({@link Md2Model#shadowPositions()},
+         * {@link Md2Model#shadowColors()}); default false.
+         *
+         * @param on true to make and fill the shadow buffers
+         * @return these options
+         */
+        public Options shadows(boolean on) {
+            shadows = on;
+            return this;
+        }
+
+        /**
+         * Whether the model has a shadow.
+         *
+         * @return true when the shadow buffers are made and filled
+         */
+        public boolean shadows() {
+            return shadows;
+        }
+
+        /**
+         * Whether the file uses the standard packed coordinates (default
+         * true); false reads the variant with float texture coordinates and
+         * positions. The file carries no mark of its variant.
+         *
+         * @param on true for standard MD2 files
+         * @return these options
+         */
+        public Options packed(boolean on) {
+            packed = on;
+            return this;
+        }
+
+        /**
+         * Whether the file is read as standard packed MD2.
+         *
+         * @return true for the standard variant
+         */
+        public boolean packed() {
+            return packed;
+        }
+
+        /**
+         * Whether the normals are turned to the library's Y-up axes like the
+         * positions (default true). False keeps the older convention whose
+         * normals are mirrored against the positions, which lights the model
+         * wrongly; it exists for code written against it.
+         *
+         * @param on true for normals that match the positions
+         * @return these options
+         */
+        public Options reverseNormals(boolean on) {
+            reverseNormals = on;
+            return this;
+        }
+
+        /**
+         * Whether the normals match the positions.
+         *
+         * @return true when they do (the default)
+         */
+        public boolean reverseNormals() {
+            return reverseNormals;
+        }
+
+        /**
+         * The frame whose bounding box is the model's reference size, used by
+         * the shadow colours and by {@link #fitSize(float, float)}; default 0.
+         * A frame the file does not have makes the load fail with
+         * {@link ModelFormatException.Reason#BAD_REGION_FRAME}.
+         *
+         * @param frame a frame index of the file
+         * @return these options
+         */
+        public Options regionFrame(int frame) {
+            regionFrame = frame;
+            return this;
+        }
+
+        /**
+         * The region frame.
+         *
+         * @return its index
+         */
+        public int regionFrame() {
+            return regionFrame;
+        }
+
+        /**
+         * Scales the model so that the region frame's box becomes
+         * {@code width} wide (x and z scaled alike) and {@code height} high;
+         * both 0, the default, leave the model unscaled. Normals are never
+         * scaled.
+         *
+         * @param width target width, 0 or more
+         * @param height target height, 0 or more
+         * @return these options
+         * @throws IllegalArgumentException when a size is negative or not finite, or only one is 0
+         */
+        public Options fitSize(float width, float height) {
+            if (!(width >= 0) || !(height >= 0) || Float.isInfinite(width) || Float.isInfinite(height))
+                throw new IllegalArgumentException("fit size must be finite and 0 or more: " + width + " x " + height);
+            if ((width == 0) != (height == 0))
+                throw new IllegalArgumentException("fit size needs both sizes above 0, or both 0: " + width + " x "
+                        + height);
+            fitWidth = width;
+            fitHeight = height;
+            return this;
+        }
+
+        /**
+         * The fit width.
+         *
+         * @return the target width, 0 when the model is not fitted
+         */
+        public float fitWidth() {
+            return fitWidth;
+        }
+
+        /**
+         * The fit height.
+         *
+         * @return the target height, 0 when the model is not fitted
+         */
+        public float fitHeight() {
+            return fitHeight;
+        }
+
+        /**
+         * The speed of {@link Md2Model#setTime(double)}; default 10 frames per second.
+         *
+         * @param fps frames per second, a finite number above 0
+         * @return these options
+         * @throws IllegalArgumentException when fps is not a finite number above 0
+         */
+        public Options framesPerSecond(float fps) {
+            if (!(fps > 0) || Float.isInfinite(fps))
+                throw new IllegalArgumentException("frames per second must be a finite number above 0, not " + fps);
+            framesPerSecond = fps;
+            return this;
+        }
+
+        /**
+         * The speed of {@link Md2Model#setTime(double)}.
+         *
+         * @return frames per second
+         */
+        public float framesPerSecond() {
+            return framesPerSecond;
+        }
+
+        /**
+         * Whether {@link Md2Model#setTime(double)} stops at the last frame of
+         * the animation (and at its first for negative times) instead of
+         * looping; default false.
+         *
+         * @param on true to clamp, false to loop
+         * @return these options
+         */
+        public Options clamp(boolean on) {
+            clamp = on;
+            return this;
+        }
+
+        /**
+         * Whether time is clamped to the animation rather than looped.
+         *
+         * @return true when clamped
+         */
+        public boolean clamp() {
+            return clamp;
+        }
+
+        Options copy() {
+            Options o = new Options();
+            o.normals = normals;
+            o.backNormals = backNormals;
+            o.shadows = shadows;
+            o.packed = packed;
+            o.reverseNormals = reverseNormals;
+            o.regionFrame = regionFrame;
+            o.fitWidth = fitWidth;
+            o.fitHeight = fitHeight;
+            o.framesPerSecond = framesPerSecond;
+            o.clamp = clamp;
+            return o;
+        }
+    }
+
+    /**
+     * A named run of consecutive frames, such as "stand" or "run", read from
+     * the frame names.
+     */
+    public static final class Animation {
+        private final String name;
+        private final int firstFrame;
+        private final int frameCount;
+
+        Animation(String name, int firstFrame, int frameCount) {
+            this.name = name;
+            this.firstFrame = firstFrame;
+            this.frameCount = frameCount;
+        }
+
+        /**
+         * The animation's name: the frame name without its trailing digits,
+         * numbered 1, 2, ... when several animations share it ("pain1").
+         *
+         * @return the name
+         */
+        public String name() {
+            return name;
+        }
+
+        /**
+         * The model frame the animation starts at.
+         *
+         * @return the frame index
+         */
+        public int firstFrame() {
+            return firstFrame;
+        }
+
+        /**
+         * The number of frames, 1 or more.
+         *
+         * @return the frame count
+         */
+        public int frameCount() {
+            return frameCount;
+        }
+
+        @Override
+        public boolean equals(Object o) {
+            if (!(o instanceof Animation)) return false;
+            Animation a = (Animation) o;
+            return name.equals(a.name) && firstFrame == a.firstFrame && frameCount == a.frameCount;
+        }
+
+        @Override
+        public int hashCode() {
+            return (name.hashCode() * 31 + firstFrame) * 31 + frameCount;
+        }
+
+        @Override
+        public String toString() {
+            return name + " [" + firstFrame + ".." + (firstFrame + frameCount - 1) + "]";
+        }
+    }
+
+    private long handle;
+    private final Options options;
+    private final MdModel.Config config = new MdModel.Config();
+    private final MdModel.RenderBuffer buffer = new MdModel.RenderBuffer();
+    private final int triangles;
+    private final int frames;
+    private final List<String> frameNames;
+    private final List<Animation> animations;
+    private final List<String> textureNames;
+    private Animation playing;
+    private float frame;
+    private boolean dirty = true;
+    private boolean shadowColorsDirty;
+    private final float[] box = new float[6];
+    private final float[] sphereCenter = new float[3];
+    private float sphereRadius;
+
+    private Md2Model(long handle, Options options) {
+        this.handle = handle;
+        this.options = options;
+        triangles = MdModel.md2GetNumTriangles(handle);
+        frames = MdModel.md2GetTotalFrames(handle);
+        buffer.vertexBuffer = MdModel.newFloatBuffer(9 * triangles);
+        buffer.texCoordBuffer = MdModel.newFloatBuffer(6 * triangles);
+        MdModel.md2GetTextureCoordsBuffer(handle, buffer.texCoordBuffer);
+        if (options.normals()) buffer.normalBuffer = MdModel.newFloatBuffer(9 * triangles);
+        if (options.normals() && options.backNormals()) buffer.normalBackBuffer = MdModel.newFloatBuffer(9 * triangles);
+        if (options.shadows()) {
+            buffer.vertexShadowBuffer = MdModel.newFloatBuffer(9 * triangles);
+            buffer.colorShadowBuffer = MdModel.newFloatBuffer(12 * triangles);
+            MdModel.md2GetShadowColorBuffer(handle, buffer.colorShadowBuffer);
+        }
+        frameNames = Collections.unmodifiableList(names(handle, frames));
+        animations = Collections.unmodifiableList(animationsOf(frameNames));
+        int skins = Natives.md2SkinCount(handle);
+        byte[] skinBytes = new byte[64 * Math.max(0, skins)];
+        List<String> skinNames = new ArrayList<>();
+        if (skins > 0 && Natives.md2SkinNames(handle, skinBytes) == skins) {
+            for (int i = 0; i < skins; i++) {
+                String s = text(skinBytes, 64 * i, 64);
+                if (!s.isEmpty()) skinNames.add(s);
+            }
+        }
+        textureNames = Collections.unmodifiableList(skinNames);
+
+        config.compressed = options.packed();
+        config.reverseNormal = options.reverseNormals();
+        config.enableNormal = options.normals();
+        config.enableBack = options.normals() && options.backNormals();
+        config.enableShadow = options.shadows();
+        config.regionFrame = options.regionFrame();
+        config.init = true;  // every fill brings the bounds and sphere to the pose
+        if (options.fitWidth() > 0) {
+            config.width = options.fitWidth();
+            config.height = options.fitHeight();
+            config.scale = 1;
+        }
+        MdModel.md2SetFrame(handle, 0);
+        fillNow();
+    }
+
+    private static List<String> names(long handle, int frames) {
+        byte[] bytes = new byte[16 * frames];
+        List<String> list = new ArrayList<>(frames);
+        if (Natives.md2FrameNames(handle, bytes) == frames) {
+            for (int f = 0; f < frames; f++) list.add(text(bytes, 16 * f, 16));
+        }
+        return list;
+    }
+
+    private static String text(byte[] bytes, int start, int width) {
+        int n = 0;
+        while (n < width && bytes[start + n] != 0) n++;
+        return new String(bytes, start, n, StandardCharsets.ISO_8859_1);
+    }
+
+    /**
+     * The animations of a list of frame names. A frame joins the animation
+     * of the frame before it when its name without trailing digits is the
+     * same and its number follows by 1; otherwise it starts a new one. A name
+     * used by several animations gets their numbers 1, 2, ... in order.
+     */
+    static List<Animation> animationsOf(List<String> frameNames) {
+        List<String> bases = new ArrayList<>();
+        List<int[]> runs = new ArrayList<>();  // first frame, frame count
+        String base = null;
+        long number = 0;
+        for (int f = 0; f < frameNames.size(); f++) {
+            String name = frameNames.get(f);
+            int cut = name.length();
+            while (cut > 0 && Character.isDigit(name.charAt(cut - 1)) && name.charAt(cut - 1) < 128) cut--;
+            String b = name.substring(0, cut);
+            long n = digits(name, cut);
+            boolean follows = base != null && b.equals(base) && n >= 0 && number >= 0 && n == number + 1;
+            if (follows) {
+                runs.get(runs.size() - 1)[1]++;
+            } else {
+                bases.add(b);
+                runs.add(new int[] {f, 1});
+            }
+            base = b;
+            number = n;
+        }
+        Map<String, Integer> uses = new HashMap<>();
+        for (String b : bases) uses.merge(b, 1, Integer::sum);
+        Map<String, Integer> seen = new HashMap<>();
+        List<Animation> list = new ArrayList<>(runs.size());
+        for (int i = 0; i < runs.size(); i++) {
+            String b = bases.get(i);
+            String name = b;
+            if (uses.get(b) > 1) {
+                int k = seen.merge(b, 1, Integer::sum);
+                name = b + k;
+            }
+            list.add(new Animation(name, runs.get(i)[0], runs.get(i)[1]));
+        }
+        return list;
+    }
+
+    /** The number formed by the digits from {@code cut} to the end, or -1 when there are none or too many. */
+    private static long digits(String name, int cut) {
+        if (cut == name.length() || name.length() - cut > 18) return -1;
+        return Long.parseLong(name.substring(cut));
+    }
+
+    /**
+     * Loads an MD2 file with the default {@link Options}.
+     *
+     * @param file the whole file
+     * @return the loaded model, at frame 0 and filled
+     * @throws ModelFormatException when the loader refuses the file
+     * @throws IllegalArgumentException when {@code file} is null
+     */
+    public static Md2Model load(byte[] file) throws ModelFormatException {
+        return load(file, new Options());
+    }
+
+    /**
+     * Loads an MD2 file.
+     *
+     * @param file the whole file
+     * @param options what to set up; copied
+     * @return the loaded model, at frame 0 and filled
+     * @throws ModelFormatException when the loader refuses the file
+     * @throws IllegalArgumentException when {@code file} or {@code options} is null
+     */
+    public static Md2Model load(byte[] file, Options options) throws ModelFormatException {
+        if (file == null) throw new IllegalArgumentException("file is null");
+        if (options == null) throw new IllegalArgumentException("options are null");
+        Options copy = options.copy();
+        long[] out = new long[1];
+        int status = Natives.md2Load(file, copy.packed(), copy.reverseNormals(), copy.shadows(), copy.regionFrame(),
+                out);
+        if (status != 0) throw ModelFormatException.fromStatus("MD2", status);
+        return new Md2Model(out[0], copy);
+    }
+
+    /**
+     * Reads a stream to its end and loads it with the default {@link Options}.
+     * The stream is not closed.
+     *
+     * @param in the file's bytes
+     * @return the loaded model
+     * @throws ModelFormatException when the loader refuses the file
+     * @throws IOException when reading fails
+     */
+    public static Md2Model load(InputStream in) throws IOException {
+        return load(Playback.readAll(in), new Options());
+    }
+
+    /**
+     * Reads a stream to its end and loads it. The stream is not closed.
+     *
+     * @param in the file's bytes
+     * @param options what to set up; copied
+     * @return the loaded model
+     * @throws ModelFormatException when the loader refuses the file
+     * @throws IOException when reading fails
+     */
+    public static Md2Model load(InputStream in, Options options) throws IOException {
+        return load(Playback.readAll(in), options);
+    }
+
+    private long live() {
+        if (handle == 0) throw new IllegalStateException("the Md2Model is closed");
+        return handle;
+    }
+
+    private static FloatBuffer stream(FloatBuffer buffer, String what, String option) {
+        if (buffer == null)
+            throw new IllegalStateException("the model was loaded without " + what + " (Options." + option + ")");
+        return buffer;
+    }
+
+    /**
+     * The options the model was loaded with.
+     *
+     * @return a copy of them
+     */
+    public Options options() {
+        live();
+        return options.copy();
+    }
+
+    /**
+     * The winding of front faces: MD2 triangles are clockwise seen from outside.
+     *
+     * @return {@link FrontFace#CLOCKWISE}
+     */
+    public FrontFace frontFace() {
+        live();
+        return FrontFace.CLOCKWISE;
+    }
+
+    /**
+     * Number of triangles.
+     *
+     * @return the triangle count
+     */
+    public int triangleCount() {
+        live();
+        return triangles;
+    }
+
+    /**
+     * Positions: x, y, z per corner, 9 floats per triangle.
+     *
+     * @return the model's direct buffer
+     */
+    public FloatBuffer positions() {
+        live();
+        return buffer.vertexBuffer;
+    }
+
+    /**
+     * Normals: x, y, z per corner, 9 floats per triangle; blended between
+     * frames, so not exactly of unit length between whole frames.
+     *
+     * @return the model's direct buffer
+     * @throws IllegalStateException when the model was loaded without normals
+     */
+    public FloatBuffer normals() {
+        live();
+        return stream(buffer.normalBuffer, "normals", "normals(true)");
+    }
+
+    /**
+     * Back normals: the negated normals, 9 floats per triangle.
+     *
+     * @return the model's direct buffer
+     * @throws IllegalStateException when the model was loaded without back normals
+     */
+    public FloatBuffer backNormals() {
+        live();
+        return stream(buffer.normalBackBuffer, "back normals", "backNormals(true) with normals(true)");
+    }
+
+    /**
+     * Texture coordinates: u, v per corner, 6 floats per triangle (origin at
+     * the skin's top-left corner). They do not change after load.
+     *
+     * @return the model's direct buffer
+     */
+    public FloatBuffer texCoords() {
+        live();
+        return buffer.texCoordBuffer;
+    }
+
+    /**
+     * The shadow: the posed corners mirrored in the horizontal plane through
+     * the bottom of the current frame's box, 9 floats per triangle.
+     *
+     * @return the model's direct buffer
+     * @throws IllegalStateException when the model was loaded without shadows
+     */
+    public FloatBuffer shadowPositions() {
+        live();
+        return stream(buffer.vertexShadowBuffer, "shadows", "shadows(true)");
+    }
+
+    /**
+     * Shadow colours: red, green, blue, alpha per corner, 12 floats per
+     * triangle, computed from frame 0 and fading from the floor up to the
+     * shadow height.
+     *
+     * @return the model's direct buffer
+     * @throws IllegalStateException when the model was loaded without shadows
+     */
+    public FloatBuffer shadowColors() {
+        live();
+        return stream(buffer.colorShadowBuffer, "shadows", "shadows(true)");
+    }
+
+    /**
+     * Number of frames.
+     *
+     * @return the frame count, 1 or more
+     */
+    public int frameCount() {
+        live();
+        return frames;
+    }
+
+    /**
+     * The names of the frames, in frame order (e.g. "stand01", "run1").
+     *
+     * @return an unmodifiable list of {@link #frameCount()} names
+     */
+    public List<String> frameNames() {
+        live();
+        return frameNames;
+    }
+
+    /**
+     * The animations that the frame names make up, in frame order.
+     *
+     * @return an unmodifiable list; every frame belongs to exactly one animation
+     */
+    public List<Animation> animations() {
+        live();
+        return animations;
+    }
+
+    /**
+     * Finds an animation by name.
+     *
+     * @param name an animation's {@link Animation#name()}
+     * @return the animation, or null when the model has none of that name
+     */
+    public Animation animation(String name) {
+        live();
+        for (Animation a : animations) {
+            if (a.name().equals(name)) return a;
+        }
+        return null;
+    }
+
+    /**
+     * Makes {@link #setTime(double)} run within one animation. The pose does
+     * not change until the next {@code setTime} or {@link #setFrame(float)}.
+     *
+     * @param name an animation's {@link Animation#name()}
+     * @return the animation now playing
+     * @throws IllegalArgumentException when the model has no animation of that name
+     */
+    public Animation play(String name) {
+        Animation a = animation(name);
+        if (a == null) throw new IllegalArgumentException("no animation named \"" + name + "\"; the model has "
+                + animations);
+        playing = a;
+        return a;
+    }
+
+    /** Makes {@link #setTime(double)} run over all the frames of the model again (as after load). */
+    public void playAll() {
+        live();
+        playing = null;
+    }
+
+    /**
+     * The animation that {@link #setTime(double)} runs within.
+     *
+     * @return the animation, or null when it runs over all frames
+     */
+    public Animation playing() {
+        live();
+        return playing;
+    }
+
+    /**
+     * Sets the frame position; the next {@link #fill()} writes it.
+     *
+     * @param frame 0 to {@link #frameCount()} − 1; a fraction blends frame
+     *     {@code (int) frame} with the next one
+     * @throws IllegalArgumentException when the frame is outside that range or not a number
+     */
+    public void setFrame(float frame) {
+        long h = live();
+        Playback.checkFrame(frame, frames - 1);
+        pose(h, frame);
+    }
+
+    private void pose(long h, float position) {
+        if (position == frame) return;
+        MdModel.md2SetFrame(h, position);
+        frame = position;
+        dirty = true;
+    }
+
+    /**
+     * The current frame position.
+     *
+     * @return the position last set, 0 after load
+     */
+    public float frame() {
+        live();
+        return frame;
+    }
+
+    /**
+     * Sets the frame position for a time: {@code seconds} ×
+     * {@link Options#framesPerSecond(float)} frames into the playing
+     * animation ({@link #play(String)}) or into all frames, looping, or
+     * clamped with {@link Options#clamp(boolean)}.
+     *
+     * @param seconds time since the animation started, any finite value
+     * @throws IllegalArgumentException when {@code seconds} is not finite
+     */
+    public void setTime(double seconds) {
+        long h = live();
+        int first = playing != null ? playing.firstFrame() : 0;
+        int count = playing != null ? playing.frameCount() : frames;
+        pose(h, Playback.frameAt(seconds, options.framesPerSecond(), first, count, options.clamp(), true));
+    }
+
+    /**
+     * Writes the current pose into the buffers: positions, and the normals,
+     * back normals and shadow when enabled; then updates the bounds and sphere.
+     *
+     * @return true when something was written, false when nothing changed since the last fill
+     */
+    public boolean fill() {
+        live();
+        boolean wrote = false;
+        if (shadowColorsDirty) {
+            MdModel.md2GetShadowColorBuffer(handle, buffer.colorShadowBuffer);
+            shadowColorsDirty = false;
+            wrote = true;
+        }
+        if (dirty) {
+            fillNow();
+            wrote = true;
+        }
+        return wrote;
+    }
+
+    private void fillNow() {
+        long h = handle;
+        MdModel.md2SetDirtFlag(h, true);
+        MdModel.md2FillRenderBufferII(h, config, buffer);
+        Natives.md2Bounds(h, box);
+        MdModel.md2GetSphereCenter(h, sphereCenter);
+        sphereRadius = MdModel.md2GetSphereRadius(h);
+        dirty = false;
+    }
+
+    private void requireShadows() {
+        if (!options.shadows())
+            throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");
+    }
+
+    /**
+     * Sets how high the shadow reaches, as a fraction of the region frame's
+     * height: corners of frame 0 above it get no shadow colour. Default 0.5;
+     * above 0.5 the colours between half height and the cut-off go negative.
+     * The colours reach {@link #shadowColors()} at the next {@link #fill()}.
+     *
+     * @param height the fraction, a finite number above 0
+     * @throws IllegalArgumentException when height is not a finite number above 0
+     * @throws IllegalStateException when the model was loaded without shadows
+     */
+    public void setShadowHeight(float height) {
+        long h = live();
+        requireShadows();
+        if (!(height > 0) || Float.isInfinite(height))
+            throw new IllegalArgumentException("shadow height must be a finite number above 0, not " + height);
+        MdModel.md2SetShadowHeight(h, height);
+        shadowColorsDirty = true;
+    }
+
+    /**
+     * Sets the shadow's grey level and alpha at the floor (defaults 0.8 and
+     * 1.0). The colours reach {@link #shadowColors()} at the next {@link #fill()}.
+     *
+     * @param colorScale grey level of a corner at the floor
+     * @param alphaScale alpha of a corner at the floor
+     * @throws IllegalArgumentException when either is not finite
+     * @throws IllegalStateException when the model was loaded without shadows
+     */
+    public void setShadowParameters(float colorScale, float alphaScale) {
+        long h = live();
+        requireShadows();
+        if (Float.isNaN(colorScale) || Float.isInfinite(colorScale) || Float.isNaN(alphaScale)
+                || Float.isInfinite(alphaScale))
+            throw new IllegalArgumentException("shadow parameters must be finite: " + colorScale + ", " + alphaScale);
+        MdModel.md2SetShadowParameters(h, colorScale, alphaScale);
+        shadowColorsDirty = true;
+    }
+
+    /**
+     * Minimum corner of the bounding box of the last fill: the frames' boxes
+     * blended like the frames (exact at whole frames), fitted like the
+     * positions.
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] boundsMin() {
+        live();
+        return new float[] {box[0], box[1], box[2]};
+    }
+
+    /**
+     * Maximum corner of the bounding box of the last fill.
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] boundsMax() {
+        live();
+        return new float[] {box[3], box[4], box[5]};
+    }
+
+    /**
+     * Centre of the bounding sphere of the last fill (the centre of the box).
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] sphereCenter() {
+        live();
+        return sphereCenter.clone();
+    }
+
+    /**
+     * Radius of the bounding sphere of the last fill (half the box's diagonal).
+     *
+     * @return the radius
+     */
+    public float sphereRadius() {
+        live();
+        return sphereRadius;
+    }
+
+    /**
+     * The skin names of the file (often paths such as "models/x/skin.pcx"),
+     * empty ones left out.
+     *
+     * @return an unmodifiable list, possibly empty
+     */
+    public List<String> textureNames() {
+        live();
+        return textureNames;
+    }
+
+    /**
+     * Frees the native model. A second call does nothing; every other method
+     * throws {@link IllegalStateException} afterwards.
+     */
+    @Override
+    public void close() {
+        long h = handle;
+        if (h == 0) return;
+        handle = 0;
+        MdModel.md2ReleaseModel(h);
+    }
+}

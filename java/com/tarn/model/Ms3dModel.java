@@ -1,0 +1,756 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model;
+
+import com.tarn.model.ms3d.MsModel;
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.FloatBuffer;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.List;
+
+/**
+ * An MS3D model (MilkShape 3D, versions 3 and 4) loaded into native memory,
+ * animated by its skeleton and written into direct float buffers ready to
+ * draw.
+ *
+ * <pre>{@code
+ * try (Ms3dModel model = Ms3dModel.load(in)) {
+ *     // per displayed frame:
+ *     model.setTime(seconds);
+ *     model.fill();   // false when the pose did not change
+ *     for (int g = 0; g < model.groupCount(); g++) {
+ *         // draw model.triangleCount(g) triangles from model.positions(g),
+ *         // model.normals(g) and model.texCoords(g)
+ *     }
+ * }
+ * }</pre>
+ *
+ * <p><b>Geometry.</b> The model is split into groups, one draw call each. A
+ * group's buffers hold independent triangles, one entry per triangle corner
+ * and no index buffer: 9 floats per triangle for positions, normals and
+ * shadow positions, 6 for texture coordinates, 12 (red, green, blue, alpha)
+ * for shadow colours; all streams of a group line up corner for corner. The
+ * buffers are direct, in native byte order, made at load for exactly the
+ * streams that the {@link Options} enable; the model writes them from index 0
+ * and never reads or moves their position or limit. They belong to the model:
+ * they hold valid data until {@link #close()}, and a later {@link #fill()}
+ * overwrites them.
+ *
+ * <p><b>Coordinates.</b> Positions are those of the file: right-handed, Y up.
+ * Front faces wind counter-clockwise seen from outside ({@link #frontFace()},
+ * OpenGL's default), and the normals point outwards. Texture coordinates
+ * (s, t) are as stored: (0, 0) is the top-left corner of the texture image
+ * and t grows downwards, so an image uploaded top row first (as image
+ * decoders deliver it) is sampled correctly with the coordinates unchanged.
+ *
+ * <p><b>Animation.</b> Frame positions run from 0 to {@link #frameCount()};
+ * {@link #setTime(double)} plays them at the file's frames per second,
+ * looping unless {@link Options#clamp(boolean)} asks to stop at the ends.
+ * Posing is cheap; the skinning happens in {@link #fill()}, which does no work
+ * when the pose has not changed since the last fill. The load poses frame 0
+ * and fills once, so the buffers, bounds and sphere are valid from the start.
+ *
+ * <p><b>Threads.</b> A model is not thread-safe: use each model from one
+ * thread at a time (or guard it with a lock), and do not close it while
+ * another thread uses it or its buffers. Different models are independent;
+ * loads may run on several threads at once.
+ *
+ * <p><b>Lifetime.</b> {@link #close()} frees the native model; call it (or
+ * use try-with-resources) when done, since nothing frees it otherwise. After
+ * {@code close()} every method but {@code close()} throws
+ * {@link IllegalStateException}.
+ */
+public final class Ms3dModel implements AutoCloseable {
+    /**
+     * What a load sets up. The model copies the options at load, so changing
+     * an Options object later does not affect models already loaded.
+     */
+    public static final class Options {
+        private boolean normals = true;
+        private boolean shadows;
+        private boolean clamp;
+
+        /** Options with the defaults: normals on, shadows off, looping animation. */
+        public Options() {}
+
+        /**
+         * Whether the fill writes normals ({@link #normals(int)}); default true.
+         *
+         * @param on true to make and fill the normal buffers
+         * @return these options
+         */
+        public Options normals(boolean on) {
+            normals = on;
+            return this;
+        }
+
+        /**
+         * Whether the model has normals.
+         *
+         * @return true when the normal buffers are made and filled
+         */
+        public boolean normals() {
+            return normals;
+        }
+
+        /**
+         * Whether the model makes a planar shadow ({@link #shadowPositions(int)},
+         * {@link #shadowColors(int)}); default false.
+         *
+         * @param on true to make and fill the shadow buffers
+         * @return these options
+         */
+        public Options shadows(boolean on) {
+            shadows = on;
+            return this;
+        }
+
+        /**
+         * Whether the model has a shadow.
+         *
+         * @return true when the shadow buffers are made and filled
+         */
+        public boolean shadows() {
+            return shadows;
+        }
+
+        /**
+         * Whether {@link Ms3dModel#setTime(double)} stops at the last frame
+         * (and at frame 0 for negative times) instead of looping; default false.
+         *
+         * @param on true to clamp, false to loop
+         * @return these options
+         */
+        public Options clamp(boolean on) {
+            clamp = on;
+            return this;
+        }
+
+        /**
+         * Whether time is clamped to the animation rather than looped.
+         *
+         * @return true when clamped
+         */
+        public boolean clamp() {
+            return clamp;
+        }
+
+        Options copy() {
+            return new Options().normals(normals).shadows(shadows).clamp(clamp);
+        }
+    }
+
+    /** A material of the model: colours, shininess, transparency and texture name. */
+    public static final class Material {
+        private final float[] ambient, diffuse, specular, emissive;
+        private final float shininess, transparency;
+        private final int mode;
+        private final String texture;
+
+        Material(float[] ambient, float[] diffuse, float[] specular, float[] emissive, float shininess,
+                float transparency, int mode, String texture) {
+            this.ambient = ambient;
+            this.diffuse = diffuse;
+            this.specular = specular;
+            this.emissive = emissive;
+            this.shininess = shininess;
+            this.transparency = transparency;
+            this.mode = mode;
+            this.texture = texture;
+        }
+
+        /**
+         * Ambient colour.
+         *
+         * @return a new array: red, green, blue, and the transparency as alpha
+         */
+        public float[] ambient() {
+            return ambient.clone();
+        }
+
+        /**
+         * Diffuse colour.
+         *
+         * @return a new array: red, green, blue, and the transparency as alpha
+         */
+        public float[] diffuse() {
+            return diffuse.clone();
+        }
+
+        /**
+         * Specular colour.
+         *
+         * @return a new array: red, green, blue, and the transparency as alpha
+         */
+        public float[] specular() {
+            return specular.clone();
+        }
+
+        /**
+         * Emissive colour.
+         *
+         * @return a new array: red, green, blue, and the transparency as alpha
+         */
+        public float[] emissive() {
+            return emissive.clone();
+        }
+
+        /**
+         * Shininess as the file stores it (MilkShape uses 0 to 128).
+         *
+         * @return the shininess
+         */
+        public float shininess() {
+            return shininess;
+        }
+
+        /**
+         * Opacity from 0 (clear) to 1 (opaque), as the file's "transparency" field.
+         *
+         * @return the transparency field
+         */
+        public float transparency() {
+            return transparency;
+        }
+
+        /**
+         * The material's mode byte, 0 to 255.
+         *
+         * @return the mode
+         */
+        public int mode() {
+            return mode;
+        }
+
+        /**
+         * The texture file name as the file stores it (often a relative path).
+         *
+         * @return the name, or null when the material has no texture
+         */
+        public String texture() {
+            return texture;
+        }
+    }
+
+    private long handle;
+    private final Options options;
+    private final MsModel.Config config = new MsModel.Config();
+    private final MsModel.RenderBuffer[] buffers;
+    private final int[] triangles;
+    private final int totalTriangles;
+    private final int frames;
+    private final float fps;
+    private final boolean animated;
+    private final List<Material> materials;
+    private final int[] groupMaterial;
+    private final List<String> textureNames;
+    private float frame;
+    private float shadowHeight = 0.5f;
+    private boolean dirty = true;
+    private final float[] boundsMin = new float[3], boundsMax = new float[3], sphereCenter = new float[3];
+    private float sphereRadius;
+
+    private Ms3dModel(long handle, Options options) {
+        this.handle = handle;
+        this.options = options;
+        MsModel.ms3dSetupJoints(handle);
+        int groups = MsModel.ms3dGetNumGroups(handle);
+        buffers = MsModel.newRenderBuffers(handle, options.normals(), options.shadows());
+        triangles = new int[groups];
+        int total = 0;
+        for (int g = 0; g < groups; g++) {
+            triangles[g] = MsModel.ms3dGetNumTriangles(handle, g);
+            total += triangles[g];
+        }
+        totalTriangles = total;
+        frames = Math.max(0, MsModel.ms3dGetTotalFrames(handle));
+        fps = MsModel.ms3dGetAnimationFps(handle);
+        animated = MsModel.ms3dContainsAnimation(handle) != 0;
+
+        int count = MsModel.ms3dGetNumMaterials(handle);
+        List<Material> list = new ArrayList<>(count);
+        for (int m = 0; m < count; m++) list.add(readMaterial(handle, m));
+        materials = Collections.unmodifiableList(list);
+        groupMaterial = new int[groups];
+        for (int g = 0; g < groups; g++) {
+            int m = MsModel.ms3dGetMaterialIndex(handle, g) & 0xff;
+            groupMaterial[g] = m < count ? m : -1;
+        }
+        List<String> names = new ArrayList<>();
+        byte[] name = new byte[129];
+        for (int i = 0; MsModel.ms3dGetTextureInfo(handle, i, name) == 1; i++) names.add(MsModel.text(name));
+        textureNames = Collections.unmodifiableList(names);
+
+        config.enableNormal = options.normals();
+        config.enableShadow = options.shadows();
+        // A scale of exactly 1 changes no coordinate and makes every fill
+        // follow the pose with the bounds and sphere.
+        config.scaleX = 1;
+        config.scaleY = 1;
+        MsModel.ms3dSetFrame(handle, 0);
+        fillNow();
+    }
+
+    private static Material readMaterial(long handle, int m) {
+        float[] ambient = new float[4], diffuse = new float[4], specular = new float[4], emissive = new float[4];
+        float[] shininess = new float[1], transparency = new float[1];
+        short[] mode = new short[1];
+        byte[] texture = new byte[129];
+        MsModel.ms3dGetMaterial(handle, m, ambient, diffuse, specular, emissive, shininess, transparency, mode,
+                texture);
+        String name = MsModel.text(texture);
+        return new Material(ambient, diffuse, specular, emissive, shininess[0], transparency[0], mode[0] & 0xff,
+                name.isEmpty() ? null : name);
+    }
+
+    /**
+     * Loads an MS3D file with the default {@link Options}.
+     *
+     * @param file the whole file
+     * @return the loaded model, posed at frame 0 and filled
+     * @throws ModelFormatException when the loader refuses the file
+     * @throws IllegalArgumentException when {@code file} is null
+     */
+    public static Ms3dModel load(byte[] file) throws ModelFormatException {
+        return load(file, new Options());
+    }
+
+    /**
+     * Loads an MS3D file.
+     *
+     * @param file the whole file
+     * @param options what to set up; copied
+     * @return the loaded model, posed at frame 0 and filled
+     * @throws ModelFormatException when the loader refuses the file
+     * @throws IllegalArgumentException when {@code file} or {@code options} is null
+     */
+    public static Ms3dModel load(byte[] file, Options options) throws ModelFormatException {
+        if (file == null) throw new IllegalArgumentException("file is null");
+        if (options == null) throw new IllegalArgumentException("options are null");
+        Options copy = options.copy();
+        long[] out = new long[1];
+        int status = Natives.ms3dLoad(file, copy.shadows(), out);
+        if (status != 0) throw ModelFormatException.fromStatus("MS3D", status);
+        return new Ms3dModel(out[0], copy);
+    }
+
+    /**
+     * Reads a stream to its end and loads it with the default {@link Options}.
+     * The stream is not closed.
+     *
+     * @param in the file's bytes
+     * @return the loaded model
+     * @throws ModelFormatException when the loader refuses the file
+     * @throws IOException when reading fails
+     */
+    public static Ms3dModel load(InputStream in) throws IOException {
+        return load(Playback.readAll(in), new Options());
+    }
+
+    /**
+     * Reads a stream to its end and loads it. The stream is not closed.
+     *
+     * @param in the file's bytes
+     * @param options what to set up; copied
+     * @return the loaded model
+     * @throws ModelFormatException when the loader refuses the file
+     * @throws IOException when reading fails
+     */
+    public static Ms3dModel load(InputStream in, Options options) throws IOException {
+        return load(Playback.readAll(in), options);
+    }
+
+    private long live() {
+        if (handle == 0) throw new IllegalStateException("the Ms3dModel is closed");
+        return handle;
+    }
+
+    private int checkGroup(int group) {
+        live();
+        if (group < 0 || group >= triangles.length)
+            throw new IllegalArgumentException("group " + group + " outside 0.." + (triangles.length - 1));
+        return group;
+    }
+
+    /**
+     * The options the model was loaded with.
+     *
+     * @return a copy of them
+     */
+    public Options options() {
+        live();
+        return options.copy();
+    }
+
+    /**
+     * The winding of front faces: MS3D triangles are counter-clockwise seen from outside.
+     *
+     * @return {@link FrontFace#COUNTER_CLOCKWISE}
+     */
+    public FrontFace frontFace() {
+        live();
+        return FrontFace.COUNTER_CLOCKWISE;
+    }
+
+    /**
+     * Number of groups, one draw call each.
+     *
+     * @return the group count, 0 or more
+     */
+    public int groupCount() {
+        live();
+        return triangles.length;
+    }
+
+    /**
+     * Number of triangles of a group.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the group's triangle count
+     * @throws IllegalArgumentException when the group is outside the model
+     */
+    public int triangleCount(int group) {
+        return triangles[checkGroup(group)];
+    }
+
+    /**
+     * Number of triangles of all groups together.
+     *
+     * @return the triangle count
+     */
+    public int triangleCount() {
+        live();
+        return totalTriangles;
+    }
+
+    /**
+     * A group's positions: x, y, z per corner, 9 floats per triangle.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the model's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     */
+    public FloatBuffer positions(int group) {
+        return buffers[checkGroup(group)].vertexBuffer;
+    }
+
+    /**
+     * A group's normals: x, y, z per corner, 9 floats per triangle.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the model's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the model was loaded without normals
+     */
+    public FloatBuffer normals(int group) {
+        return stream(buffers[checkGroup(group)].normalBuffer, "normals", "normals(true)");
+    }
+
+    /**
+     * A group's texture coordinates: s, t per corner, 6 floats per triangle
+     * (origin at the image's top-left corner). They do not change after load.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the model's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     */
+    public FloatBuffer texCoords(int group) {
+        return buffers[checkGroup(group)].texCoordBuffer;
+    }
+
+    /**
+     * A group's shadow: the posed corners mirrored in the horizontal plane
+     * through the lowest point of the pose, 9 floats per triangle.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the model's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the model was loaded without shadows
+     */
+    public FloatBuffer shadowPositions(int group) {
+        return stream(buffers[checkGroup(group)].vertexShadowBuffer, "shadows", "shadows(true)");
+    }
+
+    /**
+     * A group's shadow colours: red, green, blue, alpha per corner, 12 floats
+     * per triangle, fading from the floor up to the shadow height.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the model's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the model was loaded without shadows
+     */
+    public FloatBuffer shadowColors(int group) {
+        return stream(buffers[checkGroup(group)].colorShadowBuffer, "shadows", "shadows(true)");
+    }
+
+    private static FloatBuffer stream(FloatBuffer buffer, String what, String option) {
+        if (buffer == null)
+            throw new IllegalStateException("the model was loaded without " + what + " (Options." + option + ")");
+        return buffer;
+    }
+
+    /**
+     * The last frame position of the animation; positions run from 0 to it.
+     *
+     * @return the file's total frames, 0 for a model without animation
+     */
+    public int frameCount() {
+        live();
+        return frames;
+    }
+
+    /**
+     * The file's animation speed, which {@link #setTime(double)} uses.
+     *
+     * @return frames per second as stored in the file
+     */
+    public float framesPerSecond() {
+        live();
+        return fps;
+    }
+
+    /**
+     * Whether the model has an animation: frames and joints.
+     *
+     * @return true when posing can move the model
+     */
+    public boolean hasAnimation() {
+        live();
+        return animated;
+    }
+
+    /**
+     * Poses the skeleton at a frame position; the next {@link #fill()} writes the pose.
+     *
+     * @param frame 0 to {@link #frameCount()}; fractions interpolate between keys
+     * @throws IllegalArgumentException when the frame is outside that range or not a number
+     */
+    public void setFrame(float frame) {
+        long h = live();
+        Playback.checkFrame(frame, frames);
+        pose(h, frame);
+    }
+
+    private void pose(long h, float position) {
+        if (position == frame) return;
+        MsModel.ms3dSetFrame(h, position);
+        frame = position;
+        dirty = true;
+    }
+
+    /**
+     * The current frame position.
+     *
+     * @return the position last set, 0 after load
+     */
+    public float frame() {
+        live();
+        return frame;
+    }
+
+    /**
+     * Poses the model at a time: {@code seconds} × {@link #framesPerSecond()}
+     * frames, looping over 0 to {@link #frameCount()} (or clamped to it with
+     * {@link Options#clamp(boolean)}). A file whose frames per second is not a
+     * positive number plays at 24.
+     *
+     * @param seconds time since the animation started, any finite value
+     * @throws IllegalArgumentException when {@code seconds} is not finite
+     */
+    public void setTime(double seconds) {
+        long h = live();
+        double rate = fps > 0 && !Float.isInfinite(fps) ? fps : 24;
+        pose(h, Playback.frameAt(seconds, rate, 0, frames, options.clamp(), false));
+    }
+
+    /**
+     * Writes the current pose into the buffers: positions, and normals and
+     * shadow when enabled; then updates the bounds and sphere.
+     *
+     * @return true when something was written, false when nothing changed since the last fill
+     */
+    public boolean fill() {
+        live();
+        if (!dirty) return false;
+        fillNow();
+        return true;
+    }
+
+    private void fillNow() {
+        long h = handle;
+        MsModel.ms3dSetDirtFlag(h, 1);
+        MsModel.ms3dFillRenderBuffer(h, config, buffers);
+        if (options.shadows()) {
+            MsModel.ms3dSetShadowHeight(h, shadowHeight);
+            for (int g = 0; g < buffers.length; g++) {
+                MsModel.ms3dGetShadowVertexBuffer(h, g, buffers[g].vertexShadowBuffer);
+                MsModel.ms3dGetShadowColorBuffer(h, g, buffers[g].colorShadowBuffer);
+            }
+        }
+        MsModel.ms3dGetSphereMin(h, boundsMin);
+        MsModel.ms3dGetSphereMax(h, boundsMax);
+        MsModel.ms3dGetSphereCenter(h, sphereCenter);
+        sphereRadius = MsModel.ms3dGetSphereRadius(h);
+        dirty = false;
+    }
+
+    private void requireShadows() {
+        if (!options.shadows())
+            throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");
+    }
+
+    /**
+     * Sets how high the shadow reaches, as a fraction of the model's height:
+     * corners above it get no shadow colour. Default 0.5. Takes effect at the
+     * next {@link #fill()}.
+     *
+     * @param height the fraction, a finite number above 0
+     * @throws IllegalArgumentException when height is not a finite number above 0
+     * @throws IllegalStateException when the model was loaded without shadows
+     */
+    public void setShadowHeight(float height) {
+        live();
+        requireShadows();
+        if (!(height > 0) || Float.isInfinite(height))
+            throw new IllegalArgumentException("shadow height must be a finite number above 0, not " + height);
+        if (height == shadowHeight) return;
+        shadowHeight = height;
+        dirty = true;
+    }
+
+    /**
+     * Sets the shadow's grey level and alpha at the floor (defaults 0.8 and
+     * 1.0); they fall linearly to 0 at the shadow height. Takes effect at the
+     * next {@link #fill()}.
+     *
+     * @param colorScale grey level of a corner at the floor
+     * @param alphaScale alpha of a corner at the floor
+     * @throws IllegalArgumentException when either is not finite
+     * @throws IllegalStateException when the model was loaded without shadows
+     */
+    public void setShadowParameters(float colorScale, float alphaScale) {
+        long h = live();
+        requireShadows();
+        if (Float.isNaN(colorScale) || Float.isInfinite(colorScale) || Float.isNaN(alphaScale)
+                || Float.isInfinite(alphaScale))
+            throw new IllegalArgumentException("shadow parameters must be finite: " + colorScale + ", " + alphaScale);
+        MsModel.ms3dSetShadowParameters(h, colorScale, alphaScale);
+        dirty = true;
+    }
+
+    /**
+     * Minimum corner of the bounding box of the last fill.
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] boundsMin() {
+        live();
+        return boundsMin.clone();
+    }
+
+    /**
+     * Maximum corner of the bounding box of the last fill.
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] boundsMax() {
+        live();
+        return boundsMax.clone();
+    }
+
+    /**
+     * Centre of the bounding sphere of the last fill (the centre of the box).
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] sphereCenter() {
+        live();
+        return sphereCenter.clone();
+    }
+
+    /**
+     * Radius of the bounding sphere of the last fill (half the box's diagonal).
+     *
+     * @return the radius
+     */
+    public float sphereRadius() {
+        live();
+        return sphereRadius;
+    }
+
+    /**
+     * The model's materials, in file order; groups refer to them by index.
+     *
+     * @return an unmodifiable list, possibly empty
+     */
+    public List<Material> materials() {
+        live();
+        return materials;
+    }
+
+    /**
+     * The index of a group's material in {@link #materials()}.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the index, or -1 when the group has no material
+     * @throws IllegalArgumentException when the group is outside the model
+     */
+    public int materialIndex(int group) {
+        return groupMaterial[checkGroup(group)];
+    }
+
+    /**
+     * The texture name of a group's material.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the name as stored in the file, or null when the group has no material or no texture
+     * @throws IllegalArgumentException when the group is outside the model
+     */
+    public String textureName(int group) {
+        int m = groupMaterial[checkGroup(group)];
+        return m < 0 ? null : materials.get(m).texture();
+    }
+
+    /**
+     * The distinct texture names of the materials, in the order the materials first use them.
+     *
+     * @return an unmodifiable list, possibly empty
+     */
+    public List<String> textureNames() {
+        live();
+        return textureNames;
+    }
+
+    /**
+     * The transparency mode of the file's model extras.
+     *
+     * @return the mode, 0 when the file has no extras
+     */
+    public int transparencyMode() {
+        return MsModel.ms3dGetTransparencyMode(live());
+    }
+
+    /**
+     * The alpha reference of the file's model extras.
+     *
+     * @return the reference, 0 when the file has no extras
+     */
+    public float alphaRef() {
+        return MsModel.ms3dGetAlphaRef(live());
+    }
+
+    /**
+     * Frees the native model. A second call does nothing; every other method
+     * throws {@link IllegalStateException} afterwards. The buffers are Java
+     * memory and keep the last pose.
+     */
+    @Override
+    public void close() {
+        long h = handle;
+        if (h == 0) return;
+        handle = 0;
+        MsModel.ms3dReleaseModel(h);
+    }
+}

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: Apache-2.0
+// Native methods of com.tarn.model.Natives, the package-private helper of the
+// Ms3dModel and Md2Model classes. They are found by their JNI names, not
+// registered in JNI_OnLoad, so an application that ships only MsModel and
+// MdModel loads the library exactly as before.
+//
+// The loaders here return why a file was refused, as one int: the reason in
+// bits 0-7 and the section in bits 8-15 (0 each when unknown), with the codes
+// of LoadStatus below, which Java decodes (ModelFormatException). A refused
+// record is freed here, so Java only ever holds handles of loaded models.
+#include <jni.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "md2/md2_model.h"
+#include "ms3d/loader.h"
+#include "ms3d/ms3d_model.h"
+#include "ms3d/queries.h"
+
+namespace {
+
+// Reasons as Java numbers them (ModelFormatException.Reason, ordinal + 1).
+enum LoadReason : jint {
+    REASON_NONE = 0,
+    REASON_TOO_SHORT = 1,
+    REASON_BAD_MAGIC = 2,
+    REASON_BAD_VERSION = 3,
+    REASON_BAD_COUNT = 4,
+    REASON_BAD_INDEX = 5,
+    REASON_NO_FRAMES = 6,
+    REASON_BAD_REGION_FRAME = 7,
+    REASON_OUT_OF_MEMORY = 8
+};
+
+jint ms3dReason(int result) {
+    switch (result) {
+        case MS3D_OK: return REASON_NONE;
+        case MS3D_TOO_SHORT: return REASON_TOO_SHORT;
+        case MS3D_BAD_VERSION: return REASON_BAD_VERSION;
+        case MS3D_BAD_INDEX: return REASON_BAD_INDEX;
+        case MS3D_OUT_OF_MEMORY: return REASON_OUT_OF_MEMORY;
+        default: return REASON_TOO_SHORT;  // a null array: no bytes at all
+    }
+}
+
+jint md2Reason(Md2LoadStatus status) {
+    switch (status) {
+        case MD2_LOAD_OK: return REASON_NONE;
+        case MD2_LOAD_TOO_SHORT: return REASON_TOO_SHORT;
+        case MD2_LOAD_BAD_MAGIC: return REASON_BAD_MAGIC;
+        case MD2_LOAD_BAD_VERSION: return REASON_BAD_VERSION;
+        case MD2_LOAD_BAD_COUNT: return REASON_BAD_COUNT;
+        case MD2_LOAD_BAD_INDEX: return REASON_BAD_INDEX;
+        case MD2_LOAD_NO_FRAMES: return REASON_NO_FRAMES;
+        case MD2_LOAD_BAD_REGION_FRAME: return REASON_BAD_REGION_FRAME;
+        case MD2_LOAD_OUT_OF_MEMORY: return REASON_OUT_OF_MEMORY;
+    }
+    return REASON_TOO_SHORT;
+}
+
+inline jlong toHandle(const void* model) {
+    return static_cast<jlong>(reinterpret_cast<uintptr_t>(model));
+}
+
+inline const Md2Model* toMd2(jlong handle) {
+    return reinterpret_cast<const Md2Model*>(static_cast<uintptr_t>(handle));
+}
+
+// Writes the handle into element 0 of out (Java passes a long[1]).
+void storeHandle(JNIEnv* env, jlongArray out, jlong handle) {
+    env->SetLongArrayRegion(out, 0, 1, &handle);
+}
+
+// Copies count fixed-width names of width bytes each, taken by name(i), into
+// the byte array; returns count, or -1 when the array is too short (then
+// nothing is written).
+template <typename NameAt>
+jint copyNames(JNIEnv* env, jbyteArray out, int32_t count, int32_t width, NameAt name) {
+    if (count <= 0) return 0;
+    if (out == nullptr || env->GetArrayLength(out) / width < count) return -1;
+    jbyte* bytes = env->GetByteArrayElements(out, nullptr);
+    if (bytes == nullptr) return -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* text = name(i);
+        const size_t n = strnlen(text, static_cast<size_t>(width));
+        std::memset(bytes + static_cast<int64_t>(i) * width, 0, static_cast<size_t>(width));
+        std::memcpy(bytes + static_cast<int64_t>(i) * width, text, n);
+    }
+    env->ReleaseByteArrayElements(out, bytes, 0);
+    return count;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Loads an MS3D file (every byte of data counts) into a new record; the handle
+// goes into handleOut[0] on success, 0 otherwise. Returns the status above.
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass, jbyteArray data,
+                                                            jboolean shadows, jlongArray handleOut) {
+    storeHandle(env, handleOut, 0);
+    Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
+    if (model == nullptr) return REASON_OUT_OF_MEMORY;
+    const jsize size = env->GetArrayLength(data);
+    jbyte* bytes = env->GetByteArrayElements(data, nullptr);
+    int result = MS3D_OUT_OF_MEMORY;
+    if (bytes != nullptr) {
+        result = ms3dParse(model, reinterpret_cast<const uint8_t*>(bytes), size, size, shadows ? 1 : 0);
+        env->ReleaseByteArrayElements(data, bytes, JNI_ABORT);
+    }
+    if (result != MS3D_OK) {
+        ms3dFreeModel(model);
+        return ms3dReason(result);
+    }
+    storeHandle(env, handleOut, toHandle(model));
+    return REASON_NONE;
+}
+
+// Loads an MD2 file with the given load options; as ms3dLoad.
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, jbyteArray data,
+                                                           jboolean packed, jboolean reverseNormals,
+                                                           jboolean shadows, jint regionFrame,
+                                                           jlongArray handleOut) {
+    storeHandle(env, handleOut, 0);
+    Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+    if (model == nullptr) return REASON_OUT_OF_MEMORY;
+    Md2LoadOptions options;
+    options.compressed = packed ? 1 : 0;
+    options.reverseNormal = reverseNormals ? 1 : 0;
+    options.enableShadow = shadows ? 1 : 0;
+    options.regionFrame = regionFrame;
+    const jsize size = env->GetArrayLength(data);
+    jbyte* bytes = env->GetByteArrayElements(data, nullptr);
+    Md2LoadStatus status = MD2_LOAD_OUT_OF_MEMORY;
+    if (bytes != nullptr) {
+        status = md2LoadModelData(model, reinterpret_cast<const uint8_t*>(bytes), size, &options);
+        env->ReleaseByteArrayElements(data, bytes, JNI_ABORT);
+    }
+    if (status != MD2_LOAD_OK) {
+        md2ReleaseModelData(model);
+        return md2Reason(status);
+    }
+    storeHandle(env, handleOut, toHandle(model));
+    return REASON_NONE;
+}
+
+// Frame names, 16 bytes each (NUL-padded), into out; the number of frames, or
+// -1 when out is too short.
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2FrameNames(JNIEnv* env, jclass, jlong handle,
+                                                                 jbyteArray out) {
+    const Md2Model* model = toMd2(handle);
+    return copyNames(env, out, model->numFrames, 16, [model](int32_t i) { return model->frames[i].name; });
+}
+
+// Skin names, 64 bytes each (NUL-padded), into out; the number of skins, or
+// -1 when out is too short.
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jclass, jlong handle,
+                                                                jbyteArray out) {
+    const Md2Model* model = toMd2(handle);
+    return copyNames(env, out, model->numSkins, 64,
+                     [model](int32_t i) { return model->skins + static_cast<int64_t>(i) * 65; });
+}
+
+// Number of skins.
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinCount(JNIEnv*, jclass, jlong handle) {
+    return toMd2(handle)->numSkins;
+}
+
+// The current bounding box into out[0..5]: minimum x, y, z, then maximum.
+JNIEXPORT void JNICALL Java_com_tarn_model_Natives_md2Bounds(JNIEnv* env, jclass, jlong handle,
+                                                             jfloatArray out) {
+    const Md2Model* model = toMd2(handle);
+    const jfloat box[6] = {model->boundsMin.x, model->boundsMin.y, model->boundsMin.z,
+                           model->boundsMax.x, model->boundsMax.y, model->boundsMax.z};
+    if (out != nullptr && env->GetArrayLength(out) >= 6) env->SetFloatArrayRegion(out, 0, 6, box);
+}
+
+}  // extern "C"
