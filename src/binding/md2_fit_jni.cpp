@@ -4,15 +4,12 @@
 #include <cstdint>
 
 #include "binding/field_cache.h"
+#include "binding/handle.h"
 #include "binding/natives.h"
 #include "binding/direct_buffer.h"
 #include "md2/md2_model.h"
 
 namespace {
-
-inline Md2Model* toModel(jlong handle) {
-    return reinterpret_cast<Md2Model*>(static_cast<uintptr_t>(handle));
-}
 
 // Direct address of a RenderBuffer stream, or null when the buffer is not
 // direct or holds fewer than needed floats (the stream is then skipped).
@@ -24,7 +21,7 @@ inline float* streamAddress(JNIEnv* env, jobject buffer, int64_t needed) {
 const int64_t kRegionFloats = 18;
 
 jfloat coordinate(JNIEnv* env, jlong handle, jfloat frame, jint axis, jintArray out, bool greatest) {
-    const Md2Model* model = toModel(handle);
+    const Md2Model* model = md2ModelOf(handle);
     int32_t index = 0;
     const float result = greatest ? md2FindMaxCoordinate(model, frame, axis, &index)
                                   : md2FindMinCoordinate(model, frame, axis, &index);
@@ -42,7 +39,7 @@ jfloat coordinate(JNIEnv* env, jlong handle, jfloat frame, jint axis, jintArray 
 extern "C" {
 
 void md2FillRenderBufferII(JNIEnv* env, jobject, jlong handle, jobject config, jobject renderBuffer) {
-    Md2Model* model = toModel(handle);
+    Md2Model* model = md2ModelOf(handle);
     // A clean model costs no Java access at all.
     if (model->dirtFlag == 0) return;
     Md2FitOptions o;
@@ -83,19 +80,19 @@ void md2GetRegionVertexBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer
     const DirectFloats d = directAnyBuffer(env, buffer);
     // Not direct or too small: nothing is written and no corner is chosen.
     if (d.address == nullptr || d.capacity < kRegionFloats) return;
-    md2WriteRegionVertices(toModel(handle), d.address);
+    md2WriteRegionVertices(md2ModelOf(handle), d.address);
 }
 
 void md2GetRegionNormalBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
     const DirectFloats d = directAnyBuffer(env, buffer);
     if (d.address == nullptr || d.capacity < kRegionFloats) return;
-    md2WriteRegionNormals(toModel(handle), d.address);
+    md2WriteRegionNormals(md2ModelOf(handle), d.address);
 }
 
-void md2SetKeyVertex(JNIEnv*, jobject, jlong handle, jint mode) { md2ChooseKeyVertex(toModel(handle), mode); }
+void md2SetKeyVertex(JNIEnv*, jobject, jlong handle, jint mode) { md2ChooseKeyVertex(md2ModelOf(handle), mode); }
 
 void md2SetKeyPosition(JNIEnv*, jobject, jlong handle, jfloat fraction, jfloat) {
-    md2FindKeyPosition(toModel(handle), fraction);
+    md2FindKeyPosition(md2ModelOf(handle), fraction);
 }
 
 jfloat md2GetMinCoordinate(JNIEnv* env, jobject, jlong handle, jfloat frame, jint axis, jintArray out) {
@@ -107,7 +104,7 @@ jfloat md2GetMaxCoordinate(JNIEnv* env, jobject, jlong handle, jfloat frame, jin
 }
 
 jfloat md2GetFrame(JNIEnv*, jobject, jlong handle, jint axis, jint vertex, jfloat target) {
-    return md2FindFrame(toModel(handle), axis, vertex, target);
+    return md2FindFrame(md2ModelOf(handle), axis, vertex, target);
 }
 
 }  // extern "C"

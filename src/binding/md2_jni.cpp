@@ -5,17 +5,11 @@
 #include <cstdlib>
 
 #include "binding/field_cache.h"
+#include "binding/handle.h"
 #include "binding/natives.h"
 #include "binding/direct_buffer.h"
+#include "md2/loader.h"
 #include "md2/md2_model.h"
-
-namespace {
-
-inline Md2Model* toModel(jlong handle) {
-    return reinterpret_cast<Md2Model*>(static_cast<uintptr_t>(handle));
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -31,9 +25,9 @@ jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config,
     options.enableShadow = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_ENABLE_SHADOW]) != 0;
     options.regionFrame = env->GetIntField(config, gsMdConfigField[MD_CONFIG_REGION_FRAME]);
     Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
-    Md2LoadStatus status = MD2_LOAD_OUT_OF_MEMORY;
+    ModelLoadStatus status = MODEL_LOAD_OUT_OF_MEMORY;
     if (handle != nullptr) {
-        handle[0] = static_cast<jlong>(reinterpret_cast<uintptr_t>(model));
+        handle[0] = handleOf(model);
         if (model != nullptr)
             status = md2LoadModelData(model, reinterpret_cast<const uint8_t*>(bytes), length, &options);
     } else {
@@ -42,19 +36,19 @@ jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config,
     }
     if (bytes != nullptr) env->ReleaseByteArrayElements(data, bytes, 0);
     if (handle != nullptr) env->ReleaseLongArrayElements(handleOut, handle, 0);
-    return status == MD2_LOAD_OK ? 0 : -1;
+    return status == MODEL_LOAD_OK ? 0 : -1;
 }
 
-jint md2GetNumTriangles(JNIEnv*, jobject, jlong handle) { return toModel(handle)->numTriangles; }
+jint md2GetNumTriangles(JNIEnv*, jobject, jlong handle) { return md2ModelOf(handle)->numTriangles; }
 
-void md2SetFrame(JNIEnv*, jobject, jlong handle, jfloat frame) { toModel(handle)->currentFrame = frame; }
+void md2SetFrame(JNIEnv*, jobject, jlong handle, jfloat frame) { md2ModelOf(handle)->currentFrame = frame; }
 
-jfloat md2GetCurrentFrames(JNIEnv*, jobject, jlong handle) { return toModel(handle)->currentFrame; }
+jfloat md2GetCurrentFrames(JNIEnv*, jobject, jlong handle) { return md2ModelOf(handle)->currentFrame; }
 
-jint md2GetTotalFrames(JNIEnv*, jobject, jlong handle) { return toModel(handle)->numFrames; }
+jint md2GetTotalFrames(JNIEnv*, jobject, jlong handle) { return md2ModelOf(handle)->numFrames; }
 
 void md2FillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jobject renderBuffer) {
-    Md2Model* model = toModel(handle);
+    Md2Model* model = md2ModelOf(handle);
     const bool enableNormal = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_ENABLE_NORMAL]) != 0;
     const float scaleX = env->GetFloatField(config, gsMdConfigField[MD_CONFIG_SCALE_X]);
     const float scaleY = env->GetFloatField(config, gsMdConfigField[MD_CONFIG_SCALE_Y]);
@@ -75,25 +69,25 @@ void md2FillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, job
 }
 
 void md2SetDirtFlag(JNIEnv*, jobject, jlong handle, jboolean flag) {
-    toModel(handle)->dirtFlag = flag != 0 ? 1 : 0;
+    md2ModelOf(handle)->dirtFlag = flag != 0 ? 1 : 0;
 }
 
 void md2GetTextureCoordsBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
     const DirectFloats d = directAnyBuffer(env, buffer);
-    md2CopyTextureCoords(toModel(handle), d.address, d.capacity);
+    md2CopyTextureCoords(md2ModelOf(handle), d.address, d.capacity);
 }
 
 void md2GetShadowColorBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
     const DirectFloats d = directAnyBuffer(env, buffer);
-    md2CopyShadowColors(toModel(handle), d.address, d.capacity);
+    md2CopyShadowColors(md2ModelOf(handle), d.address, d.capacity);
 }
 
 void md2SetShadowHeight(JNIEnv*, jobject, jlong handle, jfloat height) {
-    md2ApplyShadowHeight(toModel(handle), height);
+    md2ApplyShadowHeight(md2ModelOf(handle), height);
 }
 
 void md2SetShadowParameters(JNIEnv*, jobject, jlong handle, jfloat colorScale, jfloat alphaScale) {
-    md2ApplyShadowParameters(toModel(handle), colorScale, alphaScale);
+    md2ApplyShadowParameters(md2ModelOf(handle), colorScale, alphaScale);
 }
 
 void md2GetSphereCenter(JNIEnv* env, jobject, jlong handle, jfloatArray out) {
@@ -101,15 +95,15 @@ void md2GetSphereCenter(JNIEnv* env, jobject, jlong handle, jfloatArray out) {
     if (out == nullptr || env->GetArrayLength(out) < 3) return;
     jfloat* values = env->GetFloatArrayElements(out, nullptr);
     if (values == nullptr) return;
-    const Md2Model* model = toModel(handle);
+    const Md2Model* model = md2ModelOf(handle);
     values[0] = model->sphereCenter.x;
     values[1] = model->sphereCenter.y;
     values[2] = model->sphereCenter.z;
     env->ReleaseFloatArrayElements(out, values, 0);
 }
 
-jfloat md2GetSphereRadius(JNIEnv*, jobject, jlong handle) { return toModel(handle)->sphereRadius; }
+jfloat md2GetSphereRadius(JNIEnv*, jobject, jlong handle) { return md2ModelOf(handle)->sphereRadius; }
 
-void md2ReleaseModel(JNIEnv*, jobject, jlong handle) { md2ReleaseModelData(toModel(handle)); }
+void md2ReleaseModel(JNIEnv*, jobject, jlong handle) { md2ReleaseModelData(md2ModelOf(handle)); }
 
 }  // extern "C"

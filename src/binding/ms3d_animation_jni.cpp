@@ -5,16 +5,13 @@
 
 #include "binding/direct_buffer.h"
 #include "binding/field_cache.h"
+#include "binding/handle.h"
 #include "binding/natives.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
 
 namespace {
-
-inline Ms3dModel* modelOf(jlong handle) {
-    return reinterpret_cast<Ms3dModel*>(static_cast<uintptr_t>(handle));
-}
 
 // The memory of a RenderBuffer's FloatBuffer when it can take the group's 9
 // floats per triangle, else null (a buffer that is not direct, or too small).
@@ -27,13 +24,13 @@ float* groupFloats(JNIEnv* env, const Ms3dModel* model, jint group, jobject buff
 
 extern "C" {
 
-void ms3dSetupJoints(JNIEnv*, jobject, jlong handle) { setupMsJoints(modelOf(handle)); }
+void ms3dSetupJoints(JNIEnv*, jobject, jlong handle) { setupMsJoints(ms3dModelOf(handle)); }
 
-void ms3dSetFrame(JNIEnv*, jobject, jlong handle, jfloat frame) { setMsFrame(modelOf(handle), frame); }
+void ms3dSetFrame(JNIEnv*, jobject, jlong handle, jfloat frame) { setMsFrame(ms3dModelOf(handle), frame); }
 
 void ms3dFillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jobjectArray renderBuffers) {
     if (config == nullptr || renderBuffers == nullptr) return;
-    Ms3dModel* model = modelOf(handle);
+    Ms3dModel* model = ms3dModelOf(handle);
     MsFillOptions options;
     options.enableNormal = env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_NORMAL]) ? 1 : 0;
     options.enableShadow = env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_SHADOW]) ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "binding/field_cache.h"
+#include "binding/handle.h"
 #include "binding/natives.h"
 #include "ms3d/loader.h"
 
@@ -22,7 +23,7 @@ jint ms3dLoadModel(JNIEnv* env, jobject, jint length, jbyteArray data, jobject c
     int result = MS3D_OUT_OF_MEMORY;
     if (handle) {
         Ms3dModel* model = static_cast<Ms3dModel*>(calloc(1, sizeof(Ms3dModel)));
-        handle[0] = static_cast<jlong>(reinterpret_cast<uintptr_t>(model));
+        handle[0] = handleOf(model);
         if (model && (bytes || !data)) {
             // Reads are bounded by the array itself; length only gates the
             // optional sections.

@@ -5,14 +5,11 @@
 #include <cstring>
 
 #include "binding/direct_buffer.h"
+#include "binding/handle.h"
 #include "binding/natives.h"
 #include "ms3d/queries.h"
 
 namespace {
-
-Ms3dModel* modelOf(jlong handle) {
-    return reinterpret_cast<Ms3dModel*>(static_cast<uintptr_t>(handle));
-}
 
 bool holds(JNIEnv* env, jarray array, jsize n) { return array && env->GetArrayLength(array) >= n; }
 
@@ -31,18 +28,18 @@ void putVector(JNIEnv* env, jfloatArray out, const vector3f& v) {
 
 extern "C" {
 
-void ms3dSetDirtFlag(JNIEnv*, jobject, jlong handle, jint flag) { modelOf(handle)->dirtFlag = flag; }
+void ms3dSetDirtFlag(JNIEnv*, jobject, jlong handle, jint flag) { ms3dModelOf(handle)->dirtFlag = flag; }
 
-jfloat ms3dGetAnimationFps(JNIEnv*, jobject, jlong handle) { return modelOf(handle)->animationFps; }
+jfloat ms3dGetAnimationFps(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->animationFps; }
 
-jint ms3dGetTotalFrames(JNIEnv*, jobject, jlong handle) { return modelOf(handle)->totalFrames; }
+jint ms3dGetTotalFrames(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->totalFrames; }
 
 jint ms3dContainsAnimation(JNIEnv*, jobject, jlong handle) {
-    return ms3dHasAnimation(modelOf(handle));
+    return ms3dHasAnimation(ms3dModelOf(handle));
 }
 
 void ms3dGetTextureCoordsBuffer(JNIEnv* env, jobject, jlong handle, jint group, jobject buffer) {
-    const Ms3dGroup* g = ms3dGroupAt(modelOf(handle), group);
+    const Ms3dGroup* g = ms3dGroupAt(ms3dModelOf(handle), group);
     if (!g) return;
     const int64_t floats = 6 * static_cast<int64_t>(g->numTriangles);
     float* out = directFloatBuffer(env, buffer, floats);
@@ -50,17 +47,17 @@ void ms3dGetTextureCoordsBuffer(JNIEnv* env, jobject, jlong handle, jint group, 
     memcpy(out, g->texCoords, static_cast<size_t>(floats) * sizeof(float));
 }
 
-jint ms3dGetNumGroups(JNIEnv*, jobject, jlong handle) { return modelOf(handle)->numGroups; }
+jint ms3dGetNumGroups(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->numGroups; }
 
 jint ms3dGetNumTriangles(JNIEnv*, jobject, jlong handle, jint group) {
-    const Ms3dGroup* g = ms3dGroupAt(modelOf(handle), group);
+    const Ms3dGroup* g = ms3dGroupAt(ms3dModelOf(handle), group);
     return g ? g->numTriangles : 0;
 }
 
-jint ms3dGetNumMaterials(JNIEnv*, jobject, jlong handle) { return modelOf(handle)->numMaterials; }
+jint ms3dGetNumMaterials(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->numMaterials; }
 
 jbyte ms3dGetMaterialIndex(JNIEnv*, jobject, jlong handle, jint group) {
-    const Ms3dGroup* g = ms3dGroupAt(modelOf(handle), group);
+    const Ms3dGroup* g = ms3dGroupAt(ms3dModelOf(handle), group);
     return g ? static_cast<jbyte>(g->materialIndex) : 0;
 }
 
@@ -68,7 +65,7 @@ void ms3dGetMaterial(JNIEnv* env, jobject, jlong handle, jint material, jfloatAr
                      jfloatArray diffuse, jfloatArray specular, jfloatArray emissive,
                      jfloatArray shininess, jfloatArray transparency, jshortArray mode,
                      jbyteArray texture) {
-    const Ms3dMaterial* m = ms3dMaterialAt(modelOf(handle), material);
+    const Ms3dMaterial* m = ms3dMaterialAt(ms3dModelOf(handle), material);
     if (!m) return;
     if (!holds(env, ambient, 4) || !holds(env, diffuse, 4) || !holds(env, specular, 4) ||
         !holds(env, emissive, 4) || !holds(env, shininess, 1) || !holds(env, transparency, 1) ||
@@ -95,29 +92,29 @@ void ms3dGetMaterial(JNIEnv* env, jobject, jlong handle, jint material, jfloatAr
 }
 
 jint ms3dGetTransparencyMode(JNIEnv*, jobject, jlong handle) {
-    return modelOf(handle)->transparencyMode;
+    return ms3dModelOf(handle)->transparencyMode;
 }
 
-jfloat ms3dGetAlphaRef(JNIEnv*, jobject, jlong handle) { return modelOf(handle)->alphaRef; }
+jfloat ms3dGetAlphaRef(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->alphaRef; }
 
 void ms3dGetSphereCenter(JNIEnv* env, jobject, jlong handle, jfloatArray out) {
-    putVector(env, out, modelOf(handle)->sphereCenter);
+    putVector(env, out, ms3dModelOf(handle)->sphereCenter);
 }
 
 void ms3dGetSphereMax(JNIEnv* env, jobject, jlong handle, jfloatArray out) {
-    putVector(env, out, modelOf(handle)->boundsMax);
+    putVector(env, out, ms3dModelOf(handle)->boundsMax);
 }
 
 void ms3dGetSphereMin(JNIEnv* env, jobject, jlong handle, jfloatArray out) {
-    putVector(env, out, modelOf(handle)->boundsMin);
+    putVector(env, out, ms3dModelOf(handle)->boundsMin);
 }
 
-jfloat ms3dGetSphereRadius(JNIEnv*, jobject, jlong handle) { return modelOf(handle)->sphereRadius; }
+jfloat ms3dGetSphereRadius(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->sphereRadius; }
 
 jint ms3dIntersect(JNIEnv*, jobject, jlong, jfloatArray, jfloatArray) { return 0; }
 
 jint ms3dGetGroupTexture(JNIEnv* env, jobject, jlong handle, jint group, jbyteArray texture) {
-    const Ms3dMaterial* m = ms3dGroupMaterial(modelOf(handle), group);
+    const Ms3dMaterial* m = ms3dGroupMaterial(ms3dModelOf(handle), group);
     if (!m || !holds(env, texture, 128)) return 0;
     jbyte* out = env->GetByteArrayElements(texture, nullptr);
     if (!out) return 0;
@@ -127,7 +124,7 @@ jint ms3dGetGroupTexture(JNIEnv* env, jobject, jlong handle, jint group, jbyteAr
 }
 
 jint ms3dGetTextureInfo(JNIEnv* env, jobject, jlong handle, jint index, jbyteArray texture) {
-    const Ms3dTextureName* node = ms3dTextureAt(modelOf(handle), index);
+    const Ms3dTextureName* node = ms3dTextureAt(ms3dModelOf(handle), index);
     if (!node) return 0;
     // The name and its terminator must fit in the array.
     const size_t bytes = strlen(node->name) + 1;
@@ -139,6 +136,6 @@ jint ms3dGetTextureInfo(JNIEnv* env, jobject, jlong handle, jint index, jbyteArr
     return 1;
 }
 
-void ms3dReleaseModel(JNIEnv*, jobject, jlong handle) { ms3dFreeModel(modelOf(handle)); }
+void ms3dReleaseModel(JNIEnv*, jobject, jlong handle) { ms3dFreeModel(ms3dModelOf(handle)); }
 
 }  // extern "C"

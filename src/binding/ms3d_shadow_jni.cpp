@@ -3,14 +3,11 @@
 #include <cstdint>
 
 #include "binding/direct_buffer.h"
+#include "binding/handle.h"
 #include "binding/natives.h"
 #include "ms3d/shadow.h"
 
 namespace {
-
-inline Ms3dModel* modelOf(jlong handle) {
-    return reinterpret_cast<Ms3dModel*>(static_cast<uintptr_t>(handle));
-}
 
 // The direct memory of buffer and its room in whole floats (a ByteBuffer's
 // capacity counts bytes, a FloatBuffer's floats); null when not direct.
@@ -27,21 +24,21 @@ extern "C" {
 void ms3dGetShadowVertexBuffer(JNIEnv* env, jobject, jlong handle, jint group, jobject buffer) {
     int64_t floats = 0;
     float* out = floatsOf(env, buffer, &floats);
-    if (out != nullptr) getMsShadowVertices(modelOf(handle), group, out, floats);
+    if (out != nullptr) getMsShadowVertices(ms3dModelOf(handle), group, out, floats);
 }
 
 void ms3dGetShadowColorBuffer(JNIEnv* env, jobject, jlong handle, jint group, jobject buffer) {
     int64_t floats = 0;
     float* out = floatsOf(env, buffer, &floats);
-    if (out != nullptr) getMsShadowColors(modelOf(handle), group, out, floats);
+    if (out != nullptr) getMsShadowColors(ms3dModelOf(handle), group, out, floats);
 }
 
 void ms3dSetShadowHeight(JNIEnv*, jobject, jlong handle, jfloat height) {
-    setMsShadowHeight(modelOf(handle), height);
+    setMsShadowHeight(ms3dModelOf(handle), height);
 }
 
 void ms3dSetShadowParameters(JNIEnv*, jobject, jlong handle, jfloat colorScale, jfloat alphaScale) {
-    setMsShadowParameters(modelOf(handle), colorScale, alphaScale);
+    setMsShadowParameters(ms3dModelOf(handle), colorScale, alphaScale);
 }
 
 }  // extern "C"
