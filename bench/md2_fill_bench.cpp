@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "testing/md2_bench_models.h"
 
@@ -23,7 +24,7 @@ void BM_Md2Load(benchmark::State& state, const ModelBytes* source) {
     const Md2LoadOptions o = {1, 0, 1, 0};
     for (auto _ : state) {
         Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
-        const Md2LoadStatus s = md2LoadModelData(m, bytes.data(), static_cast<int32_t>(bytes.size()), &o);
+        const ModelLoadStatus s = md2LoadModelData(m, bytes.data(), static_cast<int32_t>(bytes.size()), &o);
         benchmark::DoNotOptimize(s);
         md2ReleaseModelData(m);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "testing/md2_writer.h"
 
@@ -81,7 +82,7 @@ struct LoadedModel {
         const std::vector<uint8_t>& b = source.bytes();
         Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
         const Md2LoadOptions o = {1, 0, 1, 0};
-        if (md2LoadModelData(m, b.data(), static_cast<int32_t>(b.size()), &o) == MD2_LOAD_OK)
+        if (md2LoadModelData(m, b.data(), static_cast<int32_t>(b.size()), &o) == MODEL_LOAD_OK)
             model = m;
         else
             md2ReleaseModelData(m);

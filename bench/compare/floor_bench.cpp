@@ -6,18 +6,16 @@
 #include <cstring>
 
 #include "compare_common.h"
+#include "io/little_endian.h"
 
 namespace compare {
 namespace {
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    if (at + 4 > b.size()) return 0;
-    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+    return at + 4 > b.size() ? 0 : loadLe32(b.data() + at);
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
-    if (at + 2 > b.size()) return 0;
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+    return at + 2 > b.size() ? 0 : loadLe16(b.data() + at);
 }
 
 void registerCopy(const std::string& name, size_t bytes) {

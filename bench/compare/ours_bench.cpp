@@ -9,6 +9,7 @@
 
 #include "compare_common.h"
 #include "testing/generated_models.h"
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/loader.h"
@@ -26,7 +27,7 @@ struct Md2Fixture {
     explicit Md2Fixture(const std::vector<uint8_t>& bytes) {
         model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
         const Md2LoadOptions options = {1, 0, 0, 0};
-        if (md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &options) != MD2_LOAD_OK) {
+        if (md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &options) != MODEL_LOAD_OK) {
             md2ReleaseModelData(model);
             model = nullptr;
             return;
@@ -166,11 +167,11 @@ void registerOurBenchmarks() {
             AllocationScope allocs;
             for (auto _ : state) {
                 Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
-                const Md2LoadStatus status =
+                const ModelLoadStatus status =
                     md2LoadModelData(model, file.bytes.data(), static_cast<int32_t>(file.bytes.size()), &options);
                 benchmark::DoNotOptimize(model->frames);
                 md2ReleaseModelData(model);
-                if (status != MD2_LOAD_OK) {
+                if (status != MODEL_LOAD_OK) {
                     state.SkipWithError("our MD2 loader rejected the file");
                     break;
                 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "compare_common.h"
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "math/lanes4.h"
 
@@ -190,7 +191,7 @@ void framesBench(benchmark::State& state, const ModelFile& file) {
     // The loader's own frames, for the comparison.
     Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
     const Md2LoadOptions options = {1, 0, 0, 0};
-    if (md2LoadModelData(model, file.bytes.data(), static_cast<int32_t>(file.bytes.size()), &options) != MD2_LOAD_OK) {
+    if (md2LoadModelData(model, file.bytes.data(), static_cast<int32_t>(file.bytes.size()), &options) != MODEL_LOAD_OK) {
         md2ReleaseModelData(model);
         state.SkipWithError("the loader rejected the file");
         return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "io/byte_reader.h"
 
-#include <cstring>
+#include "io/little_endian.h"
 
 extern "C" {
 
@@ -11,21 +11,16 @@ namespace {
 thread_local int32_t tDataSize = 0;
 thread_local int32_t tOverrun = 0;
 
-// True when n bytes can be read at the cursor. Written as a subtraction so
-// that neither a negative cursor nor a large n can wrap around.
+// True when n bytes can be read at the cursor (which must lie inside the
+// data: a negative cursor or one past the end reads nothing).
 inline bool canRead(int32_t n) {
-    if (gPosition < 0 || n < 0 || gPosition > tDataSize) return false;
-    return n <= tDataSize - gPosition;
+    if (gPosition < 0 || gPosition > tDataSize) return false;
+    return sectionFits(tDataSize - gPosition, n, 1);
 }
 
 inline void overrun() {
     tOverrun = 1;
     gPosition = tDataSize;
-}
-
-inline uint32_t take32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 }  // namespace
 
@@ -61,9 +56,9 @@ uint16_t readUnsignedShort(const uint8_t* data) {
         overrun();
         return 0;
     }
-    const uint8_t* p = data + gPosition;
+    const uint16_t value = loadLe16(data + gPosition);
     gPosition += 2;
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
+    return value;
 }
 
 int16_t readShort(const uint8_t* data) { return static_cast<int16_t>(readUnsignedShort(data)); }
@@ -73,10 +68,8 @@ int32_t readInt(const uint8_t* data) {
         overrun();
         return 0;
     }
-    uint32_t bits = take32(data + gPosition);
+    const int32_t value = loadLeInt32(data + gPosition);
     gPosition += 4;
-    int32_t value;
-    std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
@@ -85,10 +78,8 @@ float readFloat(const uint8_t* data) {
         overrun();
         return 0.0f;
     }
-    uint32_t bits = take32(data + gPosition);
+    const float value = loadLeFloat(data + gPosition);
     gPosition += 4;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 

@@ -47,4 +47,16 @@ void readString(const uint8_t* data, char* destination, int32_t length);
 
 }  // extern "C"
 
+// The section check of both loaders: true when count entries of entryBytes
+// bytes each fit in bytesLeft bytes (pass bytesRemaining() for the bytes
+// between the cursor and the end of the data). A negative count, a negative
+// number of bytes or an entry size below 1 never fits. The bytes left are
+// the end minus the cursor, never the cursor plus a length, and count is
+// compared with the number of whole entries those bytes hold, never
+// multiplied by the entry size: no value can overflow, whatever the file
+// holds.
+inline bool sectionFits(int64_t bytesLeft, int64_t count, int64_t entryBytes) {
+    return count >= 0 && entryBytes > 0 && bytesLeft >= 0 && count <= bytesLeft / entryBytes;
+}
+
 #endif

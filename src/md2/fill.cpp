@@ -5,6 +5,8 @@
 // (one pass over the corners). Nothing is allocated.
 #include "md2/md2_model.h"
 
+#include "math/box.h"
+#include "math/corners.h"
 #include "math/lanes4.h"
 
 namespace {
@@ -87,44 +89,28 @@ inline void blendScaled(float* out, const float* a, const float* b, float t, flo
     }
 }
 
-bool overlaps(const float* a, const float* b, int64_t floats) {
-    if (a == nullptr || b == nullptr) return false;
-    return a < b + floats && b < a + floats;
-}
-
-// The corners of positions (and normals) with one four-float copy each: the
-// fourth float lands where the next corner goes and is overwritten by it.
-// The last vertex is read from a padded copy (its fourth float lies past the
-// array) and the last triangle is written exactly.
+// The corners of positions (and normals) with one four-float copy each
+// (math/corners.h); the last triangle is written exactly.
 template <bool kNormals>
 void scatterWide(const Md2Model* model, float* vertex, float* normal) {
     using namespace lanes4;
     const int32_t n = model->numTriangles;
     const Md2Triangle* tri = model->triangles;
-    const float* pos = &model->currentVertices[0].x;
-    const float* nrm = &model->currentNormals[0].x;
-    const int32_t last = model->numVertices - 1;
-    const float padPos[4] = {pos[3 * last], pos[3 * last + 1], pos[3 * last + 2], 0.0f};
-    float padNrm[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (kNormals) {
-        padNrm[0] = nrm[3 * last];
-        padNrm[1] = nrm[3 * last + 1];
-        padNrm[2] = nrm[3 * last + 2];
-    }
+    const corners::PaddedRows pos(&model->currentVertices[0].x, model->numVertices);
+    const corners::PaddedRows nrm(&model->currentNormals[0].x, model->numVertices);
     for (int32_t i = 0; i + 1 < n; ++i) {
         for (int k = 0; k < 3; ++k) {
             const int32_t v = tri[i].vertexIndex[k];
             const int32_t at = 9 * i + 3 * k;
-            const bool inside = v < last;
-            f4store(vertex + at, f4load(inside ? pos + 3 * v : padPos));
-            if (kNormals) f4store(normal + at, f4load(inside ? nrm + 3 * v : padNrm));
+            f4store(vertex + at, pos.wide(v));
+            if (kNormals) f4store(normal + at, nrm.wide(v));
         }
     }
     for (int k = 0; k < 3; ++k) {
         const int32_t v = tri[n - 1].vertexIndex[k];
         const int32_t at = 9 * (n - 1) + 3 * k;
-        f4store3(vertex + at, f4load3(pos + 3 * v));
-        if (kNormals) f4store3(normal + at, f4load3(nrm + 3 * v));
+        f4store3(vertex + at, pos.exact(v));
+        if (kNormals) f4store3(normal + at, nrm.exact(v));
     }
 }
 
@@ -192,10 +178,7 @@ void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice) {
 }
 
 void md2SphereFromBounds(Md2Model* model) {
-    model->sphereRadius = 0.5f * vector3fDistance(model->boundsMin, model->boundsMax);
-    model->sphereCenter.x = 0.5f * (model->boundsMin.x + model->boundsMax.x);
-    model->sphereCenter.y = 0.5f * (model->boundsMin.y + model->boundsMax.y);
-    model->sphereCenter.z = 0.5f * (model->boundsMin.z + model->boundsMax.z);
+    box::sphereFromBox(model->boundsMin, model->boundsMax, &model->sphereCenter, &model->sphereRadius);
 }
 
 void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back,
@@ -242,7 +225,7 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
     if (enableNormal) md2BlendNormals(model, &c);
     float* normalOut = enableNormal ? normal : nullptr;
     if (vertex != nullptr && model->numTriangles >= 1 &&
-        !overlaps(vertex, normalOut, 9 * static_cast<int64_t>(model->numTriangles))) {
+        !corners::overlaps(vertex, normalOut, 9 * static_cast<int64_t>(model->numTriangles))) {
         if (normalOut != nullptr)
             scatterWide<true>(model, vertex, normalOut);
         else

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 // MD2 loading: header, skins, texture coordinates, triangles and frames, read
 // back to back from byte 68 (the header's section offsets are not used), then
-// the per-corner texture coordinates.
+// the per-corner texture coordinates (see md2/loader.h).
 //
-// Before anything is allocated from a count, the count is checked to be
-// non-negative and its section to fit in the bytes that remain; every index a
-// frame or triangle holds is checked while it is read, so the fills never test
-// an index from the file.
+// Each section reader returns a ModelLoadStatus; the spec'd load steps wrap
+// them and answer 1 or 0.
+#include "md2/loader.h"
+
 #include <cstdlib>
-#include <cstring>
 
 #include "io/byte_reader.h"
-#include "md2/md2_model.h"
+#include "io/little_endian.h"
+#include "io/zeroed.h"
+#include "math/box.h"
 
 namespace {
 
@@ -19,35 +20,48 @@ const int32_t kMagic = 0x32504449;  // "IDP2"
 const int32_t kVersion = 8;
 const int32_t kHeaderSize = 68;
 const int32_t kNumNormals = 162;
+const int64_t kSkinBytes = 64;
+const int64_t kTriangleBytes = 12;
+const int64_t kFrameHeaderBytes = 40;  // scale, translate, name
 
-// Zero-filled storage for count elements; never null for a count of 0, so that
-// a present pointer always means "loaded".
-template <typename T>
-T* allocZeroed(int64_t count) {
-    return static_cast<T*>(std::calloc(count > 0 ? static_cast<size_t>(count) : 1, sizeof(T)));
+inline int64_t texCoordBytes(int compressed) { return compressed ? 4 : 8; }
+inline int64_t frameVertexBytes(int compressed) { return compressed ? 4 : 13; }
+inline int64_t frameBytes(const Md2Model* model, int compressed) {
+    return kFrameHeaderBytes + static_cast<int64_t>(model->numVertices) * frameVertexBytes(compressed);
 }
 
-// A little-endian 32-bit float at p, assembled byte by byte.
-inline float floatAt(const uint8_t* p) {
-    const uint32_t bits = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+ModelLoadStatus readSkins(Md2Model* model, const uint8_t* data) {
+    if (!sectionFits(bytesRemaining(), model->numSkins, kSkinBytes)) return MODEL_LOAD_TOO_SHORT;
+    model->skins = allocZeroed<char>(static_cast<int64_t>(model->numSkins) * 65);
+    if (model->skins == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+    for (int32_t i = 0; i < model->numSkins; ++i) readString(data, model->skins + 65 * i, 64);
+    return MODEL_LOAD_OK;
 }
 
-// True when count entries of entrySize bytes lie between the cursor and the
-// end of the data (a negative count never does). Each load step checks its
-// own section, so that none allocates from an unchecked count even when it is
-// called on its own.
-bool sectionFits(int64_t count, int64_t entrySize) {
-    return count >= 0 && count <= bytesRemaining() / entrySize;
+ModelLoadStatus readTexCoords(Md2Model* model, const uint8_t* data, int compressed) {
+    if (!sectionFits(bytesRemaining(), model->numTexCoords, texCoordBytes(compressed)))
+        return MODEL_LOAD_TOO_SHORT;
+    model->texCoords = allocZeroed<Md2TexCoord>(model->numTexCoords);
+    if (model->texCoords == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+    for (int32_t i = 0; i < model->numTexCoords; ++i) {
+        Md2TexCoord& tc = model->texCoords[i];
+        if (compressed) {
+            const int16_t s = readShort(data);
+            const int16_t t = readShort(data);
+            tc.u = static_cast<float>(s) / static_cast<float>(model->skinWidth);
+            tc.v = static_cast<float>(t) / static_cast<float>(model->skinHeight);
+        } else {
+            tc.u = readFloat(data);
+            tc.v = readFloat(data);
+        }
+    }
+    return MODEL_LOAD_OK;
 }
 
-Md2LoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
-    if (!sectionFits(model->numTriangles, 12)) return MD2_LOAD_TOO_SHORT;
+ModelLoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
+    if (!sectionFits(bytesRemaining(), model->numTriangles, kTriangleBytes)) return MODEL_LOAD_TOO_SHORT;
     model->triangles = allocZeroed<Md2Triangle>(model->numTriangles);
-    if (model->triangles == nullptr) return MD2_LOAD_OUT_OF_MEMORY;
+    if (model->triangles == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     for (int32_t i = 0; i < model->numTriangles; ++i) {
         int32_t vertex[3], texCoord[3];
         for (int k = 0; k < 3; ++k) vertex[k] = readUnsignedShort(data);
@@ -56,7 +70,7 @@ Md2LoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
         // outside its arrays (the rest stay 0, inside every allocation).
         for (int k = 0; k < 3; ++k) {
             if (vertex[k] >= model->numVertices || texCoord[k] >= model->numTexCoords)
-                return MD2_LOAD_BAD_INDEX;
+                return MODEL_LOAD_BAD_INDEX;
         }
         Md2Triangle& t = model->triangles[i];
         for (int k = 0; k < 3; ++k) {
@@ -64,19 +78,22 @@ Md2LoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
             t.texCoordIndex[k] = texCoord[k];
         }
     }
-    return MD2_LOAD_OK;
+    return MODEL_LOAD_OK;
 }
 
-Md2LoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
-                         int regionFrame) {
-    if (model->numFrames < 1) return MD2_LOAD_NO_FRAMES;
-    if (model->numVertices < 0) return MD2_LOAD_BAD_COUNT;
-    if (!sectionFits(model->numFrames, 40 + static_cast<int64_t>(model->numVertices) * (compressed ? 4 : 13)))
-        return MD2_LOAD_TOO_SHORT;
-    if (regionFrame < 0 || regionFrame >= model->numFrames) return MD2_LOAD_BAD_REGION_FRAME;
+// The frames; a region frame outside them is reported with its own status
+// (MD2_SECTION_REGION for the caller).
+ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
+                           int regionFrame) {
+    if (model->numFrames < 1) return MODEL_LOAD_NO_FRAMES;
+    if (model->numVertices < 0) return MODEL_LOAD_BAD_COUNT;
+    if (!sectionFits(bytesRemaining(), model->numFrames, frameBytes(model, compressed)))
+        return MODEL_LOAD_TOO_SHORT;
+    if (regionFrame < 0 || regionFrame >= model->numFrames) return MODEL_LOAD_BAD_REGION_FRAME;
     model->frames = allocZeroed<Md2Frame>(model->numFrames);
-    if (model->frames == nullptr) return MD2_LOAD_OUT_OF_MEMORY;
+    if (model->frames == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     const float normalSign = reverseNormal ? -1.0f : 1.0f;
+    const int64_t entrySize = frameVertexBytes(compressed);
     for (int32_t f = 0; f < model->numFrames; ++f) {
         Md2Frame& frame = model->frames[f];
         vector3f scale, translate;
@@ -89,14 +106,12 @@ Md2LoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, i
         readString(data, frame.name, 16);
         frame.vertices = allocZeroed<vector3f>(model->numVertices);
         frame.normals = allocZeroed<vector3f>(model->numVertices);
-        if (frame.vertices == nullptr || frame.normals == nullptr) return MD2_LOAD_OUT_OF_MEMORY;
-        vector3f max = {-65535.0f, -65535.0f, -65535.0f};
-        vector3f min = {65535.0f, 65535.0f, 65535.0f};
-        // The vertex block is decoded straight from the bytes once it is known
-        // to lie inside the data; the cursor then moves past it.
-        const int64_t entrySize = compressed ? 4 : 13;
-        if (static_cast<int64_t>(model->numVertices) * entrySize > bytesRemaining())
-            return MD2_LOAD_TOO_SHORT;
+        if (frame.vertices == nullptr || frame.normals == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+        lanes4::f4 max = lanes4::f4splat(-65535.0f);
+        lanes4::f4 min = lanes4::f4splat(65535.0f);
+        // The vertex block lies inside the data (the whole section was
+        // checked above): it is decoded straight from the bytes and the cursor
+        // then moves past it.
         const uint8_t* entry = data + getPosition();
         for (int32_t v = 0; v < model->numVertices; ++v, entry += entrySize) {
             float X, Y, Z;
@@ -105,48 +120,85 @@ Md2LoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, i
                 Y = translate.y + scale.y * static_cast<float>(entry[1]);
                 Z = translate.z + scale.z * static_cast<float>(entry[2]);
             } else {
-                X = floatAt(entry);
-                Y = floatAt(entry + 4);
-                Z = floatAt(entry + 8);
+                X = loadLeFloat(entry);
+                Y = loadLeFloat(entry + 4);
+                Z = loadLeFloat(entry + 8);
             }
             vector3f& p = frame.vertices[v];
             p.x = X;
             p.y = Z;
             p.z = -Y;
             const int32_t index = entry[entrySize - 1];
-            if (index >= kNumNormals) return MD2_LOAD_BAD_INDEX;
+            if (index >= kNumNormals) return MODEL_LOAD_BAD_INDEX;
             const float* n = aVertexMormals[index];
             vector3f& out = frame.normals[v];
             out.x = n[0];
             out.y = n[2];
             out.z = normalSign * n[1];
-            // A component replaces the maximum when greater, and the minimum
-            // unless greater.
-            if (p.x > max.x) max.x = p.x;
-            if (!(p.x > min.x)) min.x = p.x;
-            if (p.y > max.y) max.y = p.y;
-            if (!(p.y > min.y)) min.y = p.y;
-            if (p.z > max.z) max.z = p.z;
-            if (!(p.z > min.z)) min.z = p.z;
+            box::foldPointFirst(min, max, lanes4::f4make(p.x, p.y, p.z, 0.0f));
         }
         setPosition(getPosition() + static_cast<int32_t>(static_cast<int64_t>(model->numVertices) * entrySize));
-        vector3fSet(&min, &frame.min);
-        vector3fSet(&max, &frame.max);
+        frame.min = vector3f{lanes4::f4lane(min, 0), lanes4::f4lane(min, 1), lanes4::f4lane(min, 2)};
+        frame.max = vector3f{lanes4::f4lane(max, 0), lanes4::f4lane(max, 1), lanes4::f4lane(max, 2)};
     }
     vector3fSet(&model->frames[regionFrame].max, &model->boundsMax);
     vector3fSet(&model->frames[regionFrame].min, &model->boundsMin);
     model->regionSize.x = model->boundsMax.x - model->boundsMin.x;
     model->regionSize.y = model->boundsMax.y - model->boundsMin.y;
     model->regionSize.z = model->boundsMax.z - model->boundsMin.z;
-    return MD2_LOAD_OK;
+    return MODEL_LOAD_OK;
 }
 
-// Takes count entries of entrySize bytes off *remaining; false when they do
-// not fit. Division form, so no product can overflow.
-bool fits(int64_t* remaining, int64_t count, int64_t entrySize) {
-    if (count > *remaining / entrySize) return false;
-    *remaining -= count * entrySize;
+ModelLoadStatus buildTexCoordBuffer(Md2Model* model) {
+    float* out = allocZeroed<float>(static_cast<int64_t>(model->numTriangles) * 6);
+    if (out == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+    std::free(model->triangleTexCoords);
+    model->triangleTexCoords = out;
+    for (int32_t i = 0; i < model->numTriangles; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const Md2TexCoord& tc = model->texCoords[model->triangles[i].texCoordIndex[k]];
+            out[6 * i + 2 * k] = tc.u;
+            out[6 * i + 2 * k + 1] = tc.v;
+        }
+    }
+    return MODEL_LOAD_OK;
+}
+
+// Records why and where the load stopped and returns the status.
+ModelLoadStatus report(Md2Model* model, ModelLoadStatus status, Md2LoadSection section) {
+    model->loadReport.status = status;
+    model->loadReport.section = status == MODEL_LOAD_OK ? MD2_SECTION_NONE : section;
+    return status;
+}
+
+// Takes count entries of entryBytes off *remaining; false when they do not
+// fit.
+bool take(int64_t* remaining, int64_t count, int64_t entryBytes) {
+    if (!sectionFits(*remaining, count, entryBytes)) return false;
+    *remaining -= count * entryBytes;
     return true;
+}
+
+// Every count is non-negative and every section fits in the bytes after the
+// header, checked before anything is allocated or read.
+ModelLoadStatus checkSections(Md2Model* model, int compressed, int32_t regionFrame, Md2LoadSection* at) {
+    *at = MD2_SECTION_HEADER;
+    if (model->numSkins < 0 || model->numVertices < 0 || model->numTexCoords < 0 ||
+        model->numTriangles < 0 || model->numFrames < 0)
+        return MODEL_LOAD_BAD_COUNT;
+    int64_t remaining = bytesRemaining();
+    *at = MD2_SECTION_SKINS;
+    if (!take(&remaining, model->numSkins, kSkinBytes)) return MODEL_LOAD_TOO_SHORT;
+    *at = MD2_SECTION_TEX_COORDS;
+    if (!take(&remaining, model->numTexCoords, texCoordBytes(compressed))) return MODEL_LOAD_TOO_SHORT;
+    *at = MD2_SECTION_TRIANGLES;
+    if (!take(&remaining, model->numTriangles, kTriangleBytes)) return MODEL_LOAD_TOO_SHORT;
+    *at = MD2_SECTION_FRAMES;
+    if (model->numFrames == 0) return MODEL_LOAD_NO_FRAMES;
+    if (!take(&remaining, model->numFrames, frameBytes(model, compressed))) return MODEL_LOAD_TOO_SHORT;
+    *at = MD2_SECTION_REGION;
+    if (regionFrame < 0 || regionFrame >= model->numFrames) return MODEL_LOAD_BAD_REGION_FRAME;
+    return MODEL_LOAD_OK;
 }
 
 }  // namespace
@@ -165,126 +217,88 @@ int loadMdHeader(Md2Model* model, const uint8_t* data) {
 }
 
 int loadMdSkin(Md2Model* model, const uint8_t* data) {
-    if (model == nullptr || data == nullptr || !sectionFits(model->numSkins, 64)) return 0;
-    model->skins = allocZeroed<char>(static_cast<int64_t>(model->numSkins) * 65);
-    if (model->skins == nullptr) return 0;
-    for (int32_t i = 0; i < model->numSkins; ++i) readString(data, model->skins + 65 * i, 64);
-    return 1;
+    if (model == nullptr || data == nullptr) return 0;
+    return readSkins(model, data) == MODEL_LOAD_OK ? 1 : 0;
 }
 
 int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed) {
-    if (model == nullptr || data == nullptr || !sectionFits(model->numTexCoords, compressed ? 4 : 8))
-        return 0;
-    model->texCoords = allocZeroed<Md2TexCoord>(model->numTexCoords);
-    if (model->texCoords == nullptr) return 0;
-    for (int32_t i = 0; i < model->numTexCoords; ++i) {
-        Md2TexCoord& tc = model->texCoords[i];
-        if (compressed) {
-            const int16_t s = readShort(data);
-            const int16_t t = readShort(data);
-            tc.u = static_cast<float>(s) / static_cast<float>(model->skinWidth);
-            tc.v = static_cast<float>(t) / static_cast<float>(model->skinHeight);
-        } else {
-            tc.u = readFloat(data);
-            tc.v = readFloat(data);
-        }
-    }
-    return 1;
+    if (model == nullptr || data == nullptr) return 0;
+    return readTexCoords(model, data, compressed) == MODEL_LOAD_OK ? 1 : 0;
 }
 
 int loadMdTriangles(Md2Model* model, const uint8_t* data) {
     if (model == nullptr || data == nullptr) return 0;
-    return readTriangles(model, data) == MD2_LOAD_OK ? 1 : 0;
+    return readTriangles(model, data) == MODEL_LOAD_OK ? 1 : 0;
 }
 
 int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
                  int regionFrame) {
     if (model == nullptr || data == nullptr) return 0;
-    return readFrames(model, data, compressed, reverseNormal, regionFrame) == MD2_LOAD_OK ? 1 : 0;
+    return readFrames(model, data, compressed, reverseNormal, regionFrame) == MODEL_LOAD_OK ? 1 : 0;
 }
 
 int initMdTexCoordBuffer(Md2Model* model) {
     if (model == nullptr) return 0;
-    float* out = allocZeroed<float>(static_cast<int64_t>(model->numTriangles) * 6);
-    if (out == nullptr) return 0;
-    std::free(model->triangleTexCoords);
-    model->triangleTexCoords = out;
-    for (int32_t i = 0; i < model->numTriangles; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            const Md2TexCoord& tc = model->texCoords[model->triangles[i].texCoordIndex[k]];
-            out[6 * i + 2 * k] = tc.u;
-            out[6 * i + 2 * k + 1] = tc.v;
-        }
-    }
-    return 1;
+    return buildTexCoordBuffer(model) == MODEL_LOAD_OK ? 1 : 0;
 }
 
-Md2LoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size,
-                               const Md2LoadOptions* options) {
-    if (model == nullptr || options == nullptr) return MD2_LOAD_OUT_OF_MEMORY;
+ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size,
+                                 const Md2LoadOptions* options) {
+    if (model == nullptr) return MODEL_LOAD_NULL_ARGUMENT;
+    if (options == nullptr) return report(model, MODEL_LOAD_NULL_ARGUMENT, MD2_SECTION_HEADER);
     if (data == nullptr) size = 0;
     setDataSize(size);
     setPosition(0);
-    if (bytesRemaining() < 4) return MD2_LOAD_TOO_SHORT;
+    if (bytesRemaining() < 4) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
     model->ident = readInt(data);
-    if (model->ident != kMagic) return MD2_LOAD_BAD_MAGIC;
-    if (bytesRemaining() < 4) return MD2_LOAD_TOO_SHORT;
+    if (model->ident != kMagic) return report(model, MODEL_LOAD_BAD_MAGIC, MD2_SECTION_HEADER);
+    if (bytesRemaining() < 4) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
     model->version = readInt(data);
-    if (model->version != kVersion) return MD2_LOAD_BAD_VERSION;
-    if (bytesRemaining() < kHeaderSize - 8) return MD2_LOAD_TOO_SHORT;
+    if (model->version != kVersion) return report(model, MODEL_LOAD_BAD_VERSION, MD2_SECTION_HEADER);
+    if (bytesRemaining() < kHeaderSize - 8) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
     loadMdHeader(model, data);
 
-    if (model->numSkins < 0 || model->numVertices < 0 || model->numTexCoords < 0 ||
-        model->numTriangles < 0 || model->numFrames < 0)
-        return MD2_LOAD_BAD_COUNT;
     const int compressed = options->compressed != 0;
-    int64_t remaining = bytesRemaining();
-    if (!fits(&remaining, model->numSkins, 64) ||
-        !fits(&remaining, model->numTexCoords, compressed ? 4 : 8) ||
-        !fits(&remaining, model->numTriangles, 12))
-        return MD2_LOAD_TOO_SHORT;
-    if (model->numFrames == 0) return MD2_LOAD_NO_FRAMES;
-    if (!fits(&remaining, model->numFrames,
-              40 + static_cast<int64_t>(model->numVertices) * (compressed ? 4 : 13)))
-        return MD2_LOAD_TOO_SHORT;
-    if (options->regionFrame < 0 || options->regionFrame >= model->numFrames)
-        return MD2_LOAD_BAD_REGION_FRAME;
+    Md2LoadSection at = MD2_SECTION_HEADER;
+    ModelLoadStatus status = checkSections(model, compressed, options->regionFrame, &at);
+    if (status != MODEL_LOAD_OK) return report(model, status, at);
 
-    if (!loadMdSkin(model, data) || !loadMdTexCoord(model, data, compressed))
-        return MD2_LOAD_OUT_OF_MEMORY;
-    Md2LoadStatus status = readTriangles(model, data);
-    if (status != MD2_LOAD_OK) return status;
+    if ((status = readSkins(model, data)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_SKINS);
+    if ((status = readTexCoords(model, data, compressed)) != MODEL_LOAD_OK)
+        return report(model, status, MD2_SECTION_TEX_COORDS);
+    if ((status = readTriangles(model, data)) != MODEL_LOAD_OK)
+        return report(model, status, MD2_SECTION_TRIANGLES);
     status = readFrames(model, data, compressed, options->reverseNormal, options->regionFrame);
-    if (status != MD2_LOAD_OK) return status;
+    if (status != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_FRAMES);
 
     model->dirtFlag = 1;
     model->boundsDirtFlag = 1;
     model->currentVertices = allocZeroed<vector3f>(model->numVertices);
     model->currentNormals = allocZeroed<vector3f>(model->numVertices);
     if (model->currentVertices == nullptr || model->currentNormals == nullptr)
-        return MD2_LOAD_OUT_OF_MEMORY;
-    if (!initMdTexCoordBuffer(model)) return MD2_LOAD_OUT_OF_MEMORY;
+        return report(model, MODEL_LOAD_OUT_OF_MEMORY, MD2_SECTION_BUFFERS);
+    if ((status = buildTexCoordBuffer(model)) != MODEL_LOAD_OK)
+        return report(model, status, MD2_SECTION_BUFFERS);
     model->shadowHeight = 0.5f;
     model->shadowColorScale = 0.8f;
     model->shadowAlphaScale = 1.0f;
-    if (!initMdShadowColorBuffer(model, options->enableShadow)) return MD2_LOAD_OUT_OF_MEMORY;
-    // Every section was checked to fit, so nothing can have overrun.
-    return readOverrun() ? MD2_LOAD_TOO_SHORT : MD2_LOAD_OK;
+    if (!initMdShadowColorBuffer(model, options->enableShadow))
+        return report(model, MODEL_LOAD_OUT_OF_MEMORY, MD2_SECTION_BUFFERS);
+    return report(model, MODEL_LOAD_OK, MD2_SECTION_NONE);
 }
 
-const char* md2LoadStatusName(Md2LoadStatus status) {
-    switch (status) {
-        case MD2_LOAD_OK: return "ok";
-        case MD2_LOAD_TOO_SHORT: return "too short";
-        case MD2_LOAD_BAD_MAGIC: return "bad magic";
-        case MD2_LOAD_BAD_VERSION: return "bad version";
-        case MD2_LOAD_BAD_COUNT: return "bad count";
-        case MD2_LOAD_BAD_INDEX: return "bad index";
-        case MD2_LOAD_NO_FRAMES: return "no frames";
-        case MD2_LOAD_BAD_REGION_FRAME: return "bad region frame";
-        case MD2_LOAD_OUT_OF_MEMORY: return "out of memory";
+const char* md2LoadSectionName(int32_t section) {
+    switch (section) {
+        case MD2_SECTION_NONE: return "none";
+        case MD2_SECTION_HEADER: return "header";
+        case MD2_SECTION_SKINS: return "skins";
+        case MD2_SECTION_TEX_COORDS: return "texture coordinates";
+        case MD2_SECTION_TRIANGLES: return "triangles";
+        case MD2_SECTION_FRAMES: return "frames";
+        case MD2_SECTION_REGION: return "region frame";
+        case MD2_SECTION_BUFFERS: return "render buffers";
+        default: return "unknown";
     }
-    return "unknown";
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The MD2 model record, its sub-records and the plain C++ core of the MD2
-// subsystem. The JNI glue in binding/md2_jni.cpp and binding/md2_fit_jni.cpp
+// subsystem apart from loading (md2/loader.h). The JNI glue in binding/md2_jni.cpp and binding/md2_fit_jni.cpp
 // only unpacks Java arguments and calls the functions declared here, which
 // work on pointers and sizes and run without a JVM.
 //
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "io/load_status.h"
 #include "model_geometry.h"
 
 extern "C" {
@@ -73,6 +74,7 @@ struct Md2Model {
     float shadowHeight;
     float shadowColorScale;
     float shadowAlphaScale;
+    ModelLoadReport loadReport;  // why and where the load stopped (md2/loader.h)
 };
 
 // The 162 unit normals of the MD2 format in their standard order, in the
@@ -81,52 +83,8 @@ extern const float aVertexMormals[162][3];
 // Corner order of the region quad's two triangles: 0, 1, 3, 1, 2, 3.
 extern const int32_t aRegionVertex[6];
 
-// ---- Loading ----------------------------------------------------------------
+// ---- Shadow colours and release ---------------------------------------------
 
-// Why a load was rejected. MD2_LOAD_OK is success.
-enum Md2LoadStatus {
-    MD2_LOAD_OK = 0,
-    MD2_LOAD_TOO_SHORT,           // the data end before the header or a section
-    MD2_LOAD_BAD_MAGIC,           // not "IDP2"
-    MD2_LOAD_BAD_VERSION,         // not 8
-    MD2_LOAD_BAD_COUNT,           // a negative count
-    MD2_LOAD_BAD_INDEX,           // triangle index or normal index outside its table
-    MD2_LOAD_NO_FRAMES,           // numFrames is 0
-    MD2_LOAD_BAD_REGION_FRAME,    // regionFrame outside 0 .. numFrames - 1
-    MD2_LOAD_OUT_OF_MEMORY
-};
-
-// Options of a load, as Java's Config gives them.
-struct Md2LoadOptions {
-    int32_t compressed;     // non-zero: standard variant; zero: float variant
-    int32_t reverseNormal;  // non-zero: normals stored as (nx, nz, -ny)
-    int32_t enableShadow;   // non-zero: build the shadow colours
-    int32_t regionFrame;    // frame whose box gives the bounds and regionSize
-};
-
-// Fills a zero-filled record from size bytes at data. Reads only inside the
-// data; checks counts against the bytes that remain before allocating; rejects
-// bad indices, a file without frames and a region frame outside the frames.
-// On rejection the record keeps what was read and allocated so far (release it
-// with md2ReleaseModelData). The byte reader's cursor is used (one load per
-// thread at a time).
-Md2LoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size,
-                               const Md2LoadOptions* options);
-// A short English name of a status, e.g. "too short".
-const char* md2LoadStatusName(Md2LoadStatus status);
-
-// Load steps. They read at the byte reader's cursor and return 1, or 0 when
-// the record or the byte pointer is null, memory runs out or the data are
-// rejected (a section longer than the bytes left or with a negative count, bad
-// index, normal index, region frame). Each checks its own section before it
-// allocates; a rejected triangle is not stored.
-int loadMdHeader(Md2Model* model, const uint8_t* data);
-int loadMdSkin(Md2Model* model, const uint8_t* data);
-int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed);
-int loadMdTriangles(Md2Model* model, const uint8_t* data);
-int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
-                 int regionFrame);
-int initMdTexCoordBuffer(Md2Model* model);
 // Rebuilds shadowColors from frame 0 when enable is non-zero (returns 1 also
 // when enable is zero); 0 for a null record, a model without frame 0 or no
 // memory (the old colours are then kept).

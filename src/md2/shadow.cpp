@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/zeroed.h"
 #include "md2/md2_model.h"
 
 extern "C" {
@@ -18,7 +19,7 @@ int initMdShadowColorBuffer(Md2Model* model, int enable) {
         (model->frames == nullptr || model->numFrames < 1 || model->frames[0].vertices == nullptr))
         return 0;
     const int32_t n = model->numTriangles;
-    float* colors = static_cast<float*>(std::calloc(n > 0 ? static_cast<size_t>(n) * 12 : 1, sizeof(float)));
+    float* colors = allocZeroed<float>(static_cast<int64_t>(n) * 12);
     if (colors == nullptr) return 0;
     std::free(model->shadowColors);
     model->shadowColors = colors;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testing/generated_models.h"
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/loader.h"
@@ -238,7 +239,7 @@ struct Md2Record {
     explicit Md2Record(const std::vector<uint8_t>& bytes) {
         model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
         const Md2LoadOptions options = {1, 0, 0, 0};
-        if (md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &options) != MD2_LOAD_OK) {
+        if (md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &options) != MODEL_LOAD_OK) {
             md2ReleaseModelData(model);
             model = nullptr;
         }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
 #include "testing/md2_writer.h"
@@ -94,7 +95,7 @@ TEST(Md2Fill, FrameChoiceAndWeight) {
         {-1.0f, 0, -1, 1.0f}, {-3.7f, 0, -1, 1.0f}, {-inf, 0, -1, 1.0f}, {nan, 0, -1, 1.0f},
     };
     Loaded l(md2w::write(fiveFrames()), options(false));
-    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    ASSERT_EQ(l.status, MODEL_LOAD_OK);
     for (const Case& c : cases) {
         const Md2FrameChoice choice = md2ChooseFrames(l.model, c.position);
         EXPECT_EQ(choice.a, &l.model->frames[c.a]) << c.position;
@@ -134,7 +135,7 @@ TEST(Md2Fill, OneFrameModelShowsThatFrame) {
     md2w::Model m = fiveFrames();
     m.frames.resize(1);
     Loaded l(md2w::write(m), options(false));
-    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    ASSERT_EQ(l.status, MODEL_LOAD_OK);
     Streams s;
     l.model->currentFrame = 0.7f;
     md2FillFrame(l.model, 1, 0.0f, 0.0f, s.vertex.data(), s.normal.data());
@@ -255,7 +256,7 @@ TEST(Md2Fill, UnscaledAxesAreCopiedBitForBit) {
     f.vertices = {{snan, -snan, snan, 0}, {1, 2, 3, 0}};  // stored (snan, snan, snan)
     src.frames = {f};
     Loaded l(md2w::write(src), options(false));
-    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    ASSERT_EQ(l.status, MODEL_LOAD_OK);
     Md2Model& m = *l.model;
     auto bitsOf = [](float v) {
         uint32_t b;

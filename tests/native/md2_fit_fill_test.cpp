@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
 #include "testing/md2_writer.h"
@@ -74,7 +75,7 @@ TEST(Md2FitFill, FitMappingAndShadowPlane) {
     };
     for (const Case& c : cases) {
         Loaded l(md2w::write(fitModel()), options(false));
-        ASSERT_EQ(l.status, MD2_LOAD_OK);
+        ASSERT_EQ(l.status, MODEL_LOAD_OK);
         Out out;
         out.fill(l.model, fitOptions(c.width, c.height, c.scale));
         for (int k = 0; k < 3; ++k) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
 #include "testing/md2_writer.h"
@@ -39,7 +40,7 @@ float blended(float w, float c, float n) { return (w * c) + ((1.0f - w) * n); }
 
 TEST(Md2FrameSearch, InterpolatedExtremes) {
     Loaded l(md2w::write(fourFrames()), options(false));
-    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    ASSERT_EQ(l.status, MODEL_LOAD_OK);
     const Md2Model* m = l.model;
     int32_t index = -1;
     // Frame 2.25: 0.75 of frame 2 + 0.25 of frame 3. x: 7, -3, 6 -> max vertex 0.
@@ -106,7 +107,7 @@ TEST(Md2FrameSearch, FrameAtWhichAVertexReachesACoordinate) {
         std::vector<std::vector<vector3f>> frames;
         for (float x : c.xs) frames.push_back({{x, -x, 2 * x}});
         Loaded l(md2w::write(framesOf(frames)), options(false));
-        ASSERT_EQ(l.status, MD2_LOAD_OK);
+        ASSERT_EQ(l.status, MODEL_LOAD_OK);
         EXPECT_FLOAT_EQ(md2FindFrame(l.model, 0, 0, c.target), c.frame) << c.target;
         // The same sequence doubled on z gives the same frames.
         EXPECT_FLOAT_EQ(md2FindFrame(l.model, 2, 0, 2 * c.target), c.frame) << c.target;

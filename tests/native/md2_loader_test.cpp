@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "io/byte_reader.h"
+#include "io/zeroed.h"
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
 #include "testing/md2_writer.h"
@@ -41,7 +43,7 @@ md2w::Model oneFrame(bool compressed, std::vector<md2w::Vertex> vertices) {
 TEST(Md2Loader, SampleModelRecord) {
     for (bool compressed : {true, false}) {
         Loaded l(md2w::write(md2w::sampleModel(compressed)), options(compressed));
-        ASSERT_EQ(l.status, MD2_LOAD_OK) << compressed;
+        ASSERT_EQ(l.status, MODEL_LOAD_OK) << compressed;
         const Md2Model& m = *l.model;
         EXPECT_EQ(m.ident, 0x32504449);
         EXPECT_EQ(m.version, 8);
@@ -98,7 +100,7 @@ TEST(Md2Loader, PositionDecodingAndAxes) {
         m.frames[0].scale = c.scale;
         m.frames[0].translate = c.translate;
         Loaded l(md2w::write(m), options(c.compressed));
-        ASSERT_EQ(l.status, MD2_LOAD_OK);
+        ASSERT_EQ(l.status, MODEL_LOAD_OK);
         expectVec(l.model->frames[0].vertices[0], c.x, c.y, c.z);
     }
 }
@@ -130,7 +132,7 @@ TEST(Md2Loader, NormalsAreSwizzledAndReversedOnRequest) {
         for (bool reverse : {false, true}) {
             md2w::Model m = oneFrame(compressed, {{0, 0, 0, 0}, {0, 0, 0, 3}, {0, 0, 0, 161}});
             Loaded l(md2w::write(m), options(compressed, reverse));
-            ASSERT_EQ(l.status, MD2_LOAD_OK);
+            ASSERT_EQ(l.status, MODEL_LOAD_OK);
             const int indices[] = {0, 3, 161};
             for (int v = 0; v < 3; ++v) {
                 const auto& n = table[indices[v]];
@@ -147,7 +149,7 @@ TEST(Md2Loader, TextureCoordinateDivision) {
     m.skinHeight = 32;
     m.texCoords = {{32, 16}, {-1, 8}, {64, -32768}, {3, 3}};  // -1 is written as 0xFFFF
     Loaded l(md2w::write(m), options(true));
-    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    ASSERT_EQ(l.status, MODEL_LOAD_OK);
     const Md2TexCoord* t = l.model->texCoords;
     EXPECT_EQ(t[0].u, 0.5f);
     EXPECT_EQ(t[0].v, 0.5f);
@@ -161,7 +163,7 @@ TEST(Md2Loader, TextureCoordinateDivision) {
     md2w::Model f = md2w::sampleModel(false);
     f.texCoords = {{0.3f, -7.25f}, {1, 0}, {1, 1}, {0, 1}};
     Loaded lf(md2w::write(f), options(false));
-    ASSERT_EQ(lf.status, MD2_LOAD_OK);
+    ASSERT_EQ(lf.status, MODEL_LOAD_OK);
     EXPECT_EQ(lf.model->texCoords[0].u, 0.3f);
     EXPECT_EQ(lf.model->texCoords[0].v, -7.25f);
 }
@@ -173,7 +175,7 @@ TEST(Md2Loader, FrameBoxesAndRegionFrame) {
     m.frames.push_back(tall);
     for (int region : {0, 2}) {
         Loaded l(md2w::write(m), options(false, false, false, region));
-        ASSERT_EQ(l.status, MD2_LOAD_OK);
+        ASSERT_EQ(l.status, MODEL_LOAD_OK);
         const Md2Frame& f2 = l.model->frames[2];
         // Stored (x, z, -y): x -5..2, y -1..40, z -3..8.
         expectVec(f2.min, -5, -1, -3);
@@ -188,7 +190,7 @@ TEST(Md2Loader, FrameBoxesAndRegionFrame) {
 TEST(Md2Loader, FrameWithoutVerticesKeepsTheSeedBox) {
     md2w::Model m = oneFrame(true, {});
     Loaded l(md2w::write(m), options());
-    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    ASSERT_EQ(l.status, MODEL_LOAD_OK);
     expectVec(l.model->frames[0].min, 65535, 65535, 65535);
     expectVec(l.model->frames[0].max, -65535, -65535, -65535);
     expectVec(l.model->regionSize, -131070, -131070, -131070);
@@ -200,7 +202,7 @@ TEST(Md2Loader, FullWidthNamesAndIgnoredOffsets) {
     m.frames[0].name = std::string(16, 'f');
     m.offsets = std::array<int32_t, 6>{{-1, 999999, 0, 12, -40, 7}};
     Loaded l(md2w::write(m), options());
-    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    ASSERT_EQ(l.status, MODEL_LOAD_OK);
     EXPECT_EQ(std::string(l.model->skins), std::string(64, 's'));
     EXPECT_STREQ(l.model->skins + 65, "second");
     EXPECT_EQ(std::string(l.model->frames[0].name), std::string(16, 'f'));
@@ -221,45 +223,46 @@ TEST(Md2Loader, RejectedFiles) {
         const char* what;
         void (*edit)(md2w::Model&);
         int regionFrame;
-        Md2LoadStatus status;
+        ModelLoadStatus status;
+        Md2LoadSection section;  // where the load stops
     };
     const Case cases[] = {
-        {"magic", [](md2w::Model& m) { m.ident = 0x32504448; }, 0, MD2_LOAD_BAD_MAGIC},
-        {"version 7", [](md2w::Model& m) { m.version = 7; }, 0, MD2_LOAD_BAD_VERSION},
-        {"version 9", [](md2w::Model& m) { m.version = 9; }, 0, MD2_LOAD_BAD_VERSION},
-        {"negative skins", [](md2w::Model& m) { m.numSkins = -1; }, 0, MD2_LOAD_BAD_COUNT},
-        {"negative vertices", [](md2w::Model& m) { m.numVertices = -4; }, 0, MD2_LOAD_BAD_COUNT},
-        {"negative texcoords", [](md2w::Model& m) { m.numTexCoords = INT32_MIN; }, 0, MD2_LOAD_BAD_COUNT},
-        {"negative triangles", [](md2w::Model& m) { m.numTriangles = -1; }, 0, MD2_LOAD_BAD_COUNT},
-        {"negative frames", [](md2w::Model& m) { m.numFrames = -2; }, 0, MD2_LOAD_BAD_COUNT},
-        {"skins past the end", [](md2w::Model& m) { m.numSkins = 1000; }, 0, MD2_LOAD_TOO_SHORT},
-        {"huge skins", [](md2w::Model& m) { m.numSkins = INT32_MAX; }, 0, MD2_LOAD_TOO_SHORT},
-        {"texcoords past the end", [](md2w::Model& m) { m.numTexCoords = 100; }, 0, MD2_LOAD_TOO_SHORT},
-        {"triangles past the end", [](md2w::Model& m) { m.numTriangles = INT32_MAX; }, 0, MD2_LOAD_TOO_SHORT},
-        {"frames past the end", [](md2w::Model& m) { m.numFrames = 3; }, 0, MD2_LOAD_TOO_SHORT},
+        {"magic", [](md2w::Model& m) { m.ident = 0x32504448; }, 0, MODEL_LOAD_BAD_MAGIC, MD2_SECTION_HEADER},
+        {"version 7", [](md2w::Model& m) { m.version = 7; }, 0, MODEL_LOAD_BAD_VERSION, MD2_SECTION_HEADER},
+        {"version 9", [](md2w::Model& m) { m.version = 9; }, 0, MODEL_LOAD_BAD_VERSION, MD2_SECTION_HEADER},
+        {"negative skins", [](md2w::Model& m) { m.numSkins = -1; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
+        {"negative vertices", [](md2w::Model& m) { m.numVertices = -4; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
+        {"negative texcoords", [](md2w::Model& m) { m.numTexCoords = INT32_MIN; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
+        {"negative triangles", [](md2w::Model& m) { m.numTriangles = -1; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
+        {"negative frames", [](md2w::Model& m) { m.numFrames = -2; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
+        {"skins past the end", [](md2w::Model& m) { m.numSkins = 1000; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_SKINS},
+        {"huge skins", [](md2w::Model& m) { m.numSkins = INT32_MAX; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_SKINS},
+        {"texcoords past the end", [](md2w::Model& m) { m.numTexCoords = 100; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_TEX_COORDS},
+        {"triangles past the end", [](md2w::Model& m) { m.numTriangles = INT32_MAX; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_TRIANGLES},
+        {"frames past the end", [](md2w::Model& m) { m.numFrames = 3; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_FRAMES},
         {"huge frames and vertices",
          [](md2w::Model& m) {
              m.numFrames = INT32_MAX;
              m.numVertices = INT32_MAX;
          },
-         0, MD2_LOAD_TOO_SHORT},
-        {"vertices past the end", [](md2w::Model& m) { m.numVertices = 5; }, 0, MD2_LOAD_TOO_SHORT},
-        {"vertex index", [](md2w::Model& m) { m.triangles[1].vertex[2] = 4; }, 0, MD2_LOAD_BAD_INDEX},
+         0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_FRAMES},
+        {"vertices past the end", [](md2w::Model& m) { m.numVertices = 5; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_FRAMES},
+        {"vertex index", [](md2w::Model& m) { m.triangles[1].vertex[2] = 4; }, 0, MODEL_LOAD_BAD_INDEX, MD2_SECTION_TRIANGLES},
         {"vertex index 0xFFFF", [](md2w::Model& m) { m.triangles[0].vertex[0] = 0xFFFF; }, 0,
-         MD2_LOAD_BAD_INDEX},
-        {"texcoord index", [](md2w::Model& m) { m.triangles[0].texCoord[1] = 4; }, 0, MD2_LOAD_BAD_INDEX},
+         MODEL_LOAD_BAD_INDEX, MD2_SECTION_TRIANGLES},
+        {"texcoord index", [](md2w::Model& m) { m.triangles[0].texCoord[1] = 4; }, 0, MODEL_LOAD_BAD_INDEX, MD2_SECTION_TRIANGLES},
         {"normal index 162", [](md2w::Model& m) { m.frames[1].vertices[3].normal = 162; }, 0,
-         MD2_LOAD_BAD_INDEX},
+         MODEL_LOAD_BAD_INDEX, MD2_SECTION_FRAMES},
         {"normal index 255", [](md2w::Model& m) { m.frames[0].vertices[0].normal = 255; }, 0,
-         MD2_LOAD_BAD_INDEX},
+         MODEL_LOAD_BAD_INDEX, MD2_SECTION_FRAMES},
         {"no frames",
          [](md2w::Model& m) {
              m.frames.clear();
              m.numVertices = 4;
          },
-         0, MD2_LOAD_NO_FRAMES},
-        {"region frame -1", [](md2w::Model&) {}, -1, MD2_LOAD_BAD_REGION_FRAME},
-        {"region frame = numFrames", [](md2w::Model&) {}, 2, MD2_LOAD_BAD_REGION_FRAME},
+         0, MODEL_LOAD_NO_FRAMES, MD2_SECTION_FRAMES},
+        {"region frame -1", [](md2w::Model&) {}, -1, MODEL_LOAD_BAD_REGION_FRAME, MD2_SECTION_REGION},
+        {"region frame = numFrames", [](md2w::Model&) {}, 2, MODEL_LOAD_BAD_REGION_FRAME, MD2_SECTION_REGION},
     };
     for (bool compressed : {true, false}) {
         for (const Case& c : cases) {
@@ -267,7 +270,10 @@ TEST(Md2Loader, RejectedFiles) {
             c.edit(m);
             Loaded l(md2w::write(m), options(compressed, false, true, c.regionFrame));
             EXPECT_EQ(l.status, c.status) << c.what << " compressed " << compressed << ": "
-                                          << md2LoadStatusName(l.status);
+                                          << modelLoadStatusName(l.status);
+            EXPECT_EQ(l.model->loadReport.status, c.status) << c.what;
+            EXPECT_EQ(l.model->loadReport.section, c.section)
+                << c.what << " compressed " << compressed << ": " << md2LoadSectionName(l.model->loadReport.section);
         }
     }
     // Fewer bytes than a magic, a version or a header.
@@ -275,15 +281,47 @@ TEST(Md2Loader, RejectedFiles) {
         std::vector<uint8_t> bytes = md2w::write(md2w::sampleModel());
         bytes.resize(n);
         Loaded l(bytes, options());
-        EXPECT_EQ(l.status, MD2_LOAD_TOO_SHORT) << n;
+        EXPECT_EQ(l.status, MODEL_LOAD_TOO_SHORT) << n;
+        EXPECT_EQ(l.model->loadReport.section, MD2_SECTION_HEADER) << n;
     }
+}
+
+// Memory running out at each allocation of a load in turn: the load reports
+// it with the section it was in, the record releases cleanly, and once every
+// allocation succeeds the load does too and reports no section.
+TEST(Md2Loader, OutOfMemoryAtEveryAllocation) {
+    const std::vector<uint8_t> bytes = md2w::write(md2w::sampleModel());
+    std::vector<int32_t> sections;
+    for (int64_t n = 0;; ++n) {
+        failZeroedAllocationsAfter(n);
+        Loaded l(bytes, options(true, false, true));
+        failZeroedAllocationsAfter(-1);
+        if (l.status == MODEL_LOAD_OK) {
+            EXPECT_EQ(l.model->loadReport.status, MODEL_LOAD_OK);
+            EXPECT_EQ(l.model->loadReport.section, MD2_SECTION_NONE);
+            break;
+        }
+        ASSERT_EQ(l.status, MODEL_LOAD_OUT_OF_MEMORY) << n;
+        ASSERT_LT(n, 100);
+        sections.push_back(l.model->loadReport.section);
+    }
+    // skins, texture coordinates, triangles, the frame array and two arrays
+    // per frame, then the current-frame arrays, the corner texture
+    // coordinates and the shadow colours.
+    const std::vector<int32_t> expected = {MD2_SECTION_SKINS,   MD2_SECTION_TEX_COORDS, MD2_SECTION_TRIANGLES,
+                                           MD2_SECTION_FRAMES,  MD2_SECTION_FRAMES,     MD2_SECTION_FRAMES,
+                                           MD2_SECTION_FRAMES,  MD2_SECTION_FRAMES,     MD2_SECTION_BUFFERS,
+                                           MD2_SECTION_BUFFERS, MD2_SECTION_BUFFERS,    MD2_SECTION_BUFFERS};
+    EXPECT_EQ(sections, expected);
+    EXPECT_STREQ(md2LoadSectionName(MD2_SECTION_TEX_COORDS), "texture coordinates");
+    EXPECT_STREQ(modelLoadStatusName(MODEL_LOAD_OUT_OF_MEMORY), "out of memory");
 }
 
 TEST(Md2Loader, RejectedVersionKeepsOnlyIdentAndVersion) {
     md2w::Model m = md2w::sampleModel();
     m.version = 9;
     Loaded l(md2w::write(m), options());
-    EXPECT_EQ(l.status, MD2_LOAD_BAD_VERSION);
+    EXPECT_EQ(l.status, MODEL_LOAD_BAD_VERSION);
     EXPECT_EQ(l.model->ident, 0x32504449);
     EXPECT_EQ(l.model->version, 9);
     EXPECT_EQ(l.model->numFrames, 0);
@@ -303,9 +341,9 @@ TEST(Md2Loader, TruncationSweep) {
             std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<long>(n));
             Loaded l(prefix, options(compressed, false, true, 1));
             if (n < at.end)
-                EXPECT_EQ(l.status, MD2_LOAD_TOO_SHORT) << n << ": " << md2LoadStatusName(l.status);
+                EXPECT_EQ(l.status, MODEL_LOAD_TOO_SHORT) << n << ": " << modelLoadStatusName(l.status);
             else
-                EXPECT_EQ(l.status, MD2_LOAD_OK) << n;
+                EXPECT_EQ(l.status, MODEL_LOAD_OK) << n;
         }
     }
 }
@@ -317,7 +355,7 @@ TEST(Md2Loader, RejectedRecordIsInertForPerFrameCalls) {
     m.frames.push_back(m.frames[1]);
     m.frames[1].vertices[2].normal = 170;
     Loaded l(md2w::write(m), options(false, false, true));
-    ASSERT_EQ(l.status, MD2_LOAD_BAD_INDEX);
+    ASSERT_EQ(l.status, MODEL_LOAD_BAD_INDEX);
     ASSERT_EQ(l.model->frames[2].vertices, nullptr);
     EXPECT_EQ(md2FramesDecoded(l.model), 0);
     std::vector<float> out(18, -7.0f);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
 
@@ -71,7 +72,7 @@ TEST_P(Md2RealFile, LoadsAndFrameZeroMatchesTheRawBytes) {
 
     for (int region : {0, numFrames - 1}) {
         md2t::Loaded l(b, md2t::options(true, false, true, region));
-        ASSERT_EQ(l.status, MD2_LOAD_OK) << GetParam() << ": " << md2LoadStatusName(l.status);
+        ASSERT_EQ(l.status, MODEL_LOAD_OK) << GetParam() << ": " << modelLoadStatusName(l.status);
         const Md2Model& m = *l.model;
         ASSERT_EQ(m.numVertices, numVertices);
         ASSERT_EQ(m.numTriangles, numTriangles);

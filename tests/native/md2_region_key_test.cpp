@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
 #include "testing/md2_writer.h"
@@ -68,7 +69,7 @@ TEST(Md2Region, CornerScans) {
     };
     for (const Case& c : cases) {
         Loaded l(md2w::write(framesOf({c.vertices})), options(false));
-        ASSERT_EQ(l.status, MD2_LOAD_OK) << c.what;
+        ASSERT_EQ(l.status, MODEL_LOAD_OK) << c.what;
         initRegionVertex(l.model);
         EXPECT_EQ(l.model->regionReady, 1);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(l.model->regionVertices[k], c.corners[k]) << c.what << " " << k;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
 #include "testing/md2_writer.h"
@@ -51,7 +52,7 @@ void expectColour(const Rgba& c, float grey, float alpha, int v) {
 
 TEST(Md2Shadow, ColourFormula) {
     Loaded l(md2w::write(heights()), options(false, false, true));
-    ASSERT_EQ(l.status, MD2_LOAD_OK);
+    ASSERT_EQ(l.status, MODEL_LOAD_OK);
     const Md2Model& m = *l.model;
     // Relative heights 0, 0.25, 0.3, 0.5, 0.625, 1: bottom (0.8, 1), a quarter
     // (0.4, 0.5), 0.3 (0.32, 0.4), half (0, 0), above half zero.
@@ -134,7 +135,7 @@ TEST(Md2Shadow, ReleaseOfEveryKindOfRecord) {
     bad.frames[1].vertices[5].normal = 200;
     {
         Loaded l(md2w::write(bad), options(false));
-        EXPECT_EQ(l.status, MD2_LOAD_BAD_INDEX);
+        EXPECT_EQ(l.status, MODEL_LOAD_BAD_INDEX);
         EXPECT_NE(l.model->frames[1].vertices, nullptr);
     }
     md2ReleaseModelData(static_cast<Md2Model*>(calloc(1, sizeof(Md2Model))));

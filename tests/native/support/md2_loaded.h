@@ -4,7 +4,7 @@
 // record when it goes out of scope.
 //
 //   md2t::Loaded l(md2w::write(model), md2t::options(/*compressed=*/false));
-//   ASSERT_EQ(l.status, MD2_LOAD_OK);
+//   ASSERT_EQ(l.status, MODEL_LOAD_OK);
 //   l.model->currentFrame = 1.5f;
 #ifndef MODEL_TESTS_SUPPORT_MD2_LOADED_H
 #define MODEL_TESTS_SUPPORT_MD2_LOADED_H
@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 
 namespace md2t {
@@ -30,7 +31,7 @@ inline Md2LoadOptions options(bool compressed = true, bool reverseNormal = false
 
 struct Loaded {
     Md2Model* model = nullptr;
-    Md2LoadStatus status = MD2_LOAD_OK;
+    ModelLoadStatus status = MODEL_LOAD_OK;
     Loaded(const std::vector<uint8_t>& bytes, const Md2LoadOptions& o) {
         std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.empty() ? 1 : bytes.size()]);
         if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: Apache-2.0
+// Bounding boxes of both formats: folding points into a box, four lanes at a
+// time (math/lanes4.h), and the bounding sphere of a box.
+//
+// The two formats fold with different comparisons, which differ for NaN and
+// for a zero of the other sign, so each keeps its own rule:
+//   - low first (MS3D fill, as AddPointToBounds): the minimum takes p where
+//     min > p, the maximum takes p unless max > p;
+//   - point first (MD2 frame boxes): the maximum takes p where p > max, the
+//     minimum takes p unless p > min.
+// Both are lane-wise selections, the same comparisons as the scalar forms.
+#ifndef MODEL_MATH_BOX_H
+#define MODEL_MATH_BOX_H
+
+#include "math/lanes4.h"
+#include "model_geometry.h"
+
+namespace box {
+
+inline void foldLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& p) {
+    low = lanes4::f4selectGreater(low, p, p, low);
+    high = lanes4::f4selectGreater(high, p, high, p);
+}
+
+inline void foldPointFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& p) {
+    high = lanes4::f4selectGreater(p, high, p, high);
+    low = lanes4::f4selectGreater(p, low, low, p);
+}
+
+// The sphere of the box [min, max]: radius half the box's diagonal, centre
+// half the sum of its corners, component by component.
+inline void sphereFromBox(const vector3f& min, const vector3f& max, vector3f* center, float* radius) {
+    *radius = 0.5f * vector3fDistance(min, max);
+    center->x = 0.5f * (min.x + max.x);
+    center->y = 0.5f * (min.y + max.y);
+    center->z = 0.5f * (min.z + max.z);
+}
+
+}  // namespace box
+
+#endif
