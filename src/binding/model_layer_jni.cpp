@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "ms3d/loader.h"
 #include "ms3d/ms3d_model.h"
@@ -45,19 +46,11 @@ jint ms3dReason(int result) {
     }
 }
 
-jint md2Reason(Md2LoadStatus status) {
-    switch (status) {
-        case MD2_LOAD_OK: return REASON_NONE;
-        case MD2_LOAD_TOO_SHORT: return REASON_TOO_SHORT;
-        case MD2_LOAD_BAD_MAGIC: return REASON_BAD_MAGIC;
-        case MD2_LOAD_BAD_VERSION: return REASON_BAD_VERSION;
-        case MD2_LOAD_BAD_COUNT: return REASON_BAD_COUNT;
-        case MD2_LOAD_BAD_INDEX: return REASON_BAD_INDEX;
-        case MD2_LOAD_NO_FRAMES: return REASON_NO_FRAMES;
-        case MD2_LOAD_BAD_REGION_FRAME: return REASON_BAD_REGION_FRAME;
-        case MD2_LOAD_OUT_OF_MEMORY: return REASON_OUT_OF_MEMORY;
-    }
-    return REASON_TOO_SHORT;
+// The status with the section where the load stopped in bits 8-15; the
+// core's status numbers are the reasons as Java numbers them.
+jint md2Reason(const Md2Model* model, ModelLoadStatus status) {
+    if (status == MODEL_LOAD_NULL_ARGUMENT) return REASON_TOO_SHORT;  // no record was filled
+    return static_cast<jint>(status) | model->loadReport.section << 8;
 }
 
 inline jlong toHandle(const void* model) {
@@ -133,14 +126,15 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, 
     options.regionFrame = regionFrame;
     const jsize size = env->GetArrayLength(data);
     jbyte* bytes = env->GetByteArrayElements(data, nullptr);
-    Md2LoadStatus status = MD2_LOAD_OUT_OF_MEMORY;
+    ModelLoadStatus status = MODEL_LOAD_OUT_OF_MEMORY;
     if (bytes != nullptr) {
         status = md2LoadModelData(model, reinterpret_cast<const uint8_t*>(bytes), size, &options);
         env->ReleaseByteArrayElements(data, bytes, JNI_ABORT);
     }
-    if (status != MD2_LOAD_OK) {
+    if (status != MODEL_LOAD_OK) {
+        const jint reason = md2Reason(model, status);
         md2ReleaseModelData(model);
-        return md2Reason(status);
+        return reason;
     }
     storeHandle(env, handleOut, toHandle(model));
     return REASON_NONE;
