@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "testing/generated_models.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "ms3d/keyframes.h"
@@ -25,6 +24,8 @@
 #include "ms3d/queries.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
+#include "support/model_files.h"
+#include "testing/generated_models.h"
 #include "testing/ms3d_pose_reference.h"
 
 namespace {
@@ -40,12 +41,14 @@ struct Ms3dCase {
     std::vector<uint8_t> bytes;
 };
 
-std::vector<Ms3dCase> ms3dCases() {
+// The shared folder's models when they are there (the others noted in
+// `missing`), Debian's and generated ones.
+std::vector<Ms3dCase> ms3dCases(modelfiles::Missing& missing) {
     std::vector<Ms3dCase> cases;
     const std::string shared = std::string(MODEL_SHARED_DIR) + "/models/ms3d/";
     const std::string system = std::string(MODEL_SYSTEM_MODELS) + "/MS3D/";
     for (const char* f : {"ninja.ms3d", "TBone.ms3d", "Woman4.ms3d"})
-        cases.push_back({f, genmodels::readFile(shared + f)});
+        if (!missing.absent(shared + f)) cases.push_back({f, genmodels::readFile(shared + f)});
     for (const char* f : {"Wuson.ms3d", "jeep1.ms3d"}) cases.push_back({f, genmodels::readFile(system + f)});
     cases.push_back({"Wuson with a four-influence skeleton", genmodels::riggedWuson(MODEL_SYSTEM_MODELS)});
     // Every influence rule at once: no extras, (60, 40, 0), (30, 30, 30) with
@@ -157,7 +160,8 @@ float ms3dLength(const Ms3dModel& m) {
 TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
     const MsFillOptions optionSets[] = {
         {1, 0, 1.0f, 1.0f}, {1, 1, 0.0f, 0.0f}, {0, 0, 2.0f, 0.5f}, {1, 1, 3.0f, -1.0f}, {0, 1, 1.0f, 1.0f}};
-    for (const Ms3dCase& c : ms3dCases()) {
+    modelfiles::Missing missing;
+    for (const Ms3dCase& c : ms3dCases(missing)) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
         for (bool shadow : {false, true}) {
@@ -205,6 +209,7 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
             }
         }
     }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
 }
 
 // A second setup after the first fills rebuilds the bind pose; the fill must

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/model_files.h"
 #include "testing/fake_jni.h"
 #include "testing/model_life.h"
 
@@ -162,13 +163,11 @@ TEST(FuzzReplay, ModelLivesGiveTheBitsOfX8664) {
         {kSystem + "/MD2/faerie.md2", true, 1, 0x3943b08d0e1288a0ull},
         {kSource + "/fuzz/corpus/md2/standard-features.md2", true, -1, 0x157be17b09fe5663ull},
     };
+    modelfiles::Missing missing;
     for (const Life& life : lives) {
         SCOPED_TRACE(life.path);
+        if (missing.absent(life.path)) continue;
         std::vector<uint8_t> bytes = readFile(life.path);
-        if (bytes.empty()) {
-            ADD_FAILURE() << "missing model file";
-            continue;
-        }
         if (life.set < 0) {
             if (life.md2) {
                 fuzzlife::runMd2Input(bytes.data(), bytes.size());
@@ -189,6 +188,7 @@ TEST(FuzzReplay, ModelLivesGiveTheBitsOfX8664) {
         }
         EXPECT_EQ(fuzzlife::lastReport().hash, life.hash) << std::hex << "got 0x" << fuzzlife::lastReport().hash;
     }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
 }
 
 }  // namespace

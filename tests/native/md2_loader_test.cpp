@@ -17,6 +17,8 @@
 #include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
+#include "support/md2_normals_file.h"
+#include "support/model_files.h"
 #include "testing/md2_writer.h"
 
 namespace {
@@ -105,29 +107,22 @@ TEST(Md2Loader, PositionDecodingAndAxes) {
     }
 }
 
-std::vector<std::array<float, 3>> readNormalsFile() {
-    std::ifstream in(std::string(MODEL_SHARED_DIR) + "/md2-normals.txt");
-    std::vector<std::array<float, 3>> normals;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
-        std::array<float, 3> n;
-        s >> n[0] >> n[1] >> n[2];
-        normals.push_back(n);
-    }
-    return normals;
-}
-
 TEST(Md2Loader, NormalTableMatchesTheDataFile) {
-    const auto normals = readNormalsFile();
-    ASSERT_EQ(normals.size(), 162u);
+    const auto normals = md2normals::read();
+    ASSERT_EQ(normals.size(), 162u) << md2normals::kProjectFile;
     for (int i = 0; i < 162; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(aVertexMormals[i][k], normals[i][k]) << i << " " << k;
 }
 
+// The project's copy of the table is the shared folder's, where that exists.
+TEST(Md2Loader, NormalDataFileIsTheSharedOne) {
+    MODEL_SKIP_IF_MISSING(md2normals::kSharedFile);
+    EXPECT_EQ(md2normals::read(md2normals::kSharedFile), md2normals::read());
+}
+
 TEST(Md2Loader, NormalsAreSwizzledAndReversedOnRequest) {
-    const auto table = readNormalsFile();
+    const auto table = md2normals::read();
+    ASSERT_EQ(table.size(), 162u) << md2normals::kProjectFile;
     for (bool compressed : {true, false}) {
         for (bool reverse : {false, true}) {
             md2w::Model m = oneFrame(compressed, {{0, 0, 0, 0}, {0, 0, 0, 3}, {0, 0, 0, 161}});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,8 @@
 #include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
+#include "support/md2_normals_file.h"
+#include "support/model_files.h"
 
 namespace {
 
@@ -44,31 +47,18 @@ uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
     return v;
 }
 
-std::vector<float> normalsFromDataFile() {
-    std::ifstream in(std::string(MODEL_SHARED_DIR) + "/md2-normals.txt");
-    std::vector<float> n;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
-        float x, y, z;
-        s >> x >> y >> z;
-        n.insert(n.end(), {x, y, z});
-    }
-    return n;
-}
-
 class Md2RealFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Md2RealFile, LoadsAndFrameZeroMatchesTheRawBytes) {
-    const std::vector<uint8_t> b =
-        readFile(std::string(MODEL_SYSTEM_MODELS) + "/MD2/" + GetParam() + ".md2");
+    const std::string path = std::string(MODEL_SYSTEM_MODELS) + "/MD2/" + GetParam() + ".md2";
+    MODEL_SKIP_IF_MISSING(path);
+    const std::vector<uint8_t> b = readFile(path);
     ASSERT_GT(b.size(), 68u) << GetParam();
     const int32_t skinW = i32(b, 8), skinH = i32(b, 12), numVertices = i32(b, 24),
                   numTexCoords = i32(b, 28), numTriangles = i32(b, 32), numFrames = i32(b, 40),
                   offTex = i32(b, 48), offTris = i32(b, 52), offFrames = i32(b, 56);
-    const std::vector<float> table = normalsFromDataFile();
-    ASSERT_EQ(table.size(), 3u * 162);
+    const std::vector<std::array<float, 3>> table = md2normals::read();
+    ASSERT_EQ(table.size(), 162u) << md2normals::kProjectFile;
 
     for (int region : {0, numFrames - 1}) {
         md2t::Loaded l(b, md2t::options(true, false, true, region));
@@ -97,7 +87,7 @@ TEST_P(Md2RealFile, LoadsAndFrameZeroMatchesTheRawBytes) {
             ASSERT_EQ(p.x, stored[0]) << v;
             ASSERT_EQ(p.y, stored[1]) << v;
             ASSERT_EQ(p.z, stored[2]) << v;
-            const float* n = &table[3 * b[at + 3]];
+            const std::array<float, 3>& n = table.at(b[at + 3]);
             const vector3f& q = m.frames[0].normals[v];
             ASSERT_EQ(q.x, n[0]) << v;
             ASSERT_EQ(q.y, n[2]) << v;

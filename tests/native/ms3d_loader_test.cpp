@@ -9,6 +9,7 @@
 
 #include "io/byte_reader.h"
 #include "support/ms3d_load.h"
+#include "support/model_files.h"
 #include "testing/ms3d_writer.h"
 
 namespace {
@@ -625,6 +626,7 @@ TEST(Ms3dLoader, EveryPrefixLoadsOrIsRejected) {
 // The same sweep over a real file with every optional section: every prefix
 // around the section boundaries and through the comments, a stride elsewhere.
 TEST(Ms3dLoader, PrefixesOfARealFileLoadOrAreRejected) {
+    MODEL_SKIP_IF_MISSING(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
     const std::vector<uint8_t> full = readFileBytes(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
     ASSERT_EQ(full.size(), 157567u);
     const size_t jointsEnd = 148683;
@@ -645,6 +647,7 @@ TEST(Ms3dLoader, PrefixesOfARealFileLoadOrAreRejected) {
 
 // Loads on two threads at once each keep their own cursor and bounds.
 TEST(Ms3dLoader, LoadsOnTwoThreadsDoNotDisturbEachOther) {
+    MODEL_SKIP_IF_MISSING(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
     const std::vector<uint8_t> ninja = readFileBytes(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
     const std::vector<uint8_t> sample = bytesOf(ms3dw::sampleModel());
     int ninjaFailures = 0, sampleFailures = 0;

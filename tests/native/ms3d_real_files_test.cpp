@@ -9,6 +9,7 @@
 
 #include "io/byte_reader.h"
 #include "support/ms3d_load.h"
+#include "support/model_files.h"
 
 namespace {
 
@@ -69,8 +70,10 @@ int commentCount(const Ms3dModel* m) {
 }
 
 TEST(Ms3dRealFiles, CountsGroupsTexturesAndKeys) {
+    modelfiles::Missing missing;
     for (const FileFigures& f : files()) {
         SCOPED_TRACE(f.path);
+        if (missing.absent(f.path)) continue;
         const std::vector<uint8_t> bytes = readFileBytes(f.path);
         ASSERT_EQ(bytes.size(), f.size);
         LoadedMs3d m(bytes, std::nullopt, 1);
@@ -109,9 +112,11 @@ TEST(Ms3dRealFiles, CountsGroupsTexturesAndKeys) {
             for (int j = 0; j < m->numJoints; ++j) EXPECT_EQ(m->joints[j].color[0], 0.0f);
         }
     }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
 }
 
 TEST(Ms3dRealFiles, NinjaOptionalSections) {
+    MODEL_SKIP_IF_MISSING(SHARED "ninja.ms3d");
     LoadedMs3d m(readFileBytes(SHARED "ninja.ms3d"));
     ASSERT_EQ(m.result, MS3D_OK);
     EXPECT_EQ(commentCount(m.model), 4);
@@ -137,6 +142,7 @@ TEST(Ms3dRealFiles, NinjaOptionalSections) {
 }
 
 TEST(Ms3dRealFiles, Woman4CommentsAndMaterials) {
+    MODEL_SKIP_IF_MISSING(SHARED "Woman4.ms3d");
     LoadedMs3d m(readFileBytes(SHARED "Woman4.ms3d"));
     ASSERT_EQ(m.result, MS3D_OK);
     const size_t groupCommentLengths[] = {305, 610, 915, 305, 305, 305, 305, 2135, 1220, 1220};
@@ -166,6 +172,7 @@ TEST(Ms3dRealFiles, Woman4CommentsAndMaterials) {
 }
 
 TEST(Ms3dRealFiles, LengthEndingAtTheJointsSkipsTheOptionalSections) {
+    MODEL_SKIP_IF_MISSING(SHARED "ninja.ms3d");
     LoadedMs3d m(readFileBytes(SHARED "ninja.ms3d"), 148683);
     ASSERT_EQ(m.result, MS3D_OK);
     EXPECT_EQ(commentCount(m.model), 0);

@@ -11,6 +11,7 @@
 #include "ms3d/keyframes.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
+#include "support/model_files.h"
 #include "testing/ms3d_pose_reference.h"
 
 namespace {
@@ -40,6 +41,7 @@ class Ms3dSkinningRealFiles : public ::testing::TestWithParam<RealFile> {};
 
 TEST_P(Ms3dSkinningRealFiles, PosedVerticesMatchTheReference) {
     const RealFile& file = GetParam();
+    MODEL_SKIP_IF_MISSING(file.path);
     const std::vector<uint8_t> bytes = ms3dref::readFile(file.path);
     ASSERT_FALSE(bytes.empty()) << file.path;
     ms3dref::ModelPtr model = ms3dref::parse(bytes, true);

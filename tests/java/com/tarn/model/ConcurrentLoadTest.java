@@ -33,18 +33,23 @@ class ConcurrentLoadTest {
 
     private record ModelFile(String path, boolean md2, byte[] bytes) {}
 
+    /**
+     * One file per thread; without the shared folder's three skeletal models
+     * the threads share the remaining files.
+     */
     private static List<ModelFile> files() throws IOException {
         String system = System.getProperty("model.system");
-        String shared = System.getProperty("model.shared");
-        String[] ms3d = {
-            system + "/MS3D/Wuson.ms3d", system + "/MS3D/jeep1.ms3d", system + "/MS3D/twospheres_withmats.ms3d",
-            shared + "/models/ms3d/TBone.ms3d", shared + "/models/ms3d/ninja.ms3d", shared + "/models/ms3d/Woman4.ms3d",
-        };
-        String[] md2 = {system + "/MD2/faerie.md2", system + "/MD2/sydney.md2"};
+        List<Path> ms3d = new ArrayList<>(List.of(Path.of(system, "MS3D/Wuson.ms3d"), Path.of(system, "MS3D/jeep1.ms3d"),
+                Path.of(system, "MS3D/twospheres_withmats.ms3d")));
+        for (String name : new String[] {"TBone.ms3d", "ninja.ms3d", "Woman4.ms3d"}) {
+            Path p = ModelFiles.sharedPath("models/ms3d/" + name);
+            if (Files.isRegularFile(p)) ms3d.add(p);
+        }
+        List<Path> md2 = List.of(Path.of(system, "MD2/faerie.md2"), Path.of(system, "MD2/sydney.md2"));
         List<ModelFile> out = new ArrayList<>();
-        for (String p : ms3d) out.add(new ModelFile(p, false, Files.readAllBytes(Path.of(p))));
-        for (String p : md2) out.add(new ModelFile(p, true, Files.readAllBytes(Path.of(p))));
-        assertEquals(THREADS, out.size());
+        for (Path p : ms3d) out.add(new ModelFile(p.toString(), false, Files.readAllBytes(p)));
+        for (Path p : md2) out.add(new ModelFile(p.toString(), true, Files.readAllBytes(p)));
+        assertTrue(out.size() <= THREADS);
         return out;
     }
 
@@ -171,7 +176,7 @@ class ConcurrentLoadTest {
         try {
             List<Future<List<byte[]>>> results = new ArrayList<>();
             for (int t = 0; t < THREADS; t++) {
-                ModelFile f = files.get(t);
+                ModelFile f = files.get(t % files.size());
                 results.add(pool.submit(() -> {
                     List<byte[]> images = new ArrayList<>();
                     for (int round = 0; round < ROUNDS; round++) {
@@ -184,7 +189,8 @@ class ConcurrentLoadTest {
             for (int t = 0; t < THREADS; t++) {
                 List<byte[]> images = results.get(t).get();
                 for (int round = 0; round < ROUNDS; round++)
-                    assertArrayEquals(sequential.get(t), images.get(round), files.get(t).path() + " round " + round);
+                    assertArrayEquals(sequential.get(t % files.size()), images.get(round),
+                            files.get(t % files.size()).path() + " round " + round);
             }
         } finally {
             pool.shutdownNow();

@@ -8,18 +8,34 @@ import java.nio.FloatBuffer;
 import java.nio.file.Files;
 import java.nio.file.Path;
 
-/** Real model files for the tests of Ms3dModel and Md2Model, and measures of their geometry. */
-final class ModelFiles {
+/**
+ * Real model files for the tests, and measures of their geometry. The shared
+ * data folder beside the project is absent from a clone of the project alone:
+ * a test that needs one of its files is skipped, naming the missing file.
+ */
+public final class ModelFiles {
     private ModelFiles() {}
 
     /** A file of Debian's assimp test models, e.g. "MD2/faerie.md2"; the test is skipped without it. */
-    static byte[] system(String name) throws IOException {
+    public static byte[] system(String name) throws IOException {
         return read(Path.of(System.getProperty("model.system", "/usr/share/assimp/models"), name));
     }
 
     /** A file of the shared data folder, e.g. "models/ms3d/ninja.ms3d"; the test is skipped without it. */
-    static byte[] shared(String name) throws IOException {
-        return read(Path.of(System.getProperty("model.shared", "../shared"), name));
+    public static byte[] shared(String name) throws IOException {
+        return read(sharedFile(name));
+    }
+
+    /** The path of a file of the shared data folder; the test is skipped without it. */
+    public static Path sharedFile(String name) {
+        Path p = sharedPath(name);
+        assumeTrue(Files.isRegularFile(p), "missing model file " + p);
+        return p;
+    }
+
+    /** The path of a file of the shared data folder, present or not. */
+    public static Path sharedPath(String name) {
+        return Path.of(System.getProperty("model.shared", "../shared"), name);
     }
 
     private static byte[] read(Path p) throws IOException {

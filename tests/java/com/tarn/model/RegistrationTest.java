@@ -46,7 +46,7 @@ class RegistrationTest {
     void everyNativeMethodIsRegisteredAndCallable() throws Exception {
         Set<String> called = new HashSet<>();
 
-        byte[] ms3d = read(System.getProperty("model.shared") + "/models/ms3d/ninja.ms3d");
+        byte[] ms3d = read(System.getProperty("model.source") + "/samples/robot.ms3d");
         MsModel.Config msConfig = new MsModel.Config();
         msConfig.enableShadow = true;
         msConfig.enableNormal = true;
@@ -60,7 +60,7 @@ class RegistrationTest {
         called.add("ms3dSetFrame");
         MsModel.ms3dSetDirtFlag(ms, 1);
         called.add("ms3dSetDirtFlag");
-        assertEquals(2, MsModel.ms3dGetNumGroups(ms));
+        assertEquals(3, MsModel.ms3dGetNumGroups(ms));
         called.add("ms3dGetNumGroups");
         MsModel.RenderBuffer[] buffers = MsModel.newRenderBuffers(ms, true, true);
         called.add("ms3dGetNumTriangles");
@@ -75,20 +75,20 @@ class RegistrationTest {
         called.add("ms3dGetShadowVertexBuffer");
         MsModel.ms3dGetShadowColorBuffer(ms, 0, buffers[0].colorShadowBuffer);
         called.add("ms3dGetShadowColorBuffer");
-        assertEquals(25f, MsModel.ms3dGetAnimationFps(ms));
+        assertEquals(24f, MsModel.ms3dGetAnimationFps(ms));
         called.add("ms3dGetAnimationFps");
-        assertEquals(300, MsModel.ms3dGetTotalFrames(ms));
+        assertEquals(72, MsModel.ms3dGetTotalFrames(ms));
         called.add("ms3dGetTotalFrames");
         assertEquals(1, MsModel.ms3dContainsAnimation(ms));
         called.add("ms3dContainsAnimation");
-        assertEquals(2, MsModel.ms3dGetNumMaterials(ms));
+        assertEquals(3, MsModel.ms3dGetNumMaterials(ms));
         called.add("ms3dGetNumMaterials");
-        assertEquals(-1, MsModel.ms3dGetMaterialIndex(ms, 0));
+        assertEquals(0, MsModel.ms3dGetMaterialIndex(ms, 0));
         called.add("ms3dGetMaterialIndex");
         byte[] texture = new byte[129];
         MsModel.ms3dGetMaterial(ms, 0, new float[4], new float[4], new float[4], new float[4], new float[1],
                 new float[1], new short[1], texture);
-        assertEquals(".\\nskinbr.jpg", MsModel.text(texture));
+        assertEquals("robot.bmp", MsModel.text(texture));
         called.add("ms3dGetMaterial");
         assertEquals(0, MsModel.ms3dGetTransparencyMode(ms));
         called.add("ms3dGetTransparencyMode");
@@ -105,7 +105,7 @@ class RegistrationTest {
         called.add("ms3dGetSphereRadius");
         assertEquals(0, MsModel.ms3dIntersect(ms, new float[3], new float[3]));
         called.add("ms3dIntersect");
-        assertEquals(0, MsModel.ms3dGetGroupTexture(ms, 0, texture));
+        assertEquals(1, MsModel.ms3dGetGroupTexture(ms, 0, texture));
         called.add("ms3dGetGroupTexture");
         assertEquals(1, MsModel.ms3dGetTextureInfo(ms, 0, texture));
         called.add("ms3dGetTextureInfo");

@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
+import com.tarn.model.ModelFiles;
 import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
@@ -60,13 +61,11 @@ class AnimationFrameLoopTest {
     static Stream<Arguments> models() throws IOException {
         List<Arguments> list = new ArrayList<>();
         list.add(Arguments.of("fixture", AnimationModel.fixture().write(), new float[] {0, 3.5f, 10, 14.25f, 20, 27, 45}));
-        File shared = new File(System.getProperty("model.shared"), "models/ms3d");
-        list.add(Arguments.of("ninja", Files.readAllBytes(new File(shared, "ninja.ms3d").toPath()),
-                new float[] {1, 37.5f, 150, 299.9f}));
-        list.add(Arguments.of("TBone", Files.readAllBytes(new File(shared, "TBone.ms3d").toPath()),
-                new float[] {0, 2.5f, 7, 30}));
-        list.add(Arguments.of("Woman4", Files.readAllBytes(new File(shared, "Woman4.ms3d").toPath()),
-                new float[] {1, 83.5f, 1500, 2133}));
+        // The shared folder's skeletal models, read by the test (null bytes),
+        // which is skipped when the file is absent.
+        list.add(Arguments.of("ninja", null, new float[] {1, 37.5f, 150, 299.9f}));
+        list.add(Arguments.of("TBone", null, new float[] {0, 2.5f, 7, 30}));
+        list.add(Arguments.of("Woman4", null, new float[] {1, 83.5f, 1500, 2133}));
         // The assimp-testmodels files have no joints: the unskinned path, bounds and shadow.
         File[] system = new File(System.getProperty("model.system"), "MS3D").listFiles((d, n) -> n.endsWith(".ms3d"));
         assertTrue(system != null && system.length > 0, "assimp-testmodels MS3D files");
@@ -76,7 +75,8 @@ class AnimationFrameLoopTest {
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("models")
-    void frameLoopMatchesTheReference(String name, byte[] bytes, float[] frames) {
+    void frameLoopMatchesTheReference(String name, byte[] bytes, float[] frames) throws IOException {
+        if (bytes == null) bytes = ModelFiles.shared("models/ms3d/" + name + ".ms3d");
         AnimationModel parsed = AnimationModel.parse(bytes);
         long h = load(bytes, true);
         try {

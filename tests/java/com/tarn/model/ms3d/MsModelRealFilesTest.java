@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.tarn.model.ModelFiles;
 import java.io.IOException;
 import java.nio.FloatBuffer;
 import java.nio.file.Files;
@@ -25,7 +26,7 @@ class MsModelRealFilesTest {
     }
 
     private static String shared(String name) {
-        return System.getProperty("model.shared") + "/models/ms3d/" + name;
+        return ModelFiles.sharedFile("models/ms3d/" + name).toString();
     }
 
     private static List<String> textures(long h) {
