@@ -15,14 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "binding/java_contract.h"
+
 namespace fakejni {
 
-const char kMsModel[] = "com/tarn/model/ms3d/MsModel";
-const char kMsConfig[] = "com/tarn/model/ms3d/MsModel$Config";
-const char kMsRenderBuffer[] = "com/tarn/model/ms3d/MsModel$RenderBuffer";
-const char kMdModel[] = "com/tarn/model/md2/MdModel";
-const char kMdConfig[] = "com/tarn/model/md2/MdModel$Config";
-const char kMdRenderBuffer[] = "com/tarn/model/md2/MdModel$RenderBuffer";
+const char kMsModel[] = MODEL_MS_MODEL_CLASS;
+const char kMsConfig[] = MODEL_MS_CONFIG_CLASS;
+const char kMsRenderBuffer[] = MODEL_MS_RENDER_BUFFER_CLASS;
+const char kMdModel[] = MODEL_MD_MODEL_CLASS;
+const char kMdConfig[] = MODEL_MD_CONFIG_CLASS;
+const char kMdRenderBuffer[] = MODEL_MD_RENDER_BUFFER_CLASS;
 const char kFloatBufferClass[] = "java/nio/FloatBuffer";
 
 namespace {
@@ -140,33 +142,15 @@ struct World {
             classes[name] = c;
             classObjects.insert(c);
         };
-        const char* fb = "Ljava/nio/FloatBuffer;";
+        // The library's classes with the fields of the Java contract.
+#define MODEL_FAKE_FIELD(slot, field, type) {#field, type},
         add(kMsModel, {});
-        add(kMsConfig, {{"enableNormal", "Z"}, {"enableShadow", "Z"}, {"scaleX", "F"}, {"scaleY", "F"}});
-        add(kMsRenderBuffer, {{"vertexBuffer", fb},
-                              {"texCoordBuffer", fb},
-                              {"normalBuffer", fb},
-                              {"vertexShadowBuffer", fb},
-                              {"colorShadowBuffer", fb}});
+        add(kMsConfig, {MODEL_MS_CONFIG_FIELDS(MODEL_FAKE_FIELD)});
+        add(kMsRenderBuffer, {MODEL_MS_RENDER_BUFFER_FIELDS(MODEL_FAKE_FIELD)});
         add(kMdModel, {});
-        add(kMdConfig, {{"compressed", "Z"},
-                        {"reverseNormal", "Z"},
-                        {"enableShadow", "Z"},
-                        {"enableBack", "Z"},
-                        {"regionFrame", "I"},
-                        {"enableNormal", "Z"},
-                        {"init", "Z"},
-                        {"scale", "F"},
-                        {"scaleX", "F"},
-                        {"scaleY", "F"},
-                        {"width", "F"},
-                        {"height", "F"}});
-        add(kMdRenderBuffer, {{"vertexBuffer", fb},
-                              {"texCoordBuffer", fb},
-                              {"normalBuffer", fb},
-                              {"vertexShadowBuffer", fb},
-                              {"normalBackBuffer", fb},
-                              {"colorShadowBuffer", fb}});
+        add(kMdConfig, {MODEL_MD_CONFIG_FIELDS(MODEL_FAKE_FIELD)});
+        add(kMdRenderBuffer, {MODEL_MD_RENDER_BUFFER_FIELDS(MODEL_FAKE_FIELD)});
+#undef MODEL_FAKE_FIELD
         for (const char* name : {"java/lang/Object", "java/nio/Buffer", kFloatBufferClass, "java/nio/ByteBuffer",
                                  "java/nio/ShortBuffer", "java/nio/CharBuffer", "java/nio/IntBuffer",
                                  "java/nio/LongBuffer", "java/nio/DoubleBuffer"})

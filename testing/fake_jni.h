@@ -21,7 +21,8 @@
 // FindClass or GetFieldID) aborts with a message.
 //
 // The classes of the library (MsModel, MdModel and their Config and
-// RenderBuffer) are known with the fields the Java side declares; objects are
+// RenderBuffer) are known with the fields of the Java contract
+// (src/binding/java_contract.h, which the library expands too); objects are
 // made and freed by the caller with the functions below. Field IDs stay valid
 // for the life of the process, as a JVM's do.
 #ifndef MODEL_TESTING_FAKE_JNI_H

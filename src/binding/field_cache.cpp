@@ -3,10 +3,10 @@
 
 extern "C" {
 
-jfieldID gsMsConfigField[4];
-jfieldID gsMsRenderBufferField[5];
-jfieldID gsMdConfigField[12];
-jfieldID gsMdRenderBufferField[6];
+jfieldID gsMsConfigField[MS_CONFIG_FIELD_COUNT];
+jfieldID gsMsRenderBufferField[MS_RB_FIELD_COUNT];
+jfieldID gsMdConfigField[MD_CONFIG_FIELD_COUNT];
+jfieldID gsMdRenderBufferField[MD_RB_FIELD_COUNT];
 
 }  // extern "C"
 
@@ -33,44 +33,32 @@ jint registerFields(JNIEnv* env, const char* className, const FieldSpec* fields,
     return 0;
 }
 
-const char kFloatBuffer[] = "Ljava/nio/FloatBuffer;";
+#define MODEL_FIELD_SPEC(slot, field, type) {#field, type},
+const FieldSpec kMsConfigFields[] = {MODEL_MS_CONFIG_FIELDS(MODEL_FIELD_SPEC)};
+const FieldSpec kMsRenderBufferFields[] = {MODEL_MS_RENDER_BUFFER_FIELDS(MODEL_FIELD_SPEC)};
+const FieldSpec kMdConfigFields[] = {MODEL_MD_CONFIG_FIELDS(MODEL_FIELD_SPEC)};
+const FieldSpec kMdRenderBufferFields[] = {MODEL_MD_RENDER_BUFFER_FIELDS(MODEL_FIELD_SPEC)};
+#undef MODEL_FIELD_SPEC
 
 }  // namespace
 
 extern "C" {
 
 jint register_com_tarn_model_ms3d_config(JNIEnv* env) {
-    static const FieldSpec fields[] = {
-        {"enableNormal", "Z"}, {"enableShadow", "Z"}, {"scaleX", "F"}, {"scaleY", "F"}};
-    return registerFields(env, "com/tarn/model/ms3d/MsModel$Config", fields, 4, gsMsConfigField);
+    return registerFields(env, MODEL_MS_CONFIG_CLASS, kMsConfigFields, MS_CONFIG_FIELD_COUNT, gsMsConfigField);
 }
 
 jint register_com_tarn_model_ms3d_render_buffer(JNIEnv* env) {
-    static const FieldSpec fields[] = {{"vertexBuffer", kFloatBuffer},
-                                       {"texCoordBuffer", kFloatBuffer},
-                                       {"normalBuffer", kFloatBuffer},
-                                       {"vertexShadowBuffer", kFloatBuffer},
-                                       {"colorShadowBuffer", kFloatBuffer}};
-    return registerFields(env, "com/tarn/model/ms3d/MsModel$RenderBuffer", fields, 5,
+    return registerFields(env, MODEL_MS_RENDER_BUFFER_CLASS, kMsRenderBufferFields, MS_RB_FIELD_COUNT,
                           gsMsRenderBufferField);
 }
 
 jint register_com_tarn_model_md2_config(JNIEnv* env) {
-    static const FieldSpec fields[] = {
-        {"compressed", "Z"}, {"reverseNormal", "Z"}, {"enableShadow", "Z"}, {"enableBack", "Z"},
-        {"regionFrame", "I"}, {"enableNormal", "Z"}, {"init", "Z"},         {"scale", "F"},
-        {"scaleX", "F"},      {"scaleY", "F"},       {"width", "F"},        {"height", "F"}};
-    return registerFields(env, "com/tarn/model/md2/MdModel$Config", fields, 12, gsMdConfigField);
+    return registerFields(env, MODEL_MD_CONFIG_CLASS, kMdConfigFields, MD_CONFIG_FIELD_COUNT, gsMdConfigField);
 }
 
 jint register_com_tarn_model_md2_render_buffer(JNIEnv* env) {
-    static const FieldSpec fields[] = {{"vertexBuffer", kFloatBuffer},
-                                       {"texCoordBuffer", kFloatBuffer},
-                                       {"normalBuffer", kFloatBuffer},
-                                       {"vertexShadowBuffer", kFloatBuffer},
-                                       {"normalBackBuffer", kFloatBuffer},
-                                       {"colorShadowBuffer", kFloatBuffer}};
-    return registerFields(env, "com/tarn/model/md2/MdModel$RenderBuffer", fields, 6,
+    return registerFields(env, MODEL_MD_RENDER_BUFFER_CLASS, kMdRenderBufferFields, MD_RB_FIELD_COUNT,
                           gsMdRenderBufferField);
 }
 

@@ -6,40 +6,20 @@
 
 #include <jni.h>
 
-// Slots of gsMsConfigField.
-enum MsConfigSlot { MS_CONFIG_ENABLE_NORMAL, MS_CONFIG_ENABLE_SHADOW, MS_CONFIG_SCALE_X, MS_CONFIG_SCALE_Y };
-// Slots of gsMsRenderBufferField.
-enum MsRenderBufferSlot {
-    MS_RB_VERTEX,
-    MS_RB_TEX_COORD,
-    MS_RB_NORMAL,
-    MS_RB_VERTEX_SHADOW,
-    MS_RB_COLOR_SHADOW
-};
-// Slots of gsMdConfigField.
-enum MdConfigSlot {
-    MD_CONFIG_COMPRESSED,
-    MD_CONFIG_REVERSE_NORMAL,
-    MD_CONFIG_ENABLE_SHADOW,
-    MD_CONFIG_ENABLE_BACK,
-    MD_CONFIG_REGION_FRAME,
-    MD_CONFIG_ENABLE_NORMAL,
-    MD_CONFIG_INIT,
-    MD_CONFIG_SCALE,
-    MD_CONFIG_SCALE_X,
-    MD_CONFIG_SCALE_Y,
-    MD_CONFIG_WIDTH,
-    MD_CONFIG_HEIGHT
-};
-// Slots of gsMdRenderBufferField.
-enum MdRenderBufferSlot {
-    MD_RB_VERTEX,
-    MD_RB_TEX_COORD,
-    MD_RB_NORMAL,
-    MD_RB_VERTEX_SHADOW,
-    MD_RB_NORMAL_BACK,
-    MD_RB_COLOR_SHADOW
-};
+#include "binding/java_contract.h"
+
+// Cache slots, one enumerator per field of java_contract.h in slot order.
+#define MODEL_FIELD_SLOT(slot, field, type) slot,
+enum MsConfigSlot { MODEL_MS_CONFIG_FIELDS(MODEL_FIELD_SLOT) MS_CONFIG_FIELD_COUNT };
+enum MsRenderBufferSlot { MODEL_MS_RENDER_BUFFER_FIELDS(MODEL_FIELD_SLOT) MS_RB_FIELD_COUNT };
+enum MdConfigSlot { MODEL_MD_CONFIG_FIELDS(MODEL_FIELD_SLOT) MD_CONFIG_FIELD_COUNT };
+enum MdRenderBufferSlot { MODEL_MD_RENDER_BUFFER_FIELDS(MODEL_FIELD_SLOT) MD_RB_FIELD_COUNT };
+#undef MODEL_FIELD_SLOT
+
+static_assert(MS_CONFIG_FIELD_COUNT == 4, "MsModel$Config has 4 fields");
+static_assert(MS_RB_FIELD_COUNT == 5, "MsModel$RenderBuffer has 5 fields");
+static_assert(MD_CONFIG_FIELD_COUNT == 12, "MdModel$Config has 12 fields");
+static_assert(MD_RB_FIELD_COUNT == 6, "MdModel$RenderBuffer has 6 fields");
 
 extern "C" {
 
