@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model.gles;
+
+import java.nio.FloatBuffer;
+
+/**
+ * Draws models of this library with OpenGL ES 2.0, as an app does: each part
+ * (an MS3D group, or the MD2 model) lives in vertex buffer objects that are
+ * updated with {@code glBufferSubData} only when the model's fill wrote new
+ * geometry; one {@code glDrawArrays(GL_TRIANGLES)} per part, in its material
+ * colour or texture, lit by a Lambert term from the normals over an ambient
+ * floor; the planar shadow, when the model has one, blended with its
+ * per-corner colours under the model; depth test on, back faces culled with
+ * the winding the model reports.
+ *
+ * <p>All calls go through {@link Gles}, so the same code runs on Android and
+ * on the desktop. Use a renderer on the thread whose GL context was current
+ * when it was made. Drawing a frame allocates nothing.
+ *
+ * <p>A frame: {@link #beginFrame}, {@link #setViewProjection},
+ * {@link #setLight}, then {@link #draw} for each mesh.
+ */
+public final class GlesRenderer implements AutoCloseable {
+    /** The share of a surface's colour that it keeps where the light does not reach. */
+    static final float AMBIENT = 0.3f;
+
+    private final Gles gl;
+    private final int surface, shadow;
+    private final int surfaceMatrix, surfaceLight, surfaceColor, surfaceTextured, surfaceTexture;
+    private final int shadowMatrix;
+    private final float[] viewProjection = new float[16];
+    private float lightX, lightY = 1, lightZ;
+    private boolean closed;
+
+    /**
+     * Compiles the programs.
+     *
+     * @throws IllegalStateException with the compiler's log when a program does not build
+     */
+    public GlesRenderer(Gles gl) {
+        this.gl = gl;
+        surface = program(Shaders.SURFACE_VERTEX, Shaders.SURFACE_FRAGMENT);
+        shadow = program(Shaders.SHADOW_VERTEX, Shaders.SHADOW_FRAGMENT);
+        surfaceMatrix = gl.glGetUniformLocation(surface, "uViewProjection");
+        surfaceLight = gl.glGetUniformLocation(surface, "uLight");
+        surfaceColor = gl.glGetUniformLocation(surface, "uColor");
+        surfaceTextured = gl.glGetUniformLocation(surface, "uTextured");
+        surfaceTexture = gl.glGetUniformLocation(surface, "uTexture");
+        shadowMatrix = gl.glGetUniformLocation(shadow, "uViewProjection");
+        viewProjection[0] = viewProjection[5] = viewProjection[10] = viewProjection[15] = 1;
+    }
+
+    /** The GL calls this renderer makes. */
+    public Gles gl() {
+        return gl;
+    }
+
+    /** Sets the viewport to the whole surface and clears colour and depth to this background. */
+    public void beginFrame(int width, int height, float red, float green, float blue) {
+        gl.glViewport(0, 0, width, height);
+        gl.glDepthMask(true);
+        gl.glColorMask(true, true, true, true);
+        gl.glClearColor(red, green, blue, 1);
+        gl.glClear(Gles.GL_COLOR_BUFFER_BIT | Gles.GL_DEPTH_BUFFER_BIT);
+    }
+
+    /** The view-projection matrix, 16 floats column by column (OpenGL's order), from {@code offset}. */
+    public void setViewProjection(float[] matrix, int offset) {
+        System.arraycopy(matrix, offset, viewProjection, 0, 16);
+    }
+
+    /** The direction towards the light in model space; it need not be of unit length. */
+    public void setLight(float x, float y, float z) {
+        float n = (float) Math.sqrt(x * x + y * y + z * z);
+        if (!(n > 0)) throw new IllegalArgumentException("light direction of length 0");
+        lightX = x / n;
+        lightY = y / n;
+        lightZ = z / n;
+    }
+
+    /**
+     * Draws a mesh: fills its model, uploads what the fill wrote, then draws
+     * the shadow (when the mesh has one) and every part.
+     */
+    public void draw(GlesMesh mesh) {
+        if (closed) throw new IllegalStateException("renderer closed");
+        mesh.update();
+        GlesMesh.Part[] parts = mesh.parts;
+        gl.glEnable(Gles.GL_DEPTH_TEST);
+        if (mesh.hasShadow()) drawShadow(parts);
+
+        gl.glUseProgram(surface);
+        gl.glUniformMatrix4fv(surfaceMatrix, 1, false, viewProjection, 0);
+        gl.glUniform3f(surfaceLight, lightX, lightY, lightZ);
+        gl.glUniform1i(surfaceTexture, 0);
+        gl.glEnable(Gles.GL_CULL_FACE);
+        gl.glCullFace(Gles.GL_BACK);
+        gl.glFrontFace(mesh.frontFace);
+        gl.glDepthFunc(Gles.GL_LESS);
+        gl.glDepthMask(true);
+        gl.glActiveTexture(Gles.GL_TEXTURE0);
+        gl.glEnableVertexAttribArray(Shaders.POSITION);
+        for (GlesMesh.Part p : parts) {
+            if (p.triangles == 0) continue;
+            attribute(Shaders.POSITION, p.vbo[GlesMesh.POSITIONS], 3);
+            if (p.vbo[GlesMesh.NORMALS] != 0) {
+                gl.glEnableVertexAttribArray(Shaders.NORMAL);
+                attribute(Shaders.NORMAL, p.vbo[GlesMesh.NORMALS], 3);
+            } else {
+                // Without normals every surface is lit fully.
+                gl.glDisableVertexAttribArray(Shaders.NORMAL);
+                gl.glVertexAttrib4f(Shaders.NORMAL, lightX, lightY, lightZ, 0);
+            }
+            if (p.texture != 0) {
+                gl.glEnableVertexAttribArray(Shaders.TEXCOORD);
+                attribute(Shaders.TEXCOORD, p.vbo[GlesMesh.TEXCOORDS], 2);
+                gl.glBindTexture(Gles.GL_TEXTURE_2D, p.texture);
+                gl.glUniform1f(surfaceTextured, 1);
+            } else {
+                gl.glDisableVertexAttribArray(Shaders.TEXCOORD);
+                gl.glBindTexture(Gles.GL_TEXTURE_2D, 0);
+                gl.glUniform1f(surfaceTextured, 0);
+            }
+            gl.glUniform4f(surfaceColor, p.color[0], p.color[1], p.color[2], 1);
+            gl.glDrawArrays(Gles.GL_TRIANGLES, 0, 3 * p.triangles);
+        }
+        gl.glDisableVertexAttribArray(Shaders.NORMAL);
+        gl.glDisableVertexAttribArray(Shaders.TEXCOORD);
+        gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, 0);
+    }
+
+    /**
+     * The shadow is drawn in two passes without culling (its triangles are
+     * mirrored): the first lays down the depth of its nearest surface, the
+     * second blends that surface's colour once per pixel, so that where the
+     * mirrored model overlaps itself the shadow does not darken twice.
+     */
+    private void drawShadow(GlesMesh.Part[] parts) {
+        gl.glUseProgram(shadow);
+        gl.glUniformMatrix4fv(shadowMatrix, 1, false, viewProjection, 0);
+        gl.glDisable(Gles.GL_CULL_FACE);
+        gl.glEnableVertexAttribArray(Shaders.POSITION);
+        gl.glEnableVertexAttribArray(Shaders.COLOR);
+        for (int pass = 0; pass < 2; pass++) {
+            boolean colour = pass == 1;
+            gl.glColorMask(colour, colour, colour, colour);
+            gl.glDepthMask(!colour);
+            gl.glDepthFunc(colour ? Gles.GL_LEQUAL : Gles.GL_LESS);
+            if (colour) {
+                gl.glEnable(Gles.GL_BLEND);
+                gl.glBlendFunc(Gles.GL_SRC_ALPHA, Gles.GL_ONE_MINUS_SRC_ALPHA);
+            }
+            for (GlesMesh.Part p : parts) {
+                if (p.triangles == 0 || p.vbo[GlesMesh.SHADOW_POSITIONS] == 0) continue;
+                attribute(Shaders.POSITION, p.vbo[GlesMesh.SHADOW_POSITIONS], 3);
+                attribute(Shaders.COLOR, p.vbo[GlesMesh.SHADOW_COLORS], 4);
+                gl.glDrawArrays(Gles.GL_TRIANGLES, 0, 3 * p.triangles);
+            }
+        }
+        // Later passes must not write the mirrored model's depth twice; the
+        // shadow lies below the model's lowest point, so the model drawn next
+        // is nearer wherever both cover a pixel.
+        gl.glDisable(Gles.GL_BLEND);
+        gl.glColorMask(true, true, true, true);
+        gl.glDepthMask(true);
+        gl.glDisableVertexAttribArray(Shaders.COLOR);
+    }
+
+    private void attribute(int index, int vbo, int size) {
+        gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, vbo);
+        gl.glVertexAttribPointer(index, size, Gles.GL_FLOAT, false, 0, 0);
+    }
+
+    /** Deletes the programs. Meshes are closed on their own. */
+    @Override
+    public void close() {
+        if (closed) return;
+        closed = true;
+        gl.glDeleteProgram(surface);
+        gl.glDeleteProgram(shadow);
+    }
+
+    private int program(String vertexSource, String fragmentSource) {
+        int vs = shader(Gles.GL_VERTEX_SHADER, vertexSource), fs = shader(Gles.GL_FRAGMENT_SHADER, fragmentSource);
+        int p = gl.glCreateProgram();
+        gl.glAttachShader(p, vs);
+        gl.glAttachShader(p, fs);
+        gl.glBindAttribLocation(p, Shaders.POSITION, "aPosition");
+        gl.glBindAttribLocation(p, Shaders.NORMAL, "aNormal");
+        gl.glBindAttribLocation(p, Shaders.TEXCOORD, "aTexCoord");
+        gl.glBindAttribLocation(p, Shaders.COLOR, "aColor");
+        gl.glLinkProgram(p);
+        int[] status = new int[1];
+        gl.glGetProgramiv(p, Gles.GL_LINK_STATUS, status, 0);
+        gl.glDeleteShader(vs);
+        gl.glDeleteShader(fs);
+        if (status[0] == 0) {
+            String log = gl.glGetProgramInfoLog(p);
+            gl.glDeleteProgram(p);
+            throw new IllegalStateException("GL program does not link: " + log);
+        }
+        return p;
+    }
+
+    private int shader(int type, String source) {
+        int s = gl.glCreateShader(type);
+        gl.glShaderSource(s, source);
+        gl.glCompileShader(s);
+        int[] status = new int[1];
+        gl.glGetShaderiv(s, Gles.GL_COMPILE_STATUS, status, 0);
+        if (status[0] == 0) {
+            String log = gl.glGetShaderInfoLog(s);
+            gl.glDeleteShader(s);
+            throw new IllegalStateException("GL shader does not compile: " + log);
+        }
+        return s;
+    }
+
+    /** Uploads a stream into a new buffer object and returns its name; 0 for no stream. */
+    int upload(FloatBuffer data, int floats, int usage) {
+        if (data == null || floats == 0) return 0;
+        int[] name = new int[1];
+        gl.glGenBuffers(1, name, 0);
+        gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, name[0]);
+        gl.glBufferData(Gles.GL_ARRAY_BUFFER, 4 * floats, data, usage);
+        return name[0];
+    }
+
+    /** Replaces a buffer object's contents from a stream. */
+    void update(int vbo, FloatBuffer data, int floats) {
+        if (vbo == 0) return;
+        gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, vbo);
+        gl.glBufferSubData(Gles.GL_ARRAY_BUFFER, 0, 4 * floats, data);
+    }
+
+    /** Makes a texture object of an image (scaled to powers of two) and returns its name. */
+    int texture(TextureImage image) {
+        TextureImage pot = image.powerOfTwo();
+        int[] name = new int[1];
+        gl.glGenTextures(1, name, 0);
+        gl.glBindTexture(Gles.GL_TEXTURE_2D, name[0]);
+        gl.glPixelStorei(Gles.GL_UNPACK_ALIGNMENT, 1);
+        gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_MIN_FILTER, Gles.GL_LINEAR);
+        gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_MAG_FILTER, Gles.GL_LINEAR);
+        gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_WRAP_S, Gles.GL_REPEAT);
+        gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_WRAP_T, Gles.GL_REPEAT);
+        pot.rgba.position(0);
+        gl.glTexImage2D(Gles.GL_TEXTURE_2D, 0, Gles.GL_RGBA, pot.width, pot.height, 0, Gles.GL_RGBA,
+                Gles.GL_UNSIGNED_BYTE, pot.rgba);
+        gl.glBindTexture(Gles.GL_TEXTURE_2D, 0);
+        return name[0];
+    }
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model.gles.desktop;
+
+import com.tarn.model.gles.TextureImage;
+import com.tarn.model.gles.TextureLookup;
+import com.tarn.model.gles.TextureSource;
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayInputStream;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.util.HashMap;
+import java.util.Map;
+import javax.imageio.ImageIO;
+
+/**
+ * The textures beside a model file on the desktop: a name is resolved with
+ * {@link TextureLookup} among the files of the model's folder, then decoded by
+ * ImageIO, or by our own decoders for TGA and PCX. A file that is missing or
+ * cannot be decoded counts as no texture. Each name is read once.
+ */
+public final class TextureFiles implements TextureSource {
+    private final File dir;
+    private final Map<String, TextureImage> cache = new HashMap<>();
+    private String[] names;
+
+    public TextureFiles(File modelFile) {
+        dir = modelFile.getAbsoluteFile().getParentFile();
+    }
+
+    /** The file a texture name refers to, or null. */
+    public File find(String textureName) {
+        if (names == null) {
+            String[] list = dir == null ? null : dir.list();
+            names = list == null ? new String[0] : list;
+            java.util.Arrays.sort(names);
+        }
+        String found = TextureLookup.find(textureName, names);
+        return found == null ? null : new File(dir, found);
+    }
+
+    @Override
+    public TextureImage load(String textureName) {
+        String key = TextureLookup.lastElement(textureName).toLowerCase(java.util.Locale.ROOT);
+        if (cache.containsKey(key)) return cache.get(key);
+        File file = find(textureName);
+        TextureImage image = null;
+        if (file != null && file.isFile()) {
+            try {
+                image = decode(file.getName(), Files.readAllBytes(file.toPath()));
+            } catch (IOException | RuntimeException e) {
+                image = null;
+            }
+        }
+        cache.put(key, image);
+        return image;
+    }
+
+    /** Decodes image bytes: TGA and PCX by our decoders, the rest by ImageIO; null when neither reads them. */
+    public static TextureImage decode(String fileName, byte[] data) throws IOException {
+        TextureImage own = TextureLookup.decodeOwn(fileName, data);
+        if (own != null) return own;
+        BufferedImage img = ImageIO.read(new ByteArrayInputStream(data));
+        if (img == null) return null;
+        int w = img.getWidth(), h = img.getHeight();
+        return TextureImage.fromArgb(w, h, img.getRGB(0, 0, w, h, null, 0, w));
+    }
+
+    /** The image as a BufferedImage (TYPE_INT_ARGB), for AWT code such as a software renderer. */
+    public static BufferedImage toBufferedImage(TextureImage image) {
+        BufferedImage out = new BufferedImage(image.width, image.height, BufferedImage.TYPE_INT_ARGB);
+        int[] row = new int[image.width];
+        for (int y = 0; y < image.height; y++) {
+            for (int x = 0; x < image.width; x++) row[x] = image.argb(y * image.width + x);
+            out.setRGB(0, y, image.width, 1, row, 0, image.width);
+        }
+        return out;
+    }
+}
