@@ -3,7 +3,9 @@
 # Installs the Debian packages that building and testing need, when missing.
 # Runs apt-get as root, or through sudo when that is available.
 set -e
-packages="build-essential cmake openjdk-17-jdk-headless googletest libgtest-dev libbenchmark-dev junit5 assimp-testmodels"
+# The second line: JOGL, Mesa and Xvfb for model-tool render --gl and the GL tests.
+packages="build-essential cmake openjdk-17-jdk-headless googletest libgtest-dev libbenchmark-dev junit5 assimp-testmodels
+  libjogl2-java libjogl2-jni libgluegen2-rt-java libgl1-mesa-dri xvfb xauth"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -15,6 +15,8 @@ final class Camera {
     final double[] forward = new double[3];
     final double focal;
     final double cx, cy;
+    /** Distance from the eye to the sphere's centre, and the sphere's radius. */
+    final double distance, radius;
 
     /**
      * @param sphere x, y, z, radius
@@ -27,7 +29,8 @@ final class Camera {
         double r = sphere[3] > 0 && Double.isFinite(sphere[3]) ? sphere[3] : 1;
         double fovX = 2 * Math.atan(Math.tan(FOV_Y / 2) * width / height);
         double half = Math.min(FOV_Y, fovX) / 2;
-        double distance = 1.08 * r / Math.sin(half);
+        distance = 1.08 * r / Math.sin(half);
+        radius = r;
         for (int i = 0; i < 3; i++) {
             eye[i] = sphere[i] + back[i] * distance;
             forward[i] = -back[i];

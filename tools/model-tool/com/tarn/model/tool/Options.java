@@ -10,10 +10,12 @@ package com.tarn.model.tool;
 final class Options {
     static final String USAGE = "usage: model-tool info [FILE] [--json]\n"
             + "       model-tool render [FILE] [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow]"
-            + " [--fit WxH] [--out PATH]\n"
+            + " [--fit WxH] [--gl] [--out PATH]\n"
             + "With no FILE both commands use the sample models. render writes PATH.png (one frame) or\n"
             + "PATH.gif (an animated, looping GIF); the default is out/NAME.gif, or out/NAME.png with --frame.\n"
-            + "--out may also name a directory (with no FILE it must: the samples are rendered into it).";
+            + "--out may also name a directory (with no FILE it must: the samples are rendered into it).\n"
+            + "--gl draws through OpenGL ES 2 (JOGL, offscreen on the X display in DISPLAY; the model-tool\n"
+            + "launcher starts one with xvfb-run when DISPLAY is unset) instead of the software rasteriser.";
 
     String command;
     String file;
@@ -22,6 +24,7 @@ final class Options {
     float[] frames; // first, last, step
     int width = 400, height = 300;
     boolean shadow;
+    boolean gl;
     float[] fit;
     String out;
 
@@ -46,10 +49,10 @@ final class Options {
                 name = a.substring(0, eq);
                 value = a.substring(eq + 1);
             }
-            boolean flag = name.equals("--json") || name.equals("--shadow");
+            boolean flag = name.equals("--json") || name.equals("--shadow") || name.equals("--gl");
             boolean known = name.equals("--json") ? !render
-                    : render && (name.equals("--shadow") || name.equals("--frame") || name.equals("--frames")
-                            || name.equals("--size") || name.equals("--fit") || name.equals("--out"));
+                    : render && (name.equals("--shadow") || name.equals("--gl") || name.equals("--frame")
+                            || name.equals("--frames") || name.equals("--size") || name.equals("--fit") || name.equals("--out"));
             if (!known) throw ToolException.usage("unknown option " + name + " for " + o.command);
             if (flag) {
                 if (value != null) throw ToolException.usage(name + " takes no value");
@@ -60,6 +63,7 @@ final class Options {
             switch (name) {
                 case "--json": o.json = true; break;
                 case "--shadow": o.shadow = true; break;
+                case "--gl": o.gl = true; break;
                 case "--frame":
                     if (o.frames != null) throw ToolException.usage("--frame and --frames exclude each other");
                     o.frame = number(name, value);

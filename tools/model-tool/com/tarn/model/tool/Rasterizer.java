@@ -54,7 +54,12 @@ final class Rasterizer {
         double[] light = camera.light();
         for (Batch b : batches)
             for (int t = 0; t < b.triangles; t++) triangle(camera, light, b, t);
-        return downsample();
+        return downsample(pixels, outWidth, outHeight);
+    }
+
+    /** Whether a surface of the model (not the shadow) covers sample {@code index} of the last render, at SUPERSAMPLE times the output size. */
+    boolean covered(int index) {
+        return depth[index] != 0f;
     }
 
     private boolean projectCorners(Camera camera, float[] pos, int t) {
@@ -183,7 +188,12 @@ final class Rasterizer {
         }
     }
 
-    private BufferedImage downsample() {
+    /**
+     * Averages each SUPERSAMPLE × SUPERSAMPLE block of samples (RGB, row-major,
+     * SUPERSAMPLE times the output width) into one output pixel.
+     */
+    static BufferedImage downsample(int[] pixels, int outWidth, int outHeight) {
+        int w = outWidth * SUPERSAMPLE;
         BufferedImage out = new BufferedImage(outWidth, outHeight, BufferedImage.TYPE_INT_RGB);
         int n = SUPERSAMPLE * SUPERSAMPLE;
         int[] row = new int[outWidth];

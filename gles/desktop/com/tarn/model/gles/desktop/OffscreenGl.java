@@ -26,7 +26,6 @@ public final class OffscreenGl implements AutoCloseable {
     private final GL2ES2 gl;
     private final JoglGles gles;
     private final ByteBuffer pixels;
-    private final int[] row;
 
     /**
      * @throws GLException when no GLES2 context can be made (no display, or no
@@ -50,7 +49,6 @@ public final class OffscreenGl implements AutoCloseable {
         gl = drawable.getGL().getGL2ES2();
         gles = new JoglGles(gl);
         pixels = ByteBuffer.allocateDirect(4 * width * height);
-        row = new int[width];
     }
 
     public Gles gl() {
@@ -62,25 +60,28 @@ public final class OffscreenGl implements AutoCloseable {
         return gl.glGetString(GL.GL_RENDERER) + ", " + gl.glGetString(GL.GL_VERSION);
     }
 
-    /** Reads the framebuffer into {@code out} (TYPE_INT_RGB of this size), top row first. */
-    public void read(BufferedImage out) {
+    /** Reads the framebuffer into {@code out} as 0xRRGGBB, row-major from the top row down. */
+    public void read(int[] out) {
+        if (out.length < width * height) throw new IllegalArgumentException("room for " + out.length + " pixels, "
+                + width * height + " needed");
         pixels.clear();
         gl.glPixelStorei(GL.GL_PACK_ALIGNMENT, 1);
         gl.glReadPixels(0, 0, width, height, GL.GL_RGBA, GL.GL_UNSIGNED_BYTE, pixels);
         for (int y = 0; y < height; y++) {
-            int base = 4 * width * (height - 1 - y);
+            int base = 4 * width * (height - 1 - y), o = y * width;
             for (int x = 0; x < width; x++) {
                 int p = base + 4 * x;
-                row[x] = (pixels.get(p) & 0xff) << 16 | (pixels.get(p + 1) & 0xff) << 8 | (pixels.get(p + 2) & 0xff);
+                out[o + x] = (pixels.get(p) & 0xff) << 16 | (pixels.get(p + 1) & 0xff) << 8 | (pixels.get(p + 2) & 0xff);
             }
-            out.setRGB(0, y, width, 1, row, 0, width);
         }
     }
 
-    /** A new picture of the framebuffer. */
+    /** A new picture (TYPE_INT_RGB) of the framebuffer. */
     public BufferedImage read() {
+        int[] rgb = new int[width * height];
+        read(rgb);
         BufferedImage out = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
-        read(out);
+        out.setRGB(0, 0, width, height, rgb, 0, width);
         return out;
     }
 
