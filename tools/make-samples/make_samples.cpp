@@ -449,18 +449,32 @@ std::vector<uint8_t> fish() {
         rest.push_back({{p[0], 0, p[1]}});
         st.push_back({{100 + int((p[0] + 0.1f) * 60), 10 + int((0.45f - p[1]) * 60)}});
     }
+    // The fins are thin sheets: each side has its own vertices, so that each
+    // gets its own normals and a renderer that culls back faces shows both.
+    int finVertices = int(rest.size()) - finStart, backStart = int(rest.size());
+    for (int k = 0; k < finVertices; ++k) {
+        rest.push_back(rest[size_t(finStart + k)]);
+        st.push_back(st[size_t(finStart + k)]);
+    }
     for (auto& s : st) m.texCoords.push_back({float(s[0]), float(s[1])});
+    // Triangles wind clockwise seen from outside, as in the MD2 files of the
+    // games the format comes from.
     for (int i = 0; i + 1 < kStations; ++i)
         for (int j = 0; j < kSides; ++j) {
             uint16_t a = bodyIndex(i, j), b = bodyIndex(i, j + 1), c = bodyIndex(i + 1, j), d = bodyIndex(i + 1, j + 1);
-            m.triangles.push_back({{{a, c, b}}, {{a, c, b}}});
-            m.triangles.push_back({{{b, c, d}}, {{b, c, d}}});
+            m.triangles.push_back({{{a, b, c}}, {{a, b, c}}});
+            m.triangles.push_back({{{b, d, c}}, {{b, d, c}}});
         }
-    auto f = [&](int k) { return uint16_t(finStart + k); };
-    m.triangles.push_back({{{f(0), f(1), f(2)}}, {{f(0), f(1), f(2)}}});
-    m.triangles.push_back({{{f(0), f(2), f(3)}}, {{f(0), f(2), f(3)}}});
-    auto g = [&](int k) { return uint16_t(dorsalStart + k); };
-    m.triangles.push_back({{{g(0), g(1), g(2)}}, {{g(0), g(1), g(2)}}});
+    auto sheet = [&](int k0, int k1, int k2) {
+        uint16_t a = uint16_t(finStart + k0), b = uint16_t(finStart + k1), c = uint16_t(finStart + k2);
+        m.triangles.push_back({{{a, c, b}}, {{a, c, b}}});
+        a = uint16_t(backStart + k0), b = uint16_t(backStart + k1), c = uint16_t(backStart + k2);
+        m.triangles.push_back({{{a, b, c}}, {{a, b, c}}});
+    };
+    sheet(0, 1, 2);  // tail fin
+    sheet(0, 2, 3);
+    int dorsal0 = dorsalStart - finStart;
+    sheet(dorsal0, dorsal0 + 1, dorsal0 + 2);
 
     for (int fr = 0; fr < kFrames; ++fr) {
         float phase = 2 * kPi * 2 * float(fr) / float(kFrames);  // two beats of the tail per loop
@@ -472,10 +486,11 @@ std::vector<uint8_t> fish() {
             float bob = 0.05f * std::sin(phase / 2);
             pos.push_back({{x, r[1] + sway, r[2] + 0.65f + bob}});
         }
-        // Corner normals: area-weighted face normals summed per vertex.
+        // Corner normals: area-weighted face normals (outwards from the
+        // clockwise triangles) summed per vertex.
         std::vector<Vec> nrm(pos.size(), Vec{{0, 0, 0}});
         for (const md2w::Triangle& t : m.triangles) {
-            Vec n = cross(sub(pos[t.vertex[1]], pos[t.vertex[0]]), sub(pos[t.vertex[2]], pos[t.vertex[0]]));
+            Vec n = cross(sub(pos[t.vertex[2]], pos[t.vertex[0]]), sub(pos[t.vertex[1]], pos[t.vertex[0]]));
             for (uint16_t v : t.vertex) nrm[v] = add(nrm[v], n);
         }
         // Seam vertices share their neighbour's sum so the body looks smooth.

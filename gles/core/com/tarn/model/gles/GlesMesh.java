@@ -23,13 +23,14 @@ public final class GlesMesh implements AutoCloseable {
         final int[] vbo = new int[5];
         /** Diffuse colour, RGB. */
         final float[] color;
-        final String textureName;
+        /** The decoded texture until it is uploaded, or null. */
+        TextureImage image;
         int texture;
 
-        Part(int triangles, float[] color, String textureName) {
+        Part(int triangles, float[] color, TextureImage image) {
             this.triangles = triangles;
             this.color = color;
-            this.textureName = textureName;
+            this.image = image;
         }
     }
 
@@ -41,7 +42,7 @@ public final class GlesMesh implements AutoCloseable {
     private boolean closed;
     private int uploads;
 
-    GlesMesh(GlesRenderer renderer, Part[] parts, int frontFace, BooleanSupplier fill, TextureSource textures) {
+    GlesMesh(GlesRenderer renderer, Part[] parts, int frontFace, BooleanSupplier fill) {
         this.renderer = renderer;
         this.parts = parts;
         this.frontFace = frontFace;
@@ -49,18 +50,13 @@ public final class GlesMesh implements AutoCloseable {
         fill.getAsBoolean();
         for (Part p : parts) {
             for (int s = 0; s < 5; s++) {
+                // Without an image the texture coordinates are not needed.
+                if (s == TEXCOORDS && p.image == null) continue;
                 int usage = s == TEXCOORDS ? Gles.GL_STATIC_DRAW : Gles.GL_DYNAMIC_DRAW;
-                if (s == TEXCOORDS && p.textureName == null) continue;
                 p.vbo[s] = renderer.upload(p.streams[s], FLOATS[s] * p.triangles, usage);
             }
-            TextureImage image = p.textureName == null || textures == null ? null : textures.load(p.textureName);
-            if (image != null) p.texture = renderer.texture(image);
-            if (p.texture == 0 && p.vbo[TEXCOORDS] != 0) {
-                // No image: the texture coordinates are not needed.
-                int[] name = {p.vbo[TEXCOORDS]};
-                renderer.gl().glDeleteBuffers(1, name, 0);
-                p.vbo[TEXCOORDS] = 0;
-            }
+            if (p.image != null) p.texture = renderer.texture(p.image);
+            p.image = null;
         }
     }
 

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.gles;
 
+import com.tarn.model.FrontFace;
+import com.tarn.model.Md2Model;
+import com.tarn.model.Ms3dModel;
 import java.nio.FloatBuffer;
+import java.util.List;
 
 /**
  * Draws models of this library with OpenGL ES 2.0, as an app does: each part
@@ -76,6 +80,73 @@ public final class GlesRenderer implements AutoCloseable {
         lightX = x / n;
         lightY = y / n;
         lightZ = z / n;
+    }
+
+    /** Colour of an MS3D group without a material. */
+    static final float[] MS3D_DEFAULT_COLOR = {0.75f, 0.75f, 0.78f};
+    /** Colour of an MD2 model without a skin. */
+    static final float[] MD2_DEFAULT_COLOR = {0.8f, 0.78f, 0.72f};
+
+    /**
+     * Puts an MS3D model on the GPU: one part per group, in its material's
+     * diffuse colour or with its material's texture from {@code textures}.
+     * Fills the model once; the streams its options enable are uploaded.
+     *
+     * @param textures where texture names are looked up, or null for none
+     */
+    public GlesMesh add(Ms3dModel model, TextureSource textures) {
+        Ms3dModel.Options options = model.options();
+        List<Ms3dModel.Material> materials = model.materials();
+        GlesMesh.Part[] parts = new GlesMesh.Part[model.groupCount()];
+        for (int g = 0; g < parts.length; g++) {
+            int m = model.materialIndex(g);
+            float[] color = m >= 0 ? materials.get(m).diffuse() : MS3D_DEFAULT_COLOR;
+            String name = model.textureName(g);
+            TextureImage image = name == null || textures == null ? null : textures.load(name);
+            GlesMesh.Part p = new GlesMesh.Part(model.triangleCount(g), color, image);
+            p.streams[GlesMesh.POSITIONS] = model.positions(g);
+            p.streams[GlesMesh.TEXCOORDS] = model.texCoords(g);
+            if (options.normals()) p.streams[GlesMesh.NORMALS] = model.normals(g);
+            if (options.shadows()) {
+                p.streams[GlesMesh.SHADOW_POSITIONS] = model.shadowPositions(g);
+                p.streams[GlesMesh.SHADOW_COLORS] = model.shadowColors(g);
+            }
+            parts[g] = p;
+        }
+        return new GlesMesh(this, parts, frontFace(model.frontFace()), model::fill);
+    }
+
+    /**
+     * Puts an MD2 model on the GPU as one part, with the first of its skins
+     * that {@code textures} finds, or else the skin named {@code skin}.
+     *
+     * @param textures where skin names are looked up, or null for none
+     * @param skin a skin to try after the file's own, or null
+     */
+    public GlesMesh add(Md2Model model, TextureSource textures, String skin) {
+        Md2Model.Options options = model.options();
+        TextureImage image = null;
+        if (textures != null) {
+            for (String name : model.textureNames()) {
+                image = textures.load(name);
+                if (image != null) break;
+            }
+            if (image == null && skin != null) image = textures.load(skin);
+        }
+        GlesMesh.Part p = new GlesMesh.Part(model.triangleCount(), MD2_DEFAULT_COLOR, image);
+        p.streams[GlesMesh.POSITIONS] = model.positions();
+        p.streams[GlesMesh.TEXCOORDS] = model.texCoords();
+        if (options.normals()) p.streams[GlesMesh.NORMALS] = model.normals();
+        if (options.shadows()) {
+            p.streams[GlesMesh.SHADOW_POSITIONS] = model.shadowPositions();
+            p.streams[GlesMesh.SHADOW_COLORS] = model.shadowColors();
+        }
+        return new GlesMesh(this, new GlesMesh.Part[] {p}, frontFace(model.frontFace()), model::fill);
+    }
+
+    /** {@code glFrontFace}'s argument for a model's winding. */
+    public static int frontFace(FrontFace face) {
+        return face == FrontFace.CLOCKWISE ? Gles.GL_CW : Gles.GL_CCW;
     }
 
     /**

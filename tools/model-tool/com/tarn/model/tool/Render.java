@@ -78,40 +78,103 @@ final class Render {
             if (!gif && frames.length > 1)
                 throw ToolException.usage("a .png holds one frame: use --frame, or write a .gif for --frames");
             Camera camera = camera(scene, frames, o);
-            Rasterizer raster = new Rasterizer(o.width, o.height);
             File dir = target.getAbsoluteFile().getParentFile();
             if (dir != null && !dir.isDirectory() && !dir.mkdirs())
                 throw new ToolException(ToolException.OUTPUT, target + ": cannot create the directory " + dir);
-            if (!gif) {
-                scene.pose(frames[0]);
-                BufferedImage image = raster.render(scene.batches, camera, o.shadow);
-                if (!ImageIO.write(image, "png", target)) throw new IOException("no PNG writer");
-                out.println("wrote " + target.getPath() + " (frame " + Format.num(frames[0]) + ", " + o.width + "x"
-                        + o.height + (o.shadow ? ", with shadow" : "") + ")");
-                return;
-            }
-            float step = frames.length > 1 ? frames[1] - frames[0] : 1;
-            // On a terminal the progress line counts up in place; elsewhere it is one line.
-            boolean terminal = System.console() != null;
-            String what = "model-tool: rendering " + file.file.getName() + ": ";
-            if (!terminal) err.println(what + frames.length + " frames to " + target.getPath());
-            try (GifWriter writer = new GifWriter(target, scene.fps() / step)) {
-                for (int i = 0; i < frames.length; i++) {
-                    if (terminal) {
-                        err.print("\r" + what + "frame " + (i + 1) + " of " + frames.length);
-                        err.flush();
-                    }
-                    scene.pose(frames[i]);
-                    writer.write(raster.render(scene.batches, camera, o.shadow));
+            try (Painter painter = o.gl ? new GlFrames(file, o) : new SoftwareFrames(scene, o)) {
+                if (!gif) {
+                    BufferedImage image = painter.paint(frames[0], camera);
+                    if (!ImageIO.write(image, "png", target)) throw new IOException("no PNG writer");
+                    out.println("wrote " + target.getPath() + " (frame " + Format.num(frames[0]) + ", " + o.width + "x"
+                            + o.height + (o.shadow ? ", with shadow" : "") + (o.gl ? ", OpenGL ES" : "") + ")");
+                    return;
                 }
-            } finally {
-                if (terminal) err.println();
+                float step = frames.length > 1 ? frames[1] - frames[0] : 1;
+                // On a terminal the progress line counts up in place; elsewhere it is one line.
+                boolean terminal = System.console() != null;
+                String what = "model-tool: rendering " + file.file.getName() + ": ";
+                if (!terminal) err.println(what + frames.length + " frames to " + target.getPath());
+                try (GifWriter writer = new GifWriter(target, scene.fps() / step)) {
+                    for (int i = 0; i < frames.length; i++) {
+                        if (terminal) {
+                            err.print("\r" + what + "frame " + (i + 1) + " of " + frames.length);
+                            err.flush();
+                        }
+                        writer.write(painter.paint(frames[i], camera));
+                    }
+                } finally {
+                    if (terminal) err.println();
+                }
+                out.println("wrote " + target.getPath() + " (" + frames.length + " frames " + Format.num(frames[0])
+                        + " to " + Format.num(frames[frames.length - 1]) + ", " + o.width + "x" + o.height
+                        + (o.shadow ? ", with shadow" : "") + (o.gl ? ", OpenGL ES" : "") + ")");
             }
-            out.println("wrote " + target.getPath() + " (" + frames.length + " frames " + Format.num(frames[0]) + " to "
-                    + Format.num(frames[frames.length - 1]) + ", " + o.width + "x" + o.height
-                    + (o.shadow ? ", with shadow" : "") + ")");
         } catch (IOException e) {
             throw new ToolException(ToolException.OUTPUT, target + ": cannot write: " + e.getMessage());
+        }
+    }
+
+    /** Draws one frame of a model with a fixed camera. */
+    interface Painter extends AutoCloseable {
+        BufferedImage paint(float frame, Camera camera) throws ToolException;
+
+        @Override
+        void close();
+    }
+
+    /** The software rasteriser over the scene's batches. */
+    static final class SoftwareFrames implements Painter {
+        private final Scene scene;
+        private final Rasterizer raster;
+        private final boolean shadow;
+
+        SoftwareFrames(Scene scene, Options o) {
+            this.scene = scene;
+            raster = new Rasterizer(o.width, o.height);
+            shadow = o.shadow;
+        }
+
+        @Override
+        public BufferedImage paint(float frame, Camera camera) {
+            scene.pose(frame);
+            return raster.render(scene.batches, camera, shadow);
+        }
+
+        @Override
+        public void close() {}
+    }
+
+    /** The GLES renderer in an offscreen OpenGL ES 2 context ({@code --gl}). */
+    static final class GlFrames implements Painter {
+        private final GlPainter painter;
+        private final GlScene scene;
+
+        GlFrames(ModelFile file, Options o) throws ToolException {
+            try {
+                painter = new GlPainter(o.width, o.height);
+            } catch (RuntimeException | LinkageError e) {
+                throw new ToolException(ToolException.ENVIRONMENT, "render --gl: no OpenGL ES 2 context (" + e.getMessage()
+                        + "); it needs JOGL (libjogl2-java, libjogl2-jni) and an X display in DISPLAY"
+                        + " (the model-tool launcher starts xvfb-run when DISPLAY is unset)");
+            }
+            try {
+                scene = new GlScene(file, o.shadow, o.fit, painter.renderer);
+            } catch (ToolException | RuntimeException e) {
+                painter.close();
+                throw e;
+            }
+        }
+
+        @Override
+        public BufferedImage paint(float frame, Camera camera) {
+            scene.setFrame(frame);
+            return painter.paint(scene.mesh, camera);
+        }
+
+        @Override
+        public void close() {
+            scene.close();
+            painter.close();
         }
     }
 

@@ -15,6 +15,8 @@ final class ToolException extends Exception {
     static final int BAD_INPUT = 3;
     /** Exit status of an output that cannot be written. */
     static final int OUTPUT = 4;
+    /** Exit status when the machine lacks what a command needs (the library, an OpenGL ES context). */
+    static final int ENVIRONMENT = 5;
 
     final int status;
 
