@@ -157,6 +157,14 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jcl
                      [model](int32_t i) { return model->skins + static_cast<int64_t>(i) * 65; });
 }
 
+// The name of the section where a load stopped, from the section number in
+// bits 8-15 of a load status; null for section 0 (none, or not known).
+JNIEXPORT jstring JNICALL Java_com_tarn_model_Natives_loadSectionName(JNIEnv* env, jclass, jboolean md2,
+                                                                      jint section) {
+    if (section == 0 || !md2) return nullptr;
+    return env->NewStringUTF(md2LoadSectionName(section));
+}
+
 // Number of skins.
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinCount(JNIEnv*, jclass, jlong handle) {
     return toMd2(handle)->numSkins;

@@ -45,12 +45,6 @@ public final class ModelFormatException extends IOException {
         }
     }
 
-    /** Section names by the loader's section numbers; 0 means not known. */
-    private static final String[] SECTIONS = {
-        null, "header", "vertices", "triangles", "groups", "materials", "animation", "joints", "comments",
-        "extras", "skins", "texture coordinates", "frames"
-    };
-
     private final Reason reason;
     private final String section;
 
@@ -62,7 +56,7 @@ public final class ModelFormatException extends IOException {
      * @param section the section where the load stopped, or null when not known
      */
     public ModelFormatException(String format, Reason reason, String section) {
-        super(format + " file refused: " + reason.text() + (section != null ? " in the " + section : ""));
+        super(format + " file refused: " + reason.text() + (section != null ? " (section: " + section + ")" : ""));
         this.reason = reason;
         this.section = section;
     }
@@ -90,7 +84,7 @@ public final class ModelFormatException extends IOException {
         int r = (status & 0xff) - 1;
         Reason[] reasons = Reason.values();
         Reason reason = r >= 0 && r < reasons.length ? reasons[r] : Reason.TOO_SHORT;
-        int s = (status >>> 8) & 0xff;
-        return new ModelFormatException(format, reason, s < SECTIONS.length ? SECTIONS[s] : null);
+        String section = Natives.loadSectionName(format.equals("MD2"), (status >>> 8) & 0xff);
+        return new ModelFormatException(format, reason, section);
     }
 }

@@ -25,6 +25,12 @@ final class Natives {
     static native int md2Load(byte[] data, boolean packed, boolean reverseNormals, boolean shadows,
             int regionFrame, long[] handleOut);
 
+    /**
+     * The name of a load section, e.g. "frames", from bits 8-15 of a load
+     * status; null for 0 (no section known).
+     */
+    static native String loadSectionName(boolean md2, int section);
+
     /** Frame names, 16 NUL-padded bytes each, into {@code out}; the frame count, or -1 when out is short. */
     static native int md2FrameNames(long handle, byte[] out);
 

@@ -353,29 +353,31 @@ class ModelLayerTest {
         version5[10] = 5;
 
         Object[][] cases = {
-            {"MD2", Arrays.copyOf(md2, 40), ModelFormatException.Reason.TOO_SHORT},
-            {"MD2", Arrays.copyOf(md2, getInt(md2, 60) - 1), ModelFormatException.Reason.TOO_SHORT},  // in the last frame
-            {"MD2", magic(md2, 'X'), ModelFormatException.Reason.BAD_MAGIC},
-            {"MD2", withInt(md2, 4, 7), ModelFormatException.Reason.BAD_VERSION},
-            {"MD2", badCount, ModelFormatException.Reason.BAD_COUNT},
-            {"MD2", badNormal, ModelFormatException.Reason.BAD_INDEX},
-            {"MD2", noFrames, ModelFormatException.Reason.NO_FRAMES},
-            {"MS3D", new byte[0], ModelFormatException.Reason.TOO_SHORT},
-            {"MS3D", Arrays.copyOf(ms3d, ms3d.length / 2), ModelFormatException.Reason.TOO_SHORT},
-            {"MS3D", version5, ModelFormatException.Reason.BAD_VERSION},
-            {"MS3D", badIndex, ModelFormatException.Reason.BAD_INDEX},
+            {"MD2", Arrays.copyOf(md2, 40), ModelFormatException.Reason.TOO_SHORT, "header"},
+            {"MD2", Arrays.copyOf(md2, getInt(md2, 60) - 1), ModelFormatException.Reason.TOO_SHORT, "frames"},
+            {"MD2", magic(md2, 'X'), ModelFormatException.Reason.BAD_MAGIC, "header"},
+            {"MD2", withInt(md2, 4, 7), ModelFormatException.Reason.BAD_VERSION, "header"},
+            {"MD2", badCount, ModelFormatException.Reason.BAD_COUNT, "header"},
+            {"MD2", badNormal, ModelFormatException.Reason.BAD_INDEX, "frames"},
+            {"MD2", noFrames, ModelFormatException.Reason.NO_FRAMES, "frames"},
+            {"MS3D", new byte[0], ModelFormatException.Reason.TOO_SHORT, null},
+            {"MS3D", Arrays.copyOf(ms3d, ms3d.length / 2), ModelFormatException.Reason.TOO_SHORT, null},
+            {"MS3D", version5, ModelFormatException.Reason.BAD_VERSION, null},
+            {"MS3D", badIndex, ModelFormatException.Reason.BAD_INDEX, null},
         };
         for (Object[] c : cases) {
             byte[] file = (byte[]) c[1];
             ModelFormatException e = assertThrows(ModelFormatException.class,
                     () -> (c[0].equals("MD2") ? (AutoCloseable) Md2Model.load(file) : Ms3dModel.load(file)).close());
             assertEquals(c[2], e.reason(), c[0] + " " + c[2]);
-            assertTrue(e.getMessage().startsWith(c[0] + " file refused: " + e.reason().text()), e.getMessage());
-            if (e.section() != null) assertTrue(e.getMessage().endsWith("in the " + e.section()), e.getMessage());
+            assertEquals(c[3], e.section(), c[0] + " " + c[2]);
+            assertEquals(c[0] + " file refused: " + e.reason().text() + (c[3] != null ? " (section: " + c[3] + ")" : ""),
+                    e.getMessage());
         }
         ModelFormatException e = assertThrows(ModelFormatException.class,
                 () -> Md2Model.load(md2, new Md2Model.Options().regionFrame(198)));
         assertEquals(ModelFormatException.Reason.BAD_REGION_FRAME, e.reason());
+        assertEquals("region frame", e.section());
         // Through a stream, the refusal is still an IOException of the same kind.
         IOException io = assertThrows(IOException.class, () -> Md2Model.load(new ByteArrayInputStream(ms3d)));
         assertEquals(ModelFormatException.Reason.BAD_MAGIC, ((ModelFormatException) io).reason());
