@@ -45,7 +45,9 @@ public final class ModelFormatException extends IOException {
         }
     }
 
+    /** Why the file was refused. */
     private final Reason reason;
+    /** Where the load stopped; null when not known. */
     private final String section;
 
     /**
