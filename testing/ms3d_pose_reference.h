@@ -28,7 +28,7 @@ namespace ms3dref {
 // ---- records ---------------------------------------------------------------
 
 struct ModelDeleter {
-    void operator()(Ms3dModel* m) const { ms3dFreeModel(m); }
+    void operator()(Ms3dModel* m) const { ms3dReleaseModelData(m); }
 };
 using ModelPtr = std::unique_ptr<Ms3dModel, ModelDeleter>;
 
@@ -36,7 +36,8 @@ using ModelPtr = std::unique_ptr<Ms3dModel, ModelDeleter>;
 inline ModelPtr parse(const std::vector<uint8_t>& bytes, bool enableShadow) {
     ModelPtr model(static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel))));
     const int32_t size = static_cast<int32_t>(bytes.size());
-    if (ms3dParse(model.get(), bytes.data(), size, size, enableShadow ? 1 : 0) != MS3D_OK) return nullptr;
+    const Ms3dLoadOptions loadOptions = {size, enableShadow ? 1 : 0};
+    if (ms3dLoadModelData(model.get(), bytes.data(), size, &loadOptions) != MODEL_LOAD_OK) return nullptr;
     return model;
 }
 

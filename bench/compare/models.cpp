@@ -69,8 +69,9 @@ float ms3dAnimationFrames(const std::vector<uint8_t>& bytes) {
     Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
     const int32_t size = static_cast<int32_t>(bytes.size());
     float frames = 0.0f;
-    if (ms3dParse(model, bytes.data(), size, size, 0) == MS3D_OK) frames = static_cast<float>(model->totalFrames);
-    ms3dFreeModel(model);
+    const Ms3dLoadOptions loadOptions = {size, 0};
+    if (ms3dLoadModelData(model, bytes.data(), size, &loadOptions) == MODEL_LOAD_OK) frames = static_cast<float>(model->totalFrames);
+    ms3dReleaseModelData(model);
     return frames;
 }
 

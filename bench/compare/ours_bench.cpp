@@ -46,8 +46,9 @@ struct Ms3dFixture {
     explicit Ms3dFixture(const std::vector<uint8_t>& bytes) {
         model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
         const int32_t size = static_cast<int32_t>(bytes.size());
-        if (ms3dParse(model, bytes.data(), size, size, 0) != MS3D_OK) {
-            ms3dFreeModel(model);
+        const Ms3dLoadOptions loadOptions = {size, 0};
+        if (ms3dLoadModelData(model, bytes.data(), size, &loadOptions) != MODEL_LOAD_OK) {
+            ms3dReleaseModelData(model);
             model = nullptr;
             return;
         }
@@ -64,7 +65,7 @@ struct Ms3dFixture {
             buffers.push_back(b);
         }
     }
-    ~Ms3dFixture() { ms3dFreeModel(model); }
+    ~Ms3dFixture() { ms3dReleaseModelData(model); }
     // The animation's length in frames: totalFrames, or the last key time
     // when the file gives none.
     float lastKeyFrame() const {
@@ -189,10 +190,11 @@ void registerOurBenchmarks() {
             AllocationScope allocs;
             for (auto _ : state) {
                 Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
-                const int result = ms3dParse(model, file.bytes.data(), size, size, 0);
+                const Ms3dLoadOptions loadOptions = {size, 0};
+                const int result = ms3dLoadModelData(model, file.bytes.data(), size, &loadOptions);
                 benchmark::DoNotOptimize(model->vertices);
-                ms3dFreeModel(model);
-                if (result != MS3D_OK) {
+                ms3dReleaseModelData(model);
+                if (result != MODEL_LOAD_OK) {
                     state.SkipWithError("our MS3D loader rejected the file");
                     break;
                 }

@@ -141,14 +141,15 @@ struct Record {
     explicit Record(const std::vector<uint8_t>& bytes) {
         model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
         const int32_t size = static_cast<int32_t>(bytes.size());
-        if (ms3dParse(model, bytes.data(), size, size, 0) != MS3D_OK) {
-            ms3dFreeModel(model);
+        const Ms3dLoadOptions loadOptions = {size, 0};
+        if (ms3dLoadModelData(model, bytes.data(), size, &loadOptions) != MODEL_LOAD_OK) {
+            ms3dReleaseModelData(model);
             model = nullptr;
             return;
         }
         setupMsJoints(model);
     }
-    ~Record() { ms3dFreeModel(model); }
+    ~Record() { ms3dReleaseModelData(model); }
 };
 
 void setFrameProposal(benchmark::State& state, const std::vector<uint8_t>& bytes) {

@@ -69,8 +69,8 @@ void sectionsBench(benchmark::State& state, const ModelFile& file, bool proposal
                         a->numTriangles == b->numTriangles &&
                         std::memcmp(a->vertices, b->vertices, sizeof(Ms3dVertex) * a->numVertices) == 0 &&
                         std::memcmp(a->triangles, b->triangles, sizeof(Ms3dTriangle) * a->numTriangles) == 0;
-        ms3dFreeModel(a);
-        ms3dFreeModel(b);
+        ms3dReleaseModelData(a);
+        ms3dReleaseModelData(b);
         if (!ok) {
             state.SkipWithError("bulk decode differs from the loader's");
             return;
@@ -83,7 +83,7 @@ void sectionsBench(benchmark::State& state, const ModelFile& file, bool proposal
         else
             reference(m);
         benchmark::DoNotOptimize(m->triangles);
-        ms3dFreeModel(m);
+        ms3dReleaseModelData(m);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "binding/field_cache.h"
 #include "binding/handle.h"
+#include "io/zeroed.h"
 #include "binding/natives.h"
 #include "binding/direct_buffer.h"
 #include "md2/loader.h"
@@ -24,7 +25,7 @@ jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config,
     options.reverseNormal = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_REVERSE_NORMAL]) != 0;
     options.enableShadow = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_ENABLE_SHADOW]) != 0;
     options.regionFrame = env->GetIntField(config, gsMdConfigField[MD_CONFIG_REGION_FRAME]);
-    Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+    Md2Model* model = allocZeroed<Md2Model>(1);
     ModelLoadStatus status = MODEL_LOAD_OUT_OF_MEMORY;
     if (handle != nullptr) {
         handle[0] = handleOf(model);

@@ -5,8 +5,11 @@
 // MdModel loads the library exactly as before.
 //
 // The loaders here return why a file was refused, as one int: the reason in
-// bits 0-7 and the section in bits 8-15 (0 each when unknown), with the codes
-// of LoadStatus below, which Java decodes (ModelFormatException). A refused
+// bits 0-7 and the section in bits 8-15 (0 each when unknown), which Java
+// decodes (ModelFormatException). Java numbers the reasons (Reason ordinal
+// + 1) as the core numbers its ModelLoadStatus (io/load_status.h) and the
+// sections as Ms3dLoadSection and Md2LoadSection (ms3d/loader.h,
+// md2/loader.h). A refused
 // record is freed here, so Java only ever holds handles of loaded models.
 #include <jni.h>
 
@@ -14,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "binding/handle.h"
+#include "io/zeroed.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "ms3d/loader.h"
@@ -22,43 +27,12 @@
 
 namespace {
 
-// Reasons as Java numbers them (ModelFormatException.Reason, ordinal + 1).
-enum LoadReason : jint {
-    REASON_NONE = 0,
-    REASON_TOO_SHORT = 1,
-    REASON_BAD_MAGIC = 2,
-    REASON_BAD_VERSION = 3,
-    REASON_BAD_COUNT = 4,
-    REASON_BAD_INDEX = 5,
-    REASON_NO_FRAMES = 6,
-    REASON_BAD_REGION_FRAME = 7,
-    REASON_OUT_OF_MEMORY = 8
-};
-
-jint ms3dReason(int result) {
-    switch (result) {
-        case MS3D_OK: return REASON_NONE;
-        case MS3D_TOO_SHORT: return REASON_TOO_SHORT;
-        case MS3D_BAD_VERSION: return REASON_BAD_VERSION;
-        case MS3D_BAD_INDEX: return REASON_BAD_INDEX;
-        case MS3D_OUT_OF_MEMORY: return REASON_OUT_OF_MEMORY;
-        default: return REASON_TOO_SHORT;  // a null array: no bytes at all
-    }
-}
-
-// The status with the section where the load stopped in bits 8-15; the
-// core's status numbers are the reasons as Java numbers them.
-jint md2Reason(const Md2Model* model, ModelLoadStatus status) {
-    if (status == MODEL_LOAD_NULL_ARGUMENT) return REASON_TOO_SHORT;  // no record was filled
-    return static_cast<jint>(status) | model->loadReport.section << 8;
-}
-
-inline jlong toHandle(const void* model) {
-    return static_cast<jlong>(reinterpret_cast<uintptr_t>(model));
-}
-
-inline const Md2Model* toMd2(jlong handle) {
-    return reinterpret_cast<const Md2Model*>(static_cast<uintptr_t>(handle));
+// A refusal as Java decodes it: the core's status with the section where the
+// load stopped in bits 8-15. A null argument cannot come from Java's own calls: it counts as
+// no bytes at all.
+jint refusal(ModelLoadStatus status, const ModelLoadReport& report) {
+    if (status == MODEL_LOAD_NULL_ARGUMENT) return MODEL_LOAD_TOO_SHORT;
+    return static_cast<jint>(status) | report.section << 8;
 }
 
 // Writes the handle into element 0 of out (Java passes a long[1]).
@@ -94,21 +68,23 @@ extern "C" {
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass, jbyteArray data,
                                                             jboolean shadows, jlongArray handleOut) {
     storeHandle(env, handleOut, 0);
-    Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
-    if (model == nullptr) return REASON_OUT_OF_MEMORY;
+    Ms3dModel* model = allocZeroed<Ms3dModel>(1);
+    if (model == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     const jsize size = env->GetArrayLength(data);
     jbyte* bytes = env->GetByteArrayElements(data, nullptr);
-    int result = MS3D_OUT_OF_MEMORY;
+    ModelLoadStatus result = MODEL_LOAD_OUT_OF_MEMORY;
     if (bytes != nullptr) {
-        result = ms3dParse(model, reinterpret_cast<const uint8_t*>(bytes), size, size, shadows ? 1 : 0);
+        const Ms3dLoadOptions options = {size, shadows ? 1 : 0};
+        result = ms3dLoadModelData(model, reinterpret_cast<const uint8_t*>(bytes), size, &options);
         env->ReleaseByteArrayElements(data, bytes, JNI_ABORT);
     }
-    if (result != MS3D_OK) {
-        ms3dFreeModel(model);
-        return ms3dReason(result);
+    if (result != MODEL_LOAD_OK) {
+        const jint reason = refusal(result, model->loadReport);
+        ms3dReleaseModelData(model);
+        return reason;
     }
-    storeHandle(env, handleOut, toHandle(model));
-    return REASON_NONE;
+    storeHandle(env, handleOut, handleOf(model));
+    return MODEL_LOAD_OK;
 }
 
 // Loads an MD2 file with the given load options; as ms3dLoad.
@@ -117,8 +93,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, 
                                                            jboolean shadows, jint regionFrame,
                                                            jlongArray handleOut) {
     storeHandle(env, handleOut, 0);
-    Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
-    if (model == nullptr) return REASON_OUT_OF_MEMORY;
+    Md2Model* model = allocZeroed<Md2Model>(1);
+    if (model == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     Md2LoadOptions options;
     options.compressed = packed ? 1 : 0;
     options.reverseNormal = reverseNormals ? 1 : 0;
@@ -132,19 +108,19 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, 
         env->ReleaseByteArrayElements(data, bytes, JNI_ABORT);
     }
     if (status != MODEL_LOAD_OK) {
-        const jint reason = md2Reason(model, status);
+        const jint reason = refusal(status, model->loadReport);
         md2ReleaseModelData(model);
         return reason;
     }
-    storeHandle(env, handleOut, toHandle(model));
-    return REASON_NONE;
+    storeHandle(env, handleOut, handleOf(model));
+    return MODEL_LOAD_OK;
 }
 
 // Frame names, 16 bytes each (NUL-padded), into out; the number of frames, or
 // -1 when out is too short.
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2FrameNames(JNIEnv* env, jclass, jlong handle,
                                                                  jbyteArray out) {
-    const Md2Model* model = toMd2(handle);
+    const Md2Model* model = md2ModelOf(handle);
     return copyNames(env, out, model->numFrames, 16, [model](int32_t i) { return model->frames[i].name; });
 }
 
@@ -152,7 +128,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2FrameNames(JNIEnv* env, jc
 // -1 when out is too short.
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jclass, jlong handle,
                                                                 jbyteArray out) {
-    const Md2Model* model = toMd2(handle);
+    const Md2Model* model = md2ModelOf(handle);
     return copyNames(env, out, model->numSkins, 64,
                      [model](int32_t i) { return model->skins + static_cast<int64_t>(i) * 65; });
 }
@@ -167,13 +143,13 @@ JNIEXPORT jstring JNICALL Java_com_tarn_model_Natives_loadSectionName(JNIEnv* en
 
 // Number of skins.
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinCount(JNIEnv*, jclass, jlong handle) {
-    return toMd2(handle)->numSkins;
+    return md2ModelOf(handle)->numSkins;
 }
 
 // The current bounding box into out[0..5]: minimum x, y, z, then maximum.
 JNIEXPORT void JNICALL Java_com_tarn_model_Natives_md2Bounds(JNIEnv* env, jclass, jlong handle,
                                                              jfloatArray out) {
-    const Md2Model* model = toMd2(handle);
+    const Md2Model* model = md2ModelOf(handle);
     const jfloat box[6] = {model->boundsMin.x, model->boundsMin.y, model->boundsMin.z,
                            model->boundsMax.x, model->boundsMax.y, model->boundsMax.z};
     if (out != nullptr && env->GetArrayLength(out) >= 6) env->SetFloatArrayRegion(out, 0, 6, box);

@@ -5,6 +5,7 @@
 
 #include "binding/field_cache.h"
 #include "binding/handle.h"
+#include "io/zeroed.h"
 #include "binding/natives.h"
 #include "ms3d/loader.h"
 
@@ -20,21 +21,24 @@ jint ms3dLoadModel(JNIEnv* env, jobject, jint length, jbyteArray data, jobject c
     const int enableShadow =
         config && env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_SHADOW]) ? 1 : 0;
 
-    int result = MS3D_OUT_OF_MEMORY;
+    int result = MODEL_LOAD_OUT_OF_MEMORY;
     if (handle) {
-        Ms3dModel* model = static_cast<Ms3dModel*>(calloc(1, sizeof(Ms3dModel)));
+        Ms3dModel* model = allocZeroed<Ms3dModel>(1);
         handle[0] = handleOf(model);
         if (model && (bytes || !data)) {
             // Reads are bounded by the array itself; length only gates the
             // optional sections.
             const jsize size = data ? env->GetArrayLength(data) : 0;
-            result = ms3dParse(model, reinterpret_cast<const uint8_t*>(bytes), size, length,
-                               enableShadow);
+            const Ms3dLoadOptions options = {length, enableShadow};
+            result = ms3dLoadModelData(model, reinterpret_cast<const uint8_t*>(bytes), size, &options);
+        } else if (model) {
+            // The bytes could not be taken.
+            model->loadReport = ModelLoadReport{MODEL_LOAD_OUT_OF_MEMORY, MS3D_SECTION_HEADER};
         }
         env->ReleaseLongArrayElements(handleOut, handle, 0);
     }
     if (bytes) env->ReleaseByteArrayElements(data, bytes, 0);
-    return result == MS3D_OK ? 0 : -1;
+    return result == MODEL_LOAD_OK ? 0 : -1;
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include "binding/direct_buffer.h"
 #include "binding/handle.h"
 #include "binding/natives.h"
+#include "ms3d/loader.h"
 #include "ms3d/queries.h"
 
 namespace {
@@ -136,6 +137,6 @@ jint ms3dGetTextureInfo(JNIEnv* env, jobject, jlong handle, jint index, jbyteArr
     return 1;
 }
 
-void ms3dReleaseModel(JNIEnv*, jobject, jlong handle) { ms3dFreeModel(ms3dModelOf(handle)); }
+void ms3dReleaseModel(JNIEnv*, jobject, jlong handle) { ms3dReleaseModelData(ms3dModelOf(handle)); }
 
 }  // extern "C"

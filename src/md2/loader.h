@@ -57,6 +57,10 @@ ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t s
 // number.
 const char* md2LoadSectionName(int32_t section);
 
+// Frees everything the record owns, then the record. Null is ignored. Copes
+// with the partial record of a rejected load.
+void md2ReleaseModelData(Md2Model* model);
+
 // Load steps. They read at the byte reader's cursor and return 1, or 0 when
 // the record or the byte pointer is null, memory runs out or the data are
 // rejected (a section longer than the bytes left or with a negative count, bad

@@ -83,15 +83,12 @@ extern const float aVertexMormals[162][3];
 // Corner order of the region quad's two triangles: 0, 1, 3, 1, 2, 3.
 extern const int32_t aRegionVertex[6];
 
-// ---- Shadow colours and release ---------------------------------------------
+// ---- Shadow colours ----------------------------------------------------------
 
 // Rebuilds shadowColors from frame 0 when enable is non-zero (returns 1 also
 // when enable is zero); 0 for a null record, a model without frame 0 or no
 // memory (the old colours are then kept).
 int initMdShadowColorBuffer(Md2Model* model, int enable);
-
-// Frees everything the record owns, then the record. Null is ignored.
-void md2ReleaseModelData(Md2Model* model);
 
 // ---- Frames and fills -------------------------------------------------------
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "io/byte_reader.h"
-#include "ms3d/queries.h"
+#include "io/little_endian.h"
+#include "io/zeroed.h"
 
 namespace {
 
@@ -18,84 +19,52 @@ constexpr int32_t kJointMinBytes = 93;  // a joint without keys
 constexpr int32_t kKeyBytes = 16;
 constexpr int32_t kCommentMinBytes = 8;  // index and length
 
-// An allocation failed during this thread's current load.
-thread_local bool tOutOfMemory = false;
-
-void* zeroed(size_t count, size_t size) {
-    if (count == 0) return nullptr;
-    void* p = calloc(count, size);
-    if (!p) tOutOfMemory = true;
-    return p;
-}
-
 // True when count entries of at least entryBytes each fit in the bytes left.
-bool fits(int64_t count, int32_t entryBytes) {
-    return count * entryBytes <= bytesRemaining();
-}
+bool fits(int64_t count, int32_t entryBytes) { return sectionFits(bytesRemaining(), count, entryBytes); }
 
 // Ends the reading of this file: moves the cursor to the end and performs one
 // read there, which sets the reader's overrun mark. Used when a count or a
 // length cannot fit in the data, so that the loader treats it like data that
 // ends early and every later step reads nothing.
-void cutShort(const uint8_t* data) {
+ModelLoadStatus cutShort(const uint8_t* data) {
     setPosition(getDataSize());
     readUnsignedByte(data);
+    return MODEL_LOAD_TOO_SHORT;
 }
+
+// TOO_SHORT when a read of the section passed the end of the data.
+ModelLoadStatus endOfSection() { return readOverrun() ? MODEL_LOAD_TOO_SHORT : MODEL_LOAD_OK; }
 
 void readFloats(const uint8_t* data, float* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = readFloat(data);
 }
 
-// Direct little-endian decoding for sections whose size has already been
-// checked against the bytes left: the same values as the reader's calls,
-// without a call and a cursor update per field. The float bits are copied
-// unchanged.
-inline uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-inline float f32At(const uint8_t* p) {
-    uint32_t bits = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                    static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    float value;
-    memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-inline void floatsAt(const uint8_t* p, float* out, int n) {
-    for (int i = 0; i < n; ++i) out[i] = f32At(p + 4 * i);
-}
-
-// Reads one comment entry's length and text; null when the length is
-// negative or runs past the data (the section is then cut short).
-char* readCommentText(const uint8_t* data) {
-    int32_t length = readInt(data);
-    if (readOverrun() || length < 0 || length > bytesRemaining()) {
-        cutShort(data);
-        return nullptr;
-    }
-    char* text = static_cast<char*>(zeroed(static_cast<size_t>(length) + 1, 1));
-    if (!text) {
-        cutShort(data);
-        return nullptr;
-    }
-    readString(data, text, length);
-    return text;
+// Reads one comment entry's length and text into *text; TOO_SHORT (the
+// section is then cut short) when the length is negative or runs past the
+// data.
+ModelLoadStatus readCommentText(const uint8_t* data, char** text) {
+    *text = nullptr;
+    const int32_t length = readInt(data);
+    if (readOverrun() || length < 0 || length > bytesRemaining()) return cutShort(data);
+    *text = allocZeroed<char>(static_cast<int64_t>(length) + 1);
+    if (!*text) return MODEL_LOAD_OUT_OF_MEMORY;
+    readString(data, *text, length);
+    return MODEL_LOAD_OK;
 }
 
 // Reads one list of comments (group, material or joint) into the records'
-// comment fields. Returns false when the section is cut short.
-bool readCommentList(const uint8_t* data, int32_t kinds, char** (*slot)(Ms3dModel*, int32_t),
-                     Ms3dModel* model) {
-    int32_t count = readInt(data);
-    if (readOverrun()) return false;
-    if (count <= 0) return true;
-    if (!fits(count, kCommentMinBytes)) {
-        cutShort(data);
-        return false;
-    }
+// comment fields.
+ModelLoadStatus readCommentList(const uint8_t* data, int32_t kinds, char** (*slot)(Ms3dModel*, int32_t),
+                                Ms3dModel* model) {
+    const int32_t count = readInt(data);
+    if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
+    if (count <= 0) return MODEL_LOAD_OK;
+    if (!fits(count, kCommentMinBytes)) return cutShort(data);
     for (int32_t i = 0; i < count; ++i) {
-        int32_t index = readInt(data);
-        char* text = readCommentText(data);
-        if (!text) return false;
+        const int32_t index = readInt(data);
+        char* text = nullptr;
+        const ModelLoadStatus status = readCommentText(data, &text);
+        if (status != MODEL_LOAD_OK) return status;
         if (index >= 0 && index < kinds) {
             char** field = slot(model, index);
             free(*field);
@@ -104,7 +73,7 @@ bool readCommentList(const uint8_t* data, int32_t kinds, char** (*slot)(Ms3dMode
             free(text);
         }
     }
-    return true;
+    return MODEL_LOAD_OK;
 }
 
 char** groupComment(Ms3dModel* m, int32_t i) { return &m->groups[i].comment; }
@@ -133,108 +102,110 @@ void dropComments(Ms3dModel* m) {
 // Java passed and no earlier read (or dropped section) ended the data.
 bool sectionFollows(int32_t length) { return !readOverrun() && getPosition() < length; }
 
-// Checks the cross-references that later code dereferences without a test.
-bool indicesValid(const Ms3dModel* m) {
+// The section whose cross-references later code would dereference without a
+// test points outside its array: triangles (a vertex index) or groups (a
+// triangle index); MS3D_SECTION_NONE when every index is inside.
+Ms3dLoadSection badIndexSection(const Ms3dModel* m) {
     for (int32_t i = 0; i < m->numTriangles; ++i)
         for (int c = 0; c < 3; ++c)
-            if (m->triangles[i].vertexIndices[c] >= m->numVertices) return false;
+            if (m->triangles[i].vertexIndices[c] >= m->numVertices) return MS3D_SECTION_TRIANGLES;
     for (int32_t g = 0; g < m->numGroups; ++g)
         for (int32_t k = 0; k < m->groups[g].numTriangles; ++k)
-            if (m->groups[g].triangleIndices[k] >= m->numTriangles) return false;
-    return true;
+            if (m->groups[g].triangleIndices[k] >= m->numTriangles) return MS3D_SECTION_GROUPS;
+    return MS3D_SECTION_NONE;
 }
 
-}  // namespace
+// ---- The sections. Each reads at the cursor and returns its status. --------
 
-extern "C" {
+// The start of a section: its count (unsigned 16-bit) into *count, checked to
+// fit in entries of at least entryBytes each, and the zeroed array for them.
+template <typename Count, typename Entry>
+ModelLoadStatus beginSection(const uint8_t* data, int32_t entryBytes, Count* count, Entry** entries) {
+    *count = readUnsignedShort(data);
+    if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
+    if (!fits(*count, entryBytes)) return cutShort(data);
+    *entries = allocZeroed<Entry>(*count);
+    return *entries ? MODEL_LOAD_OK : MODEL_LOAD_OUT_OF_MEMORY;
+}
 
-int loadMsVertex(Ms3dModel* model, const uint8_t* data) {
-    if (!model || !data) return 0;
-    model->numVertices = readUnsignedShort(data);
-    if (!fits(model->numVertices, kVertexBytes)) {
-        cutShort(data);
-        return 1;
-    }
-    model->vertices = static_cast<Ms3dVertex*>(zeroed(model->numVertices, sizeof(Ms3dVertex)));
-    if (!model->vertices) return 1;
+ModelLoadStatus readVertices(Ms3dModel* model, const uint8_t* data) {
+    const ModelLoadStatus status = beginSection(data, kVertexBytes, &model->numVertices, &model->vertices);
+    if (status != MODEL_LOAD_OK) return status;
     // The whole section fits (checked above): decode it straight from the bytes.
     const uint8_t* p = data + getPosition();
     for (int32_t i = 0; i < model->numVertices; ++i, p += kVertexBytes) {
         Ms3dVertex& v = model->vertices[i];
         v.flags = p[0];
-        floatsAt(p + 1, v.vertex, 3);
+        loadLeFloats(p + 1, v.vertex, 3);
         v.boneId = p[13];
         v.referenceCount = p[14];
     }
     setPosition(getPosition() + model->numVertices * kVertexBytes);
-    return 1;
+    return MODEL_LOAD_OK;
 }
 
-int loadMsTriangle(Ms3dModel* model, const uint8_t* data) {
-    if (!model || !data) return 0;
-    model->numTriangles = readUnsignedShort(data);
-    if (!fits(model->numTriangles, kTriangleBytes)) {
-        cutShort(data);
-        return 1;
-    }
-    model->triangles =
-        static_cast<Ms3dTriangle*>(zeroed(model->numTriangles, sizeof(Ms3dTriangle)));
-    if (!model->triangles) return 1;
+ModelLoadStatus readTriangles(Ms3dModel* model, const uint8_t* data) {
+    const ModelLoadStatus status = beginSection(data, kTriangleBytes, &model->numTriangles, &model->triangles);
+    if (status != MODEL_LOAD_OK) return status;
     // The whole section fits (checked above): decode it straight from the bytes.
     const uint8_t* p = data + getPosition();
     for (int32_t i = 0; i < model->numTriangles; ++i, p += kTriangleBytes) {
         Ms3dTriangle& t = model->triangles[i];
-        t.flags = u16At(p);
-        for (int c = 0; c < 3; ++c) t.vertexIndices[c] = u16At(p + 2 + 2 * c);
-        for (int c = 0; c < 3; ++c) floatsAt(p + 8 + 12 * c, t.vertexNormals[c], 3);
-        floatsAt(p + 44, t.s, 3);
-        floatsAt(p + 56, t.t, 3);
+        t.flags = loadLe16(p);
+        for (int c = 0; c < 3; ++c) t.vertexIndices[c] = loadLe16(p + 2 + 2 * c);
+        for (int c = 0; c < 3; ++c) loadLeFloats(p + 8 + 12 * c, t.vertexNormals[c], 3);
+        loadLeFloats(p + 44, t.s, 3);
+        loadLeFloats(p + 56, t.t, 3);
         t.smoothingGroup = p[68];
         t.groupIndex = p[69];
     }
     setPosition(getPosition() + model->numTriangles * kTriangleBytes);
-    return 1;
+    return MODEL_LOAD_OK;
 }
 
-int loadMsGroup(Ms3dModel* model, const uint8_t* data) {
-    if (!model || !data) return 0;
-    model->numGroups = readUnsignedShort(data);
-    if (!fits(model->numGroups, kGroupMinBytes)) {
-        cutShort(data);
-        return 1;
-    }
-    model->groups = static_cast<Ms3dGroup*>(zeroed(model->numGroups, sizeof(Ms3dGroup)));
-    if (!model->groups) return 1;
+ModelLoadStatus readGroups(Ms3dModel* model, const uint8_t* data) {
+    const ModelLoadStatus status = beginSection(data, kGroupMinBytes, &model->numGroups, &model->groups);
+    if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numGroups; ++i) {
         Ms3dGroup& g = model->groups[i];
         g.flags = static_cast<uint8_t>(readByte(data));
         readString(data, g.name, 32);
         g.numTriangles = readUnsignedShort(data);
-        if (!fits(g.numTriangles, 2)) {
-            cutShort(data);
-            return 1;
-        }
-        g.triangleIndices = static_cast<uint16_t*>(zeroed(g.numTriangles, sizeof(uint16_t)));
-        if (g.numTriangles && !g.triangleIndices) return 1;
+        if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
+        if (!fits(g.numTriangles, 2)) return cutShort(data);
+        g.triangleIndices = allocZeroed<uint16_t>(g.numTriangles);
+        if (!g.triangleIndices) return MODEL_LOAD_OUT_OF_MEMORY;
         // The indices fit (checked above): decode them straight from the bytes.
         const uint8_t* p = data + getPosition();
-        for (int32_t k = 0; k < g.numTriangles; ++k) g.triangleIndices[k] = u16At(p + 2 * k);
+        for (int32_t k = 0; k < g.numTriangles; ++k) g.triangleIndices[k] = loadLe16(p + 2 * k);
         setPosition(getPosition() + g.numTriangles * 2);
         g.materialIndex = static_cast<uint8_t>(readByte(data));
     }
-    return 1;
+    return endOfSection();
 }
 
-int loadMsMaterial(Ms3dModel* model, const uint8_t* data) {
-    if (!model || !data) return 0;
-    model->numMaterials = readUnsignedShort(data);
-    if (!fits(model->numMaterials, kMaterialBytes)) {
-        cutShort(data);
-        return 1;
+// Appends name (cut to 128 characters) to the texture list unless it is
+// empty or already listed; false when memory runs out.
+bool addTexture(Ms3dModel* model, const char* name) {
+    if (name[0] == 0) return true;
+    Ms3dTextureName** tail = &model->textures;
+    for (Ms3dTextureName* node = model->textures; node; node = node->next) {
+        if (strcmp(node->name, name) == 0) return true;
+        tail = &node->next;
     }
-    model->materials =
-        static_cast<Ms3dMaterial*>(zeroed(model->numMaterials, sizeof(Ms3dMaterial)));
-    if (!model->materials) return 1;
+    Ms3dTextureName* node = allocZeroed<Ms3dTextureName>(1);
+    if (!node) return false;
+    size_t n = strlen(name);
+    if (n > 128) n = 128;
+    memcpy(node->name, name, n);
+    node->name[n] = 0;
+    *tail = node;
+    return true;
+}
+
+ModelLoadStatus readMaterials(Ms3dModel* model, const uint8_t* data) {
+    const ModelLoadStatus status = beginSection(data, kMaterialBytes, &model->numMaterials, &model->materials);
+    if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numMaterials; ++i) {
         Ms3dMaterial& m = model->materials[i];
         readString(data, m.name, 32);
@@ -246,7 +217,7 @@ int loadMsMaterial(Ms3dModel* model, const uint8_t* data) {
         m.transparency = readFloat(data);
         m.mode = static_cast<uint8_t>(readByte(data));
         readString(data, m.texture, 128);
-        checkAddTexture(model, m.texture);
+        if (!addTexture(model, m.texture)) return MODEL_LOAD_OUT_OF_MEMORY;
         readString(data, m.alphamap, 128);
         // The file's alpha values are replaced by the material's transparency.
         m.ambient[3] = m.transparency;
@@ -254,18 +225,19 @@ int loadMsMaterial(Ms3dModel* model, const uint8_t* data) {
         m.specular[3] = m.transparency;
         m.emissive[3] = m.transparency;
     }
-    return 1;
+    return endOfSection();
 }
 
-int loadMsJoint(Ms3dModel* model, const uint8_t* data) {
-    if (!model || !data) return 0;
-    model->numJoints = readUnsignedShort(data);
-    if (!fits(model->numJoints, kJointMinBytes)) {
-        cutShort(data);
-        return 1;
-    }
-    model->joints = static_cast<Ms3dJoint*>(zeroed(model->numJoints, sizeof(Ms3dJoint)));
-    if (!model->joints) return 1;
+ModelLoadStatus readKeyframeHeader(Ms3dModel* model, const uint8_t* data) {
+    model->animationFps = readFloat(data);
+    model->currentTime = readFloat(data);
+    model->totalFrames = readInt(data);
+    return endOfSection();
+}
+
+ModelLoadStatus readJoints(Ms3dModel* model, const uint8_t* data) {
+    const ModelLoadStatus status = beginSection(data, kJointMinBytes, &model->numJoints, &model->joints);
+    if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numJoints; ++i) {
         Ms3dJoint& j = model->joints[i];
         j.flags = static_cast<uint8_t>(readByte(data));
@@ -275,73 +247,73 @@ int loadMsJoint(Ms3dModel* model, const uint8_t* data) {
         readFloats(data, j.position, 3);
         j.numKeyFramesRot = readUnsignedShort(data);
         j.numKeyFramesTrans = readUnsignedShort(data);
-        if (!fits(int64_t(j.numKeyFramesRot) + j.numKeyFramesTrans, kKeyBytes)) {
-            cutShort(data);
-            return 1;
-        }
-        j.keyFramesRot = static_cast<Ms3dKeyframe*>(zeroed(j.numKeyFramesRot, sizeof(Ms3dKeyframe)));
-        j.keyFramesTrans =
-            static_cast<Ms3dKeyframe*>(zeroed(j.numKeyFramesTrans, sizeof(Ms3dKeyframe)));
-        j.tangents = static_cast<Ms3dTangent*>(zeroed(j.numKeyFramesTrans, sizeof(Ms3dTangent)));
-        if ((j.numKeyFramesRot && !j.keyFramesRot) ||
-            (j.numKeyFramesTrans && (!j.keyFramesTrans || !j.tangents)))
-            return 1;
+        if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
+        if (!fits(int64_t(j.numKeyFramesRot) + j.numKeyFramesTrans, kKeyBytes)) return cutShort(data);
+        j.keyFramesRot = allocZeroed<Ms3dKeyframe>(j.numKeyFramesRot);
+        j.keyFramesTrans = allocZeroed<Ms3dKeyframe>(j.numKeyFramesTrans);
+        j.tangents = allocZeroed<Ms3dTangent>(j.numKeyFramesTrans);
+        if (!j.keyFramesRot || !j.keyFramesTrans || !j.tangents) return MODEL_LOAD_OUT_OF_MEMORY;
         // Key times are stored in frames.
         // The keys fit (checked above): decode them straight from the bytes.
         const uint8_t* p = data + getPosition();
         for (int32_t k = 0; k < j.numKeyFramesRot; ++k, p += kKeyBytes) {
-            j.keyFramesRot[k].time = f32At(p) * model->animationFps;
-            floatsAt(p + 4, j.keyFramesRot[k].key, 3);
+            j.keyFramesRot[k].time = loadLeFloat(p) * model->animationFps;
+            loadLeFloats(p + 4, j.keyFramesRot[k].key, 3);
         }
         for (int32_t k = 0; k < j.numKeyFramesTrans; ++k, p += kKeyBytes) {
-            j.keyFramesTrans[k].time = f32At(p) * model->animationFps;
-            floatsAt(p + 4, j.keyFramesTrans[k].key, 3);
+            j.keyFramesTrans[k].time = loadLeFloat(p) * model->animationFps;
+            loadLeFloats(p + 4, j.keyFramesTrans[k].key, 3);
         }
-        setPosition(getPosition() +
-                    (j.numKeyFramesRot + j.numKeyFramesTrans) * kKeyBytes);
+        setPosition(getPosition() + (j.numKeyFramesRot + j.numKeyFramesTrans) * kKeyBytes);
     }
-    return 1;
+    return MODEL_LOAD_OK;
 }
 
-int loadMsComment(Ms3dModel* model, const uint8_t* data, int32_t length) {
-    if (!model || !data) return 0;
-    if (!sectionFollows(length)) return 1;
-    int32_t subVersion = readInt(data);
-    if (readOverrun() || subVersion != 1) return 1;
-    bool complete = readCommentList(data, model->numGroups, groupComment, model) &&
-                    readCommentList(data, model->numMaterials, materialComment, model) &&
-                    readCommentList(data, model->numJoints, jointComment, model);
-    if (complete) {
-        int32_t flag = readInt(data);
+// The comment section, when it follows. A section that is cut short is
+// dropped (OK: the load goes on without comments); only running out of memory
+// is an error.
+ModelLoadStatus readComments(Ms3dModel* model, const uint8_t* data, int32_t length) {
+    if (!sectionFollows(length)) return MODEL_LOAD_OK;
+    const int32_t subVersion = readInt(data);
+    if (readOverrun() || subVersion != 1) return MODEL_LOAD_OK;
+    ModelLoadStatus status = readCommentList(data, model->numGroups, groupComment, model);
+    if (status == MODEL_LOAD_OK) status = readCommentList(data, model->numMaterials, materialComment, model);
+    if (status == MODEL_LOAD_OK) status = readCommentList(data, model->numJoints, jointComment, model);
+    if (status == MODEL_LOAD_OK) {
+        const int32_t flag = readInt(data);
         if (readOverrun()) {
-            complete = false;
+            status = MODEL_LOAD_TOO_SHORT;
         } else if (flag == 1) {
-            char* text = readCommentText(data);
+            char* text = nullptr;
+            status = readCommentText(data, &text);
             if (text) {
                 free(model->comment);
                 model->comment = text;
-            } else {
-                complete = false;
             }
         }
     }
-    if (!complete) dropComments(model);
-    return 1;
+    if (status == MODEL_LOAD_OK) return MODEL_LOAD_OK;
+    dropComments(model);
+    if (status == MODEL_LOAD_OUT_OF_MEMORY) {
+        cutShort(data);  // nothing after it is read
+        return status;
+    }
+    return MODEL_LOAD_OK;
 }
 
-int loadMsExtra(Ms3dModel* model, const uint8_t* data, int32_t length) {
-    if (!model || !data) return 0;
-
+// The vertex, joint and model extras, each when it follows. They allocate
+// nothing; one that is cut short is dropped with the ones after it.
+void readExtras(Ms3dModel* model, const uint8_t* data, int32_t length) {
     // Vertex extras: sub-version 1 has 6 bytes per vertex, 2 has 10; any other
     // sub-version (3 in some real files) reads nothing more.
-    if (!sectionFollows(length)) return 1;
+    if (!sectionFollows(length)) return;
     int32_t subVersion = readInt(data);
-    if (readOverrun()) return 1;
+    if (readOverrun()) return;
     if (subVersion == 1 || subVersion == 2) {
-        int32_t entryBytes = subVersion == 1 ? 6 : 10;
+        const int32_t entryBytes = subVersion == 1 ? 6 : 10;
         if (!fits(model->numVertices, entryBytes) || (model->numVertices && !model->vertices)) {
             cutShort(data);
-            return 1;
+            return;
         }
         for (int32_t i = 0; i < model->numVertices; ++i) {
             Ms3dVertex& v = model->vertices[i];
@@ -352,50 +324,53 @@ int loadMsExtra(Ms3dModel* model, const uint8_t* data, int32_t length) {
     }
 
     // Joint extras: a colour per joint.
-    if (!sectionFollows(length)) return 1;
+    if (!sectionFollows(length)) return;
     subVersion = readInt(data);
-    if (readOverrun()) return 1;
+    if (readOverrun()) return;
     if (subVersion == 1) {
         if (!fits(model->numJoints, 12) || (model->numJoints && !model->joints)) {
             cutShort(data);
-            return 1;
+            return;
         }
         for (int32_t i = 0; i < model->numJoints; ++i) readFloats(data, model->joints[i].color, 3);
     }
 
     // Model extras.
-    if (!sectionFollows(length)) return 1;
+    if (!sectionFollows(length)) return;
     subVersion = readInt(data);
-    if (readOverrun()) return 1;
+    if (readOverrun()) return;
     if (subVersion == 1) {
         if (!fits(1, 12)) {
             cutShort(data);
-            return 1;
+            return;
         }
         model->jointSize = readFloat(data);
         model->transparencyMode = readInt(data);
         model->alphaRef = readFloat(data);
     }
-    return 1;
 }
 
-int initMsBuffer(Ms3dModel* model, int enableShadow) {
-    if (!model) return 0;
+// Each group's texCoords and, with enableShadow, its zero-filled shadow
+// buffers; the shadow factors.
+ModelLoadStatus buildGroupBuffers(Ms3dModel* model, int enableShadow) {
     if (enableShadow) {
         model->shadowColorScale = 0.8f;
         model->shadowAlphaScale = 1.0f;
     }
+    ModelLoadStatus status = MODEL_LOAD_OK;
     for (int32_t g = 0; model->groups && g < model->numGroups; ++g) {
         Ms3dGroup& group = model->groups[g];
-        size_t n = group.numTriangles;
-        group.texCoords = static_cast<float*>(zeroed(6 * n, sizeof(float)));
+        const int64_t n = group.numTriangles;
+        group.texCoords = allocZeroed<float>(6 * n);
         if (enableShadow) {
-            group.shadowVertices = static_cast<float*>(zeroed(9 * n, sizeof(float)));
-            group.shadowColors = static_cast<float*>(zeroed(12 * n, sizeof(float)));
+            group.shadowVertices = allocZeroed<float>(9 * n);
+            group.shadowColors = allocZeroed<float>(12 * n);
+            if (!group.shadowVertices || !group.shadowColors) status = MODEL_LOAD_OUT_OF_MEMORY;
         }
+        if (!group.texCoords) status = MODEL_LOAD_OUT_OF_MEMORY;
         if (!group.texCoords || !group.triangleIndices || !model->triangles) continue;
-        for (size_t k = 0; k < n; ++k) {
-            uint16_t index = group.triangleIndices[k];
+        for (int64_t k = 0; k < n; ++k) {
+            const uint16_t index = group.triangleIndices[k];
             if (index >= model->numTriangles) continue;
             const Ms3dTriangle& t = model->triangles[index];
             float* out = group.texCoords + 6 * k;
@@ -405,73 +380,115 @@ int initMsBuffer(Ms3dModel* model, int enableShadow) {
             }
         }
     }
+    return status;
+}
+
+// Records why and where the load stopped and returns the status.
+ModelLoadStatus report(Ms3dModel* model, ModelLoadStatus status, Ms3dLoadSection section) {
+    model->loadReport.status = status;
+    model->loadReport.section = status == MODEL_LOAD_OK ? MS3D_SECTION_NONE : section;
+    return status;
+}
+
+// A load step on its own: 0 without a record or data, else 1 whatever the
+// section's status (ms3dLoadModelData uses the statuses).
+template <ModelLoadStatus (*kRead)(Ms3dModel*, const uint8_t*)>
+int step(Ms3dModel* model, const uint8_t* data) {
+    if (!model || !data) return 0;
+    kRead(model, data);
+    return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int loadMsVertex(Ms3dModel* model, const uint8_t* data) { return step<readVertices>(model, data); }
+int loadMsTriangle(Ms3dModel* model, const uint8_t* data) { return step<readTriangles>(model, data); }
+int loadMsGroup(Ms3dModel* model, const uint8_t* data) { return step<readGroups>(model, data); }
+int loadMsMaterial(Ms3dModel* model, const uint8_t* data) { return step<readMaterials>(model, data); }
+int loadMsJoint(Ms3dModel* model, const uint8_t* data) { return step<readJoints>(model, data); }
+
+int loadMsComment(Ms3dModel* model, const uint8_t* data, int32_t length) {
+    if (!model || !data) return 0;
+    readComments(model, data, length);
+    return 1;
+}
+
+int loadMsExtra(Ms3dModel* model, const uint8_t* data, int32_t length) {
+    if (!model || !data) return 0;
+    readExtras(model, data, length);
+    return 1;
+}
+
+int initMsBuffer(Ms3dModel* model, int enableShadow) {
+    if (!model) return 0;
+    buildGroupBuffers(model, enableShadow);
     return 1;
 }
 
 void checkAddTexture(Ms3dModel* model, const char* name) {
-    if (!model || !name || name[0] == 0) return;
-    Ms3dTextureName** tail = &model->textures;
-    for (Ms3dTextureName* node = model->textures; node; node = node->next) {
-        if (strcmp(node->name, name) == 0) return;
-        tail = &node->next;
-    }
-    Ms3dTextureName* node = static_cast<Ms3dTextureName*>(zeroed(1, sizeof(Ms3dTextureName)));
-    if (!node) return;
-    size_t n = strlen(name);
-    if (n > 128) n = 128;
-    memcpy(node->name, name, n);
-    node->name[n] = 0;
-    *tail = node;
+    if (!model || !name) return;
+    addTexture(model, name);
 }
 
-int ms3dParse(Ms3dModel* model, const uint8_t* data, int32_t dataSize, int32_t length,
-              int enableShadow) {
-    if (!model || (!data && dataSize > 0)) return MS3D_NULL_ARGUMENT;
+ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size,
+                                  const Ms3dLoadOptions* options) {
+    if (!model) return MODEL_LOAD_NULL_ARGUMENT;
+    if (!options || (!data && size > 0)) return report(model, MODEL_LOAD_NULL_ARGUMENT, MS3D_SECTION_HEADER);
     // An empty array may come without a pointer; the reader then reads nothing.
     static const uint8_t kNothing = 0;
     if (!data) data = &kNothing;
-    tOutOfMemory = false;
-    setDataSize(dataSize);
+    setDataSize(size);
     setPosition(0);
 
     readString(data, model->id, 10);
     model->version = readInt(data);
-    if (readOverrun()) return MS3D_TOO_SHORT;
-    if (model->version != 3 && model->version != 4) return MS3D_BAD_VERSION;
+    if (readOverrun()) return report(model, MODEL_LOAD_TOO_SHORT, MS3D_SECTION_HEADER);
+    if (model->version != 3 && model->version != 4)
+        return report(model, MODEL_LOAD_BAD_VERSION, MS3D_SECTION_HEADER);
 
-    loadMsVertex(model, data);
-    loadMsTriangle(model, data);
-    loadMsGroup(model, data);
-    loadMsMaterial(model, data);
-    model->animationFps = readFloat(data);
-    model->currentTime = readFloat(data);
-    model->totalFrames = readInt(data);
-    loadMsJoint(model, data);
-    if (tOutOfMemory) return MS3D_OUT_OF_MEMORY;
-    if (readOverrun()) return MS3D_TOO_SHORT;
-    if (!indicesValid(model)) return MS3D_BAD_INDEX;
+    struct Step {
+        ModelLoadStatus (*read)(Ms3dModel*, const uint8_t*);
+        Ms3dLoadSection section;
+    };
+    static const Step kRequired[] = {
+        {readVertices, MS3D_SECTION_VERTICES},   {readTriangles, MS3D_SECTION_TRIANGLES},
+        {readGroups, MS3D_SECTION_GROUPS},       {readMaterials, MS3D_SECTION_MATERIALS},
+        {readKeyframeHeader, MS3D_SECTION_KEYFRAME_HEADER}, {readJoints, MS3D_SECTION_JOINTS},
+    };
+    for (const Step& step : kRequired) {
+        const ModelLoadStatus status = step.read(model, data);
+        if (status != MODEL_LOAD_OK) return report(model, status, step.section);
+    }
+    const Ms3dLoadSection badIndex = badIndexSection(model);
+    if (badIndex != MS3D_SECTION_NONE) return report(model, MODEL_LOAD_BAD_INDEX, badIndex);
 
-    loadMsComment(model, data, length);
-    loadMsExtra(model, data, length);
+    if (readComments(model, data, options->length) != MODEL_LOAD_OK)
+        return report(model, MODEL_LOAD_OUT_OF_MEMORY, MS3D_SECTION_COMMENTS);
+    readExtras(model, data, options->length);
 
     model->dirtFlag = 1;
     model->boundsDirtFlag = 1;
     model->boundsMin = vector3f{65535.0f, 65535.0f, 65535.0f};
     model->boundsMax = vector3f{-65535.0f, -65535.0f, -65535.0f};
-    model->skinnedVertices = static_cast<vector3f*>(zeroed(model->numVertices, sizeof(vector3f)));
-    initMsBuffer(model, enableShadow);
-    if (tOutOfMemory) return MS3D_OUT_OF_MEMORY;
-    return MS3D_OK;
+    model->skinnedVertices = allocZeroed<vector3f>(model->numVertices);
+    if (!model->skinnedVertices) return report(model, MODEL_LOAD_OUT_OF_MEMORY, MS3D_SECTION_BUFFERS);
+    return report(model, buildGroupBuffers(model, options->enableShadow), MS3D_SECTION_BUFFERS);
 }
 
-const char* ms3dResultName(int result) {
-    switch (result) {
-        case MS3D_OK: return "ok";
-        case MS3D_TOO_SHORT: return "too short";
-        case MS3D_BAD_VERSION: return "bad version";
-        case MS3D_BAD_INDEX: return "bad index";
-        case MS3D_OUT_OF_MEMORY: return "out of memory";
-        case MS3D_NULL_ARGUMENT: return "null argument";
+const char* ms3dLoadSectionName(int32_t section) {
+    switch (section) {
+        case MS3D_SECTION_NONE: return "none";
+        case MS3D_SECTION_HEADER: return "header";
+        case MS3D_SECTION_VERTICES: return "vertices";
+        case MS3D_SECTION_TRIANGLES: return "triangles";
+        case MS3D_SECTION_GROUPS: return "groups";
+        case MS3D_SECTION_MATERIALS: return "materials";
+        case MS3D_SECTION_KEYFRAME_HEADER: return "keyframe header";
+        case MS3D_SECTION_JOINTS: return "joints";
+        case MS3D_SECTION_COMMENTS: return "comments";
+        case MS3D_SECTION_BUFFERS: return "render buffers";
         default: return "unknown";
     }
 }

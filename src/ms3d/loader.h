@@ -1,48 +1,68 @@
 // SPDX-License-Identifier: Apache-2.0
 // MS3D loader: turns the bytes of an MS3D file into an Ms3dModel record.
 //
-// ms3dParse() is the whole load without a JVM: the caller allocates the record
-// zero-filled (calloc) and keeps ownership; whatever the result, the record is
-// freed with ms3dFreeModel() (queries.h), which copes with a partial record.
+// ms3dLoadModelData() is the whole load without a JVM: the caller allocates
+// the record zero-filled (calloc) and keeps ownership; whatever the result,
+// the record is freed with ms3dReleaseModelData(), which copes with a partial
+// record.
 //
-// Bad input: every read is bounded by dataSize. A cut-short required part
-// (header to the end of the joints), a count that cannot fit in the bytes
-// left, or a triangle vertex index / group triangle index outside its array
-// rejects the file. An optional section (comments, vertex, joint and model
-// extras) that is cut short or holds an impossible length is dropped together
-// with the sections after it, and the load succeeds. Joint indices of the
-// vertices and group material indices are kept as read; their users check
-// them.
+// Bad input: every read is bounded by the data size. A cut-short required
+// part (header to the end of the joints), a count that cannot fit in the
+// bytes left, or a triangle vertex index / group triangle index outside its
+// array rejects the file. An optional section (comments, vertex, joint and
+// model extras) that is cut short or holds an impossible length is dropped
+// together with the sections after it, and the load succeeds. Joint indices
+// of the vertices and group material indices are kept as read; their users
+// check them.
+//
+// Why and where a load stopped: the result, and the record's loadReport
+// (io/load_status.h), whose section is an Ms3dLoadSection.
 #ifndef MODEL_MS3D_LOADER_H
 #define MODEL_MS3D_LOADER_H
 
 #include <cstdint>
 
+#include "io/load_status.h"
 #include "ms3d/ms3d_model.h"
 
 extern "C" {
 
-// Result of ms3dParse().
-enum Ms3dResult {
-    MS3D_OK = 0,
-    MS3D_TOO_SHORT,      // the required part ends early or a count cannot fit in the data
-    MS3D_BAD_VERSION,    // version neither 3 nor 4
-    MS3D_BAD_INDEX,      // a triangle vertex index or group triangle index outside its array
-    MS3D_OUT_OF_MEMORY,  // an allocation failed
-    MS3D_NULL_ARGUMENT   // model or data is null
+// The part of the file (or of the load) where a load stopped.
+enum Ms3dLoadSection {
+    MS3D_SECTION_NONE = 0,             // the load succeeded
+    MS3D_SECTION_HEADER = 1,           // id and version
+    MS3D_SECTION_VERTICES = 2,
+    MS3D_SECTION_TRIANGLES = 3,        // also a triangle's vertex index outside the vertices
+    MS3D_SECTION_GROUPS = 4,           // also a group's triangle index outside the triangles
+    MS3D_SECTION_MATERIALS = 5,
+    MS3D_SECTION_KEYFRAME_HEADER = 6,  // frames per second, current time, total frames
+    MS3D_SECTION_JOINTS = 7,
+    MS3D_SECTION_COMMENTS = 8,         // only for memory running out: a broken one is dropped
+    MS3D_SECTION_BUFFERS = 9           // skinned positions, texture coordinates, shadow buffers
 };
 
-// Parses dataSize bytes at data into model (zero-filled, owned by the caller).
-// length is the number of valid bytes that Java passed: the optional sections
-// are entered only while the cursor is below it (0 or less skips them all);
-// it never lets a read pass dataSize. enableShadow creates the shadow buffers.
-// On MS3D_OK the model is complete (dirt flags set, bounds seeded,
-// skinnedVertices and texCoords allocated).
-int ms3dParse(Ms3dModel* model, const uint8_t* data, int32_t dataSize, int32_t length,
-              int enableShadow);
+// Options of a load, as Java passes them.
+struct Ms3dLoadOptions {
+    int32_t length;        // valid bytes: the optional sections are entered only while
+                           // the cursor is below it (0 or less skips them all); it never
+                           // lets a read pass the data size
+    int32_t enableShadow;  // non-zero: create the shadow buffers
+};
 
-// Short English name of a result, e.g. "too short".
-const char* ms3dResultName(int result);
+// Parses size bytes at data into model (zero-filled, owned by the caller) and
+// returns a ModelLoadStatus, which model->loadReport repeats with the section
+// where the load stopped (a null record: MODEL_LOAD_NULL_ARGUMENT, and no
+// report). On MODEL_LOAD_OK the model is complete (dirt flags set, bounds
+// seeded, skinnedVertices and texCoords allocated).
+ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size,
+                                  const Ms3dLoadOptions* options);
+// A short English name of a section, e.g. "joints"; "unknown" for any other
+// number.
+const char* ms3dLoadSectionName(int32_t section);
+
+// Frees the record and everything it owns; null does nothing. Copes with the
+// partial record of a rejected load.
+void ms3dReleaseModelData(Ms3dModel* model);
 
 // The load steps, in file order. Each reads at the byte reader's cursor (the
 // caller has called setDataSize and positioned it) and returns 1, or 0 without

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "io/load_status.h"
 #include "model_geometry.h"
 
 extern "C" {
@@ -126,6 +127,7 @@ struct Ms3dModel {
     float shadowColorScale;
     float shadowAlphaScale;
     MsSkinCache* skinCache;     // data the fill derives once (skinning_cache.h); freed with the record
+    ModelLoadReport loadReport; // why and where the load stopped (ms3d/loader.h)
 };
 
 }  // extern "C"

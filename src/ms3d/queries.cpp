@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ms3d/loader.h"
 #include "ms3d/skinning_cache.h"
 
 namespace {
@@ -60,7 +61,7 @@ void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffu
     memcpy(texture128, material->texture, 128);
 }
 
-void ms3dFreeModel(Ms3dModel* model) {
+void ms3dReleaseModelData(Ms3dModel* model) {
     if (!model) return;
     release(model->vertices);
     release(model->triangles);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// Queries on a loaded MS3D model and its release, without a JVM.
+// Queries on a loaded MS3D model, without a JVM (its release: ms3d/loader.h).
 //
 // Every lookup checks its index against the model and returns null (or 0)
 // outside it, so a caller never reads outside the record's arrays.
@@ -31,10 +31,6 @@ int32_t ms3dHasAnimation(const Ms3dModel* model);
 void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffuse,
                       float* specular, float* emissive, float* shininess, float* transparency,
                       int16_t* mode, int8_t* texture128);
-
-// Frees the record and everything it owns; null does nothing. Copes with the
-// partial record of a rejected load.
-void ms3dFreeModel(Ms3dModel* model);
 
 // Stores the nine floats in argument order (three corners of x, y, z) into
 // destination[0 … 8].

@@ -2,11 +2,12 @@
 // Skeleton setup: parents, bind matrices and translation tangents.
 #include "ms3d/skeleton.h"
 
-#include "ms3d/skinning_cache.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "io/zeroed.h"
+#include "ms3d/skinning_cache.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // there is no memory for it.
 int32_t* jointsByName(const Ms3dModel* model) {
     const int32_t n = model->numJoints;
-    int32_t* order = static_cast<int32_t*>(std::calloc(static_cast<size_t>(n), sizeof(int32_t)));
+    int32_t* order = allocZeroed<int32_t>(n);
     if (order == nullptr) return nullptr;
     for (int32_t j = 0; j < n; ++j) order[j] = j;
     const Ms3dJoint* joints = model->joints;

@@ -64,14 +64,15 @@ struct Ms3dRecord {
     Ms3dRecord(const std::vector<uint8_t>& bytes, bool shadow) {
         model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
         const int32_t size = static_cast<int32_t>(bytes.size());
-        if (ms3dParse(model, bytes.data(), size, size, shadow ? 1 : 0) != MS3D_OK) {
-            ms3dFreeModel(model);
+        const Ms3dLoadOptions loadOptions = {size, shadow ? 1 : 0};
+        if (ms3dLoadModelData(model, bytes.data(), size, &loadOptions) != MODEL_LOAD_OK) {
+            ms3dReleaseModelData(model);
             model = nullptr;
             return;
         }
         setupMsJoints(model);
     }
-    ~Ms3dRecord() { ms3dFreeModel(model); }
+    ~Ms3dRecord() { ms3dReleaseModelData(model); }
 };
 
 struct Ms3dOut {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/byte_reader.h"
+#include "io/zeroed.h"
 #include "support/ms3d_load.h"
 #include "support/model_files.h"
 #include "testing/ms3d_writer.h"
@@ -53,7 +54,7 @@ bool hasJointColors(const Ms3dModel* m) {
 
 TEST(Ms3dLoader, SampleModelLoadsEverySection) {
     LoadedMs3d m(bytesOf(ms3dw::sampleModel()));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_STREQ(m->id, "MS3D000000");
     EXPECT_EQ(m->version, 4);
 
@@ -144,7 +145,7 @@ TEST(Ms3dLoader, SampleModelLoadsEverySection) {
 
 TEST(Ms3dLoader, ShadowBuffersExistOnlyWithShadows) {
     LoadedMs3d m(bytesOf(ms3dw::sampleModel()), std::nullopt, 1);
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(m->shadowColorScale, 0.8f);
     EXPECT_EQ(m->shadowAlphaScale, 1.0f);
     for (int g = 0; g < 2; ++g) {
@@ -169,7 +170,7 @@ TEST(Ms3dLoader, TexCoordsFollowTheGroupsTriangleOrder) {
     g.triangleIndices = {7, 2};
     d.groups.push_back(g);
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     const float* tc = m->groups[0].texCoords;
     const float expected[12] = {71, 72, 73, 74, 75, 76, 21, 22, 23, 24, 25, 26};
     for (int i = 0; i < 12; ++i) EXPECT_EQ(tc[i], expected[i]) << i;
@@ -181,7 +182,7 @@ TEST(Ms3dLoader, IdIsIgnoredAndVersionsThreeAndFourLoad) {
         d.id = "NOT_MS3D!!";
         d.version = version;
         LoadedMs3d m(bytesOf(d));
-        EXPECT_EQ(m.result, MS3D_OK) << version;
+        EXPECT_EQ(m.result, MODEL_LOAD_OK) << version;
         EXPECT_STREQ(m->id, "NOT_MS3D!!");
     }
 }
@@ -191,7 +192,9 @@ TEST(Ms3dLoader, OtherVersionsAreRejectedWithOnlyTheHeaderRead) {
         Model d = ms3dw::sampleModel();
         d.version = version;
         LoadedMs3d m(bytesOf(d));
-        EXPECT_EQ(m.result, MS3D_BAD_VERSION) << version;
+        EXPECT_EQ(m.result, MODEL_LOAD_BAD_VERSION) << version;
+        EXPECT_EQ(m->loadReport.status, MODEL_LOAD_BAD_VERSION);
+        EXPECT_EQ(m->loadReport.section, MS3D_SECTION_HEADER);
         EXPECT_EQ(m->version, version);
         EXPECT_EQ(m->vertices, nullptr);
         EXPECT_EQ(m->numVertices, 0);
@@ -209,7 +212,7 @@ TEST(Ms3dLoader, MaterialAlphaIsTheTransparency) {
     mat.transparency = 0.5f;
     d.materials.push_back(mat);
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     const Ms3dMaterial& got = m->materials[0];
     for (const float* c : {got.ambient, got.diffuse, got.specular, got.emissive})
         EXPECT_EQ(c[3], 0.5f);
@@ -226,7 +229,7 @@ TEST(Ms3dLoader, DistinctTexturesInOrderOfFirstUse) {
         d.materials.push_back(mat);
     }
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(textureList(m.model), "b.png;a.png;c.png;");
 }
 
@@ -238,7 +241,7 @@ TEST(Ms3dLoader, FullWidthTextTakesAllItsCharacters) {
     d.materials.push_back(mat);
     d.groups[0].name = std::string(32, 'g');
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(std::string(m->materials[0].name), std::string(32, 'n'));
     EXPECT_EQ(std::string(m->materials[0].texture), std::string(128, 't'));
     EXPECT_EQ(std::string(m->groups[0].name), std::string(32, 'g'));
@@ -256,7 +259,7 @@ TEST(Ms3dLoader, CheckAddTextureCutsAndSkips) {
     checkAddTexture(m, std::string(128, 'x').c_str());
     EXPECT_EQ(textureList(m), std::string(128, 'x') + ";" + std::string(128, 'x') + ";");
     checkAddTexture(nullptr, "a");
-    ms3dFreeModel(m);
+    ms3dReleaseModelData(m);
 }
 
 TEST(Ms3dLoader, KeyTimesAreInFrames) {
@@ -267,7 +270,7 @@ TEST(Ms3dLoader, KeyTimesAreInFrames) {
     j.translationKeys = {ms3dw::Key{0.25f, {{4, 5, 6}}}, ms3dw::Key{2.0f, {{7, 8, 9}}}};
     d.joints.push_back(j);
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(m->joints[0].keyFramesRot[0].time, 12.0f);
     EXPECT_EQ(m->joints[0].keyFramesRot[0].key[2], 3.0f);
     EXPECT_EQ(m->joints[0].keyFramesTrans[0].time, 6.0f);
@@ -282,7 +285,7 @@ TEST(Ms3dLoader, FileEndingAtTheJointsHasNoOptionalData) {
     d.jointExtras.reset();
     d.modelExtras.reset();
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_FALSE(hasAnyComment(m.model));
     EXPECT_FALSE(hasVertexExtras(m.model));
     EXPECT_FALSE(hasJointColors(m.model));
@@ -316,7 +319,7 @@ TEST(Ms3dLoader, LengthGatesTheOptionalSections) {
     };
     for (const Case& c : cases) {
         LoadedMs3d m(bytes, c.length);
-        ASSERT_EQ(m.result, MS3D_OK) << c.length;
+        ASSERT_EQ(m.result, MODEL_LOAD_OK) << c.length;
         EXPECT_EQ(hasAnyComment(m.model), c.comments) << c.length;
         EXPECT_EQ(hasVertexExtras(m.model), c.vertexExtras) << c.length;
         EXPECT_EQ(hasJointColors(m.model), c.jointExtras) << c.length;
@@ -336,7 +339,7 @@ TEST(Ms3dLoader, CommentsKeepOnlyIndicesInRangeAndTheLastOne) {
     c.model.text = "never written";
     d.comments = c;
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(m->groups[0].comment, nullptr);
     EXPECT_STREQ(m->groups[1].comment, "second");
     EXPECT_STREQ(m->materials[0].comment, "m0");
@@ -356,7 +359,7 @@ TEST(Ms3dLoader, CommentTextEndsAtItsFirstZeroAndEmptyCommentsExist) {
     c.model.text = "model";
     d.comments = c;
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_STREQ(m->groups[0].comment, "ab");
     ASSERT_NE(m->groups[1].comment, nullptr);
     EXPECT_STREQ(m->groups[1].comment, "");
@@ -368,7 +371,7 @@ TEST(Ms3dLoader, OtherCommentSubVersionReadsOnlyTheSubVersion) {
     Model d = ms3dw::sampleModel();
     d.comments->subVersion = 2;
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_FALSE(hasAnyComment(m.model));
     EXPECT_EQ(m->vertices[3].extra, 103u);
     EXPECT_EQ(m->transparencyMode, 1);
@@ -382,7 +385,7 @@ TEST(Ms3dLoader, VertexExtrasSubVersions) {
         d.vertexExtras->vertices[2].boneIds = {{0, 1, 2}};
         d.vertexExtras->vertices[2].weights = {{50, 30, 20}};
         LoadedMs3d m(bytesOf(d));
-        ASSERT_EQ(m.result, MS3D_OK);
+        ASSERT_EQ(m.result, MODEL_LOAD_OK);
         EXPECT_EQ(m->vertices[2].boneIds[2], 2);
         EXPECT_EQ(m->vertices[2].weights[0], 50);
         EXPECT_EQ(m->vertices[2].weights[2], 20);
@@ -395,7 +398,7 @@ TEST(Ms3dLoader, VertexExtrasSubVersions) {
         Model d = ms3dw::sampleModel();
         d.vertexExtras->vertices[1].extra = 0xdeadbeefu;
         LoadedMs3d m(bytesOf(d));
-        ASSERT_EQ(m.result, MS3D_OK);
+        ASSERT_EQ(m.result, MODEL_LOAD_OK);
         EXPECT_EQ(m->vertices[1].extra, 0xdeadbeefu);
         EXPECT_EQ(m->vertices[1].weights[0], 75);
     }
@@ -405,7 +408,7 @@ TEST(Ms3dLoader, VertexExtrasSubVersions) {
         Model d = ms3dw::sampleModel();
         d.vertexExtras->subVersion = sub;
         LoadedMs3d m(bytesOf(d));
-        ASSERT_EQ(m.result, MS3D_OK) << sub;
+        ASSERT_EQ(m.result, MODEL_LOAD_OK) << sub;
         EXPECT_FALSE(hasVertexExtras(m.model)) << sub;
         EXPECT_EQ(m->joints[0].color[0], 1.0f) << sub;
         EXPECT_EQ(m->alphaRef, 0.5f) << sub;
@@ -422,7 +425,7 @@ TEST(Ms3dLoader, VertexExtrasSubVersions) {
         d.jointExtras.reset();
         d.modelExtras.reset();
         LoadedMs3d m(bytesOf(d));
-        ASSERT_EQ(m.result, MS3D_OK);
+        ASSERT_EQ(m.result, MODEL_LOAD_OK);
         EXPECT_FALSE(hasVertexExtras(m.model));
         EXPECT_FALSE(hasJointColors(m.model));  // sub-version 0x64ffffff
         EXPECT_EQ(m->transparencyMode, 0);      // sub-version 0
@@ -434,7 +437,7 @@ TEST(Ms3dLoader, JointAndModelExtrasOtherSubVersionsReadNothing) {
     d.jointExtras->subVersion = 2;
     d.modelExtras->subVersion = 2;
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_FALSE(hasJointColors(m.model));
     EXPECT_EQ(m->transparencyMode, 0);
     EXPECT_EQ(m->jointSize, 0.0f);
@@ -467,7 +470,7 @@ TEST(Ms3dLoader, BrokenOptionalSectionsAreDropped) {
         Model d = ms3dw::sampleModel();
         c.edit(d);
         LoadedMs3d m(bytesOf(d));
-        ASSERT_EQ(m.result, MS3D_OK) << c.what;
+        ASSERT_EQ(m.result, MODEL_LOAD_OK) << c.what;
         EXPECT_EQ(hasAnyComment(m.model), c.comments) << c.what;
         EXPECT_EQ(hasVertexExtras(m.model), c.vertexExtras) << c.what;
         EXPECT_EQ(hasJointColors(m.model), c.jointExtras) << c.what;
@@ -501,7 +504,7 @@ TEST(Ms3dLoader, SectionsCutShortAtTheEndOfTheFile) {
         // Java's length may claim more bytes than the array holds.
         for (int32_t length : {static_cast<int32_t>(c.size), static_cast<int32_t>(full.size())}) {
             LoadedMs3d m(bytes, length);
-            ASSERT_EQ(m.result, MS3D_OK) << c.size;
+            ASSERT_EQ(m.result, MODEL_LOAD_OK) << c.size;
             EXPECT_EQ(hasAnyComment(m.model), c.comments) << c.size;
             EXPECT_EQ(hasVertexExtras(m.model), c.vertexExtras) << c.size;
             EXPECT_EQ(hasJointColors(m.model), c.jointExtras) << c.size;
@@ -515,29 +518,35 @@ TEST(Ms3dLoader, OutOfRangeIndicesAreRejected) {
     struct Case {
         const char* what;
         void (*edit)(Model&);
+        Ms3dLoadSection section;
     } cases[] = {
-        {"triangle vertex index = numVertices", [](Model& d) { d.triangles[1].vertexIndices[2] = 4; }},
-        {"triangle vertex index 65535", [](Model& d) { d.triangles[0].vertexIndices[0] = 65535; }},
-        {"group triangle index = numTriangles", [](Model& d) { d.groups[1].triangleIndices[0] = 2; }},
+        {"triangle vertex index = numVertices", [](Model& d) { d.triangles[1].vertexIndices[2] = 4; },
+         MS3D_SECTION_TRIANGLES},
+        {"triangle vertex index 65535", [](Model& d) { d.triangles[0].vertexIndices[0] = 65535; },
+         MS3D_SECTION_TRIANGLES},
+        {"group triangle index = numTriangles", [](Model& d) { d.groups[1].triangleIndices[0] = 2; },
+         MS3D_SECTION_GROUPS},
         {"group triangle index without triangles",
          [](Model& d) {
              d.triangles.clear();
              d.groups[1].triangleIndices = {0};
              d.groups[0].triangleIndices.clear();
-         }},
+         },
+         MS3D_SECTION_GROUPS},
     };
     for (const Case& c : cases) {
         Model d = ms3dw::sampleModel();
         c.edit(d);
         LoadedMs3d m(bytesOf(d));
-        EXPECT_EQ(m.result, MS3D_BAD_INDEX) << c.what;
+        EXPECT_EQ(m.result, MODEL_LOAD_BAD_INDEX) << c.what;
+        EXPECT_EQ(m->loadReport.section, c.section) << c.what;
     }
     // Joint and material indices are kept as read: their users check them.
     Model d = ms3dw::sampleModel();
     d.vertices[0].boneId = 200;
     d.groups[0].materialIndex = 9;
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(m->vertices[0].boneId, 200);
     EXPECT_EQ(m->groups[0].materialIndex, 9);
 }
@@ -546,41 +555,46 @@ TEST(Ms3dLoader, CountsThatCannotFitAreRejectedBeforeAllocating) {
     struct Case {
         const char* what;
         void (*edit)(Model&);
+        Ms3dLoadSection section;
     } cases[] = {
-        {"vertices", [](Model& d) { d.vertexCount = 60000; }},
-        {"triangles", [](Model& d) { d.triangleCount = 65535; }},
-        {"groups", [](Model& d) { d.groupCount = 65535; }},
-        {"group triangles", [](Model& d) { d.groups[1].triangleCount = 65535; }},
-        {"materials", [](Model& d) { d.materialCount = 65535; }},
-        {"joints", [](Model& d) { d.jointCount = 65535; }},
-        {"rotation keys", [](Model& d) { d.joints[1].rotationKeyCount = 65535; }},
-        {"translation keys", [](Model& d) { d.joints[0].translationKeyCount = 65535; }},
+        {"vertices", [](Model& d) { d.vertexCount = 60000; }, MS3D_SECTION_VERTICES},
+        {"triangles", [](Model& d) { d.triangleCount = 65535; }, MS3D_SECTION_TRIANGLES},
+        {"groups", [](Model& d) { d.groupCount = 65535; }, MS3D_SECTION_GROUPS},
+        {"group triangles", [](Model& d) { d.groups[1].triangleCount = 65535; }, MS3D_SECTION_GROUPS},
+        {"materials", [](Model& d) { d.materialCount = 65535; }, MS3D_SECTION_MATERIALS},
+        {"joints", [](Model& d) { d.jointCount = 65535; }, MS3D_SECTION_JOINTS},
+        {"rotation keys", [](Model& d) { d.joints[1].rotationKeyCount = 65535; }, MS3D_SECTION_JOINTS},
+        {"translation keys", [](Model& d) { d.joints[0].translationKeyCount = 65535; }, MS3D_SECTION_JOINTS},
     };
     for (const Case& c : cases) {
         Model d = ms3dw::sampleModel();
         c.edit(d);
         LoadedMs3d m(bytesOf(d));
-        EXPECT_EQ(m.result, MS3D_TOO_SHORT) << c.what;
+        EXPECT_EQ(m.result, MODEL_LOAD_TOO_SHORT) << c.what;
+        EXPECT_EQ(m->loadReport.status, MODEL_LOAD_TOO_SHORT) << c.what;
+        EXPECT_EQ(m->loadReport.section, c.section) << c.what << ": " << ms3dLoadSectionName(m->loadReport.section);
     }
 }
 
 TEST(Ms3dLoader, EmptyModelLoads) {
     Model d;
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(m->numVertices, 0);
     EXPECT_EQ(m->numGroups, 0);
     EXPECT_EQ(m->textures, nullptr);
 }
 
-TEST(Ms3dLoader, GroupWithoutTrianglesHasNoTexCoords) {
+// An array of no entries is allocated like any other (one rule for a count
+// of 0): a present pointer means "allocated", null only "out of memory".
+TEST(Ms3dLoader, GroupWithoutTrianglesHasAnEmptyTexCoordArray) {
     Model d = ms3dw::triangleModel();
     ms3dw::Group empty;
     d.groups.push_back(empty);
     LoadedMs3d m(bytesOf(d));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(m->groups[1].numTriangles, 0);
-    EXPECT_EQ(m->groups[1].texCoords, nullptr);
+    EXPECT_NE(m->groups[1].texCoords, nullptr);
 }
 
 TEST(Ms3dLoader, StepsDoNothingWithoutRecordOrData) {
@@ -594,8 +608,10 @@ TEST(Ms3dLoader, StepsDoNothingWithoutRecordOrData) {
     EXPECT_EQ(loadMsComment(nullptr, &byte, 1), 0);
     EXPECT_EQ(loadMsExtra(&model, nullptr, 1), 0);
     EXPECT_EQ(initMsBuffer(nullptr, 1), 0);
-    EXPECT_EQ(ms3dParse(nullptr, &byte, 1, 1, 0), MS3D_NULL_ARGUMENT);
-    EXPECT_EQ(ms3dParse(&model, nullptr, 1, 1, 0), MS3D_NULL_ARGUMENT);
+    const Ms3dLoadOptions loadOptions = {1, 0};
+    EXPECT_EQ(ms3dLoadModelData(nullptr, &byte, 1, &loadOptions), MODEL_LOAD_NULL_ARGUMENT);
+    EXPECT_EQ(ms3dLoadModelData(&model, nullptr, 1, &loadOptions), MODEL_LOAD_NULL_ARGUMENT);
+    EXPECT_EQ(ms3dLoadModelData(&model, &byte, 1, nullptr), MODEL_LOAD_NULL_ARGUMENT);
     EXPECT_EQ(model.numVertices, 0);
 }
 
@@ -610,9 +626,17 @@ TEST(Ms3dLoader, EveryPrefixLoadsOrIsRejected) {
         for (int32_t length : {static_cast<int32_t>(n), static_cast<int32_t>(full.size())}) {
             LoadedMs3d m(prefix, length, 1);
             if (n < at.jointsEnd) {
-                ASSERT_EQ(m.result, MS3D_TOO_SHORT) << n;
+                ASSERT_EQ(m.result, MODEL_LOAD_TOO_SHORT) << n;
+                // The section the prefix ends in.
+                const size_t starts[] = {at.vertices, at.triangles, at.groups, at.materials, at.animation,
+                                         at.joints};
+                int32_t section = MS3D_SECTION_HEADER;
+                for (size_t start : starts)
+                    if (n >= start) ++section;
+                ASSERT_EQ(m->loadReport.section, section) << n;
             } else {
-                ASSERT_EQ(m.result, MS3D_OK) << n;
+                ASSERT_EQ(m->loadReport.section, MS3D_SECTION_NONE) << n;
+                ASSERT_EQ(m.result, MODEL_LOAD_OK) << n;
                 EXPECT_EQ(hasAnyComment(m.model), n >= at.vertexExtras) << n;
                 EXPECT_EQ(hasVertexExtras(m.model), n >= at.jointExtras) << n;
                 EXPECT_EQ(hasJointColors(m.model), n >= at.modelExtras) << n;
@@ -621,6 +645,35 @@ TEST(Ms3dLoader, EveryPrefixLoadsOrIsRejected) {
             EXPECT_LE(getPosition(), static_cast<int32_t>(n)) << n;
         }
     }
+}
+
+// Memory running out at each allocation of a load in turn: the load reports
+// it with the section it was in (never a later one than the allocation
+// before), the record releases cleanly, and once every allocation succeeds
+// the load does too.
+TEST(Ms3dLoader, OutOfMemoryAtEveryAllocation) {
+    const std::vector<uint8_t> bytes = bytesOf(ms3dw::sampleModel());
+    int32_t last = MS3D_SECTION_VERTICES;
+    std::vector<bool> seen(MS3D_SECTION_BUFFERS + 1, false);
+    for (int64_t n = 0;; ++n) {
+        ASSERT_LT(n, 1000);
+        failZeroedAllocationsAfter(n);
+        LoadedMs3d m(bytes, std::nullopt, 1);
+        failZeroedAllocationsAfter(-1);
+        if (m.result == MODEL_LOAD_OK) break;
+        ASSERT_EQ(m.result, MODEL_LOAD_OUT_OF_MEMORY) << n;
+        const int32_t section = m->loadReport.section;
+        ASSERT_GE(section, last) << n;
+        last = section;
+        seen[static_cast<size_t>(section)] = true;
+    }
+    // The sample model has comments, so every section that allocates runs
+    // out once: vertices, triangles, groups, materials (the texture list
+    // too), joints, comments and the buffers.
+    for (int32_t section : {MS3D_SECTION_VERTICES, MS3D_SECTION_TRIANGLES, MS3D_SECTION_GROUPS,
+                            MS3D_SECTION_MATERIALS, MS3D_SECTION_JOINTS, MS3D_SECTION_COMMENTS,
+                            MS3D_SECTION_BUFFERS})
+        EXPECT_TRUE(seen[static_cast<size_t>(section)]) << ms3dLoadSectionName(section);
 }
 
 // The same sweep over a real file with every optional section: every prefix
@@ -640,7 +693,7 @@ TEST(Ms3dLoader, PrefixesOfARealFileLoadOrAreRejected) {
     for (size_t n = 0; n <= full.size(); n += dense(n) ? 1 : 1009) {
         std::vector<uint8_t> prefix(full.begin(), full.begin() + static_cast<long>(n));
         LoadedMs3d m(prefix);
-        ASSERT_EQ(m.result, n < jointsEnd ? MS3D_TOO_SHORT : MS3D_OK) << n;
+        ASSERT_EQ(m.result, n < jointsEnd ? MODEL_LOAD_TOO_SHORT : MODEL_LOAD_OK) << n;
         EXPECT_LE(getPosition(), static_cast<int32_t>(n));
     }
 }

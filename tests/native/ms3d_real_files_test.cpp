@@ -77,7 +77,7 @@ TEST(Ms3dRealFiles, CountsGroupsTexturesAndKeys) {
         const std::vector<uint8_t> bytes = readFileBytes(f.path);
         ASSERT_EQ(bytes.size(), f.size);
         LoadedMs3d m(bytes, std::nullopt, 1);
-        ASSERT_EQ(m.result, MS3D_OK);
+        ASSERT_EQ(m.result, MODEL_LOAD_OK);
         EXPECT_EQ(readOverrun(), 0);
         EXPECT_EQ(getPosition(), f.cursorAfterLoad);
         EXPECT_EQ(m->version, 4);
@@ -118,7 +118,7 @@ TEST(Ms3dRealFiles, CountsGroupsTexturesAndKeys) {
 TEST(Ms3dRealFiles, NinjaOptionalSections) {
     MODEL_SKIP_IF_MISSING(SHARED "ninja.ms3d");
     LoadedMs3d m(readFileBytes(SHARED "ninja.ms3d"));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(commentCount(m.model), 4);
     EXPECT_STREQ(m->groups[0].comment, "group  ninja comment test");
     EXPECT_STREQ(m->materials[0].comment, "material 1 comment test");
@@ -144,7 +144,7 @@ TEST(Ms3dRealFiles, NinjaOptionalSections) {
 TEST(Ms3dRealFiles, Woman4CommentsAndMaterials) {
     MODEL_SKIP_IF_MISSING(SHARED "Woman4.ms3d");
     LoadedMs3d m(readFileBytes(SHARED "Woman4.ms3d"));
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     const size_t groupCommentLengths[] = {305, 610, 915, 305, 305, 305, 305, 2135, 1220, 1220};
     for (int g = 0; g < 10; ++g) {
         ASSERT_NE(m->groups[g].comment, nullptr) << g;
@@ -174,7 +174,7 @@ TEST(Ms3dRealFiles, Woman4CommentsAndMaterials) {
 TEST(Ms3dRealFiles, LengthEndingAtTheJointsSkipsTheOptionalSections) {
     MODEL_SKIP_IF_MISSING(SHARED "ninja.ms3d");
     LoadedMs3d m(readFileBytes(SHARED "ninja.ms3d"), 148683);
-    ASSERT_EQ(m.result, MS3D_OK);
+    ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(commentCount(m.model), 0);
     EXPECT_EQ(m->alphaRef, 0.0f);
     EXPECT_EQ(m->joints[0].color[0], 0.0f);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// Test helper: loads MS3D bytes through ms3dParse() as the JNI glue does, from
+// Test helper: loads MS3D bytes through ms3dLoadModelData() as the JNI glue does, from
 // a heap copy of exactly the given size (so that a sanitizer or valgrind
 // catches any read past the end), and frees the record at scope exit.
 //
 //   LoadedMs3d m(ms3dw::write(ms3dw::sampleModel()));
-//   ASSERT_EQ(m.result, MS3D_OK);
+//   ASSERT_EQ(m.result, MODEL_LOAD_OK);
 //   m->numGroups ...
 #ifndef MODEL_TESTS_SUPPORT_MS3D_LOAD_H
 #define MODEL_TESTS_SUPPORT_MS3D_LOAD_H
@@ -24,7 +24,7 @@
 
 struct LoadedMs3d {
     Ms3dModel* model = nullptr;
-    int result = -1;
+    ModelLoadStatus result = MODEL_LOAD_NULL_ARGUMENT;
 
     // length: the value Java passes (number of valid bytes); by default the
     // size of the bytes.
@@ -35,14 +35,15 @@ struct LoadedMs3d {
         std::unique_ptr<uint8_t[]> exact(new uint8_t[size > 0 ? size : 1]);
         if (size > 0) std::memcpy(exact.get(), bytes.data(), bytes.size());
         model = static_cast<Ms3dModel*>(calloc(1, sizeof(Ms3dModel)));
-        result = ms3dParse(model, exact.get(), size, gate, enableShadow);
+        const Ms3dLoadOptions loadOptions = {gate, enableShadow};
+        result = ms3dLoadModelData(model, exact.get(), size, &loadOptions);
     }
-    ~LoadedMs3d() { ms3dFreeModel(model); }
+    ~LoadedMs3d() { ms3dReleaseModelData(model); }
     LoadedMs3d(const LoadedMs3d&) = delete;
     LoadedMs3d& operator=(const LoadedMs3d&) = delete;
 
     Ms3dModel* operator->() const { return model; }
-    bool ok() const { return result == MS3D_OK; }
+    bool ok() const { return result == MODEL_LOAD_OK; }
 };
 
 inline std::vector<uint8_t> readFileBytes(const std::string& path) {
