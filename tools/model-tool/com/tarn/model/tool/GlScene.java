@@ -52,6 +52,12 @@ final class GlScene implements AutoCloseable {
         else md2.setFrame(frame);
     }
 
+    /** Sets the frame position for a time in seconds, as the model's animation plays. */
+    void setTime(double seconds) {
+        if (ms3d != null) ms3d.setTime(seconds);
+        else md2.setTime(seconds);
+    }
+
     @Override
     public void close() {
         mesh.close();

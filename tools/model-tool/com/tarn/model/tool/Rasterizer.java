@@ -62,6 +62,11 @@ final class Rasterizer {
         return depth[index] != 0f;
     }
 
+    /** Sample {@code index} of the last render, 0xRRGGBB, before averaging down. */
+    int sample(int index) {
+        return pixels[index];
+    }
+
     private boolean projectCorners(Camera camera, float[] pos, int t) {
         int k = 9 * t;
         camera.project(pos[k], pos[k + 1], pos[k + 2], p0);

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model.tool;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import com.tarn.model.gles.Gles;
+import java.io.File;
+import java.io.IOException;
+import java.io.PrintWriter;
+import java.io.UncheckedIOException;
+import java.lang.management.ManagementFactory;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Locale;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * GlesRenderer on a real OpenGL ES pipeline (JOGL's GLES2 profile; Mesa's
+ * llvmpipe under Xvfb in CI) against model-tool's software rasteriser, on the
+ * same frames with the same camera, sample by sample at the rasteriser's
+ * grid: the silhouettes must agree, the culled draw must show the surface
+ * the depth test alone finds nearest, and the GL must report no error. With
+ * the front face turned the wrong way the same check must fail.
+ *
+ * <p>The figures of every model are printed and appended to the file named
+ * by the system property {@code model.glFigures}.
+ */
+class GlRenderTest {
+    static final String SOURCE = System.getProperty("model.source");
+    static final String SYSTEM = System.getProperty("model.system");
+    static final String SHARED = System.getProperty("model.shared");
+    static final int WIDTH = 400, HEIGHT = 300;
+
+    static SwitchedGles gl;
+    static GlPainter painter;
+
+    @BeforeAll
+    static void context() {
+        painter = new GlPainter(WIDTH, HEIGHT, g -> gl = new SwitchedGles(g));
+        figure("GL: " + painter.context.description());
+    }
+
+    @AfterAll
+    static void release() {
+        if (painter != null) painter.close();
+    }
+
+    static void figure(String line) {
+        System.out.println(line);
+        String file = System.getProperty("model.glFigures");
+        if (file == null) return;
+        try {
+            Files.writeString(Path.of(file), line + "\n", StandardOpenOption.CREATE, StandardOpenOption.APPEND);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    /** The samples, Debian's assimp-testmodels and the shared skeletal models (each may be absent). */
+    static List<String> models() {
+        List<String> out = new ArrayList<>();
+        out.add(SOURCE + "/samples/robot.ms3d");
+        out.add(SOURCE + "/samples/fish.md2");
+        for (String m : new String[] {"MS3D/jeep1.ms3d", "MS3D/Wuson.ms3d", "MS3D/twospheres.ms3d",
+                "MS3D/twospheres_withmats.ms3d", "MD2/faerie.md2", "MD2/sydney.md2"})
+            out.add(SYSTEM + "/" + m);
+        File shared = new File(SHARED, "models/ms3d");
+        String[] names = shared.list((d, n) -> n.toLowerCase(Locale.ROOT).endsWith(".ms3d"));
+        if (names == null || names.length == 0) out.add(shared.getPath() + "/ninja.ms3d");
+        else {
+            Arrays.sort(names);
+            for (String n : names) out.add(shared.getPath() + "/" + n);
+        }
+        return out;
+    }
+
+    /** What one frame gave. */
+    static final class Frame {
+        double silhouette, nearest, nearestWrongFace;
+        int pixels;
+    }
+
+    @ParameterizedTest
+    @MethodSource("models")
+    void glMatchesTheSoftwareRender(String path) throws ToolException {
+        assumeTrue(new File(path).isFile(), "missing " + path + ": skipped");
+        ModelFile file = ModelFile.open(path);
+        Options o = new Options();
+        try (Scene scene = Scene.open(file, false, null); GlScene glScene = new GlScene(file, false, null, painter.renderer)) {
+            // A second frame a little over a third in: not the first pose
+            // again in a loop that repeats at half its length.
+            float first = scene.firstFrame(), later = (float) Math.floor(first + 0.37 * (scene.lastFrame() - first));
+            float[] frames = later > first ? new float[] {first, later} : new float[] {first};
+            Camera camera = Render.camera(scene, frames, o);
+            Rasterizer raster = new Rasterizer(WIDTH, HEIGHT);
+            for (float f : frames) {
+                Frame r = compare(scene, glScene, raster, camera, f);
+                figure(String.format(Locale.ROOT,
+                        "%s frame %s: silhouettes agree on %.2f %% of %d samples; nearest surface shown on %.2f %%"
+                                + " (front face turned: %.2f %%)",
+                        file.file.getName(), Format.num(f), 100 * r.silhouette, r.pixels, 100 * r.nearest,
+                        100 * r.nearestWrongFace));
+                String where = file.file.getName() + " frame " + Format.num(f);
+                assertTrue(r.pixels > 1000, where + ": the model covers only " + r.pixels + " samples");
+                assertTrue(r.silhouette >= 0.97, where + ": silhouettes agree on " + r.silhouette);
+                assertTrue(r.nearest >= 0.99, where + ": nearest surface on " + r.nearest);
+                assertTrue(r.nearestWrongFace < 0.99,
+                        where + ": the check passes with the wrong front face (" + r.nearestWrongFace + ")");
+            }
+        }
+    }
+
+    /**
+     * One frame drawn four ways: software, GL culled as the renderer does,
+     * GL without culling (the depth test picks the nearest surface), GL
+     * culled with the wrong front face.
+     */
+    static Frame compare(Scene scene, GlScene glScene, Rasterizer raster, Camera camera, float frame) {
+        scene.pose(frame);
+        raster.render(scene.batches, camera, false);
+        glScene.setFrame(frame);
+        int[] culled = draw(glScene, camera, false, false);
+        int[] all = draw(glScene, camera, true, false);
+        int[] wrong = draw(glScene, camera, false, true);
+        int bg = Rasterizer.BACKGROUND, both = 0, either = 0, silhouette = 0, same = 0, sameWrong = 0;
+        for (int i = 0; i < culled.length; i++) {
+            boolean soft = raster.covered(i), hard = culled[i] != bg;
+            if (soft && hard) both++;
+            if (soft || hard) either++;
+            if (all[i] == bg) continue;
+            silhouette++;
+            if (culled[i] == all[i]) same++;
+            if (wrong[i] == all[i]) sameWrong++;
+        }
+        Frame r = new Frame();
+        r.pixels = silhouette;
+        r.silhouette = either == 0 ? 0 : (double) both / either;
+        r.nearest = silhouette == 0 ? 0 : (double) same / silhouette;
+        r.nearestWrongFace = silhouette == 0 ? 0 : (double) sameWrong / silhouette;
+        return r;
+    }
+
+    static int[] draw(GlScene glScene, Camera camera, boolean noCulling, boolean wrongFrontFace) {
+        gl.noCulling = noCulling;
+        gl.wrongFrontFace = wrongFrontFace;
+        try {
+            painter.drawSamples(glScene.mesh, camera); // throws on a GL error
+        } finally {
+            gl.noCulling = false;
+            gl.wrongFrontFace = false;
+        }
+        return painter.samples.clone();
+    }
+
+    /** The same file with a shadow: where either path shows the shadow, and how far their colours differ there. */
+    @ParameterizedTest
+    @MethodSource("shadowModels")
+    void theShadowBlendsLikeTheSoftwareOne(String path) throws ToolException {
+        assumeTrue(new File(path).isFile(), "missing " + path + ": skipped");
+        ModelFile file = ModelFile.open(path);
+        try (Scene scene = Scene.open(file, true, null); GlScene glScene = new GlScene(file, true, null, painter.renderer)) {
+            float frame = (float) Math.floor(0.37 * scene.lastFrame());
+            Camera camera = Render.camera(scene, new float[] {frame}, new Options());
+            Rasterizer raster = new Rasterizer(WIDTH, HEIGHT);
+            scene.pose(frame);
+            raster.render(scene.batches, camera, true);
+            glScene.setFrame(frame);
+            int[] gpu = draw(glScene, camera, false, false);
+            int bg = Rasterizer.BACKGROUND, both = 0, either = 0;
+            long difference = 0;
+            for (int i = 0; i < gpu.length; i++) {
+                if (raster.covered(i)) continue; // the model, not its shadow
+                boolean soft = shaded(raster.sample(i), bg), hard = shaded(gpu[i], bg);
+                if (soft && hard) {
+                    both++;
+                    difference += distance(raster.sample(i), gpu[i]);
+                }
+                if (soft || hard) either++;
+            }
+            double agree = either == 0 ? 0 : (double) both / either, mean = both == 0 ? 0 : (double) difference / both;
+            figure(String.format(Locale.ROOT, "%s frame %s with shadow: shadow areas agree on %.2f %% of %d samples;"
+                    + " mean colour difference there %.2f levels", file.file.getName(), Format.num(frame), 100 * agree,
+                    either, mean));
+            assertTrue(either > 1000, "the shadow covers only " + either + " samples");
+            assertTrue(agree >= 0.98, "shadow areas agree on " + agree);
+            assertTrue(mean <= 2, "shadow colours differ by " + mean + " levels on average");
+        }
+    }
+
+    static List<String> shadowModels() {
+        return List.of(SOURCE + "/samples/robot.ms3d", SOURCE + "/samples/fish.md2", SYSTEM + "/MD2/faerie.md2",
+                SHARED + "/models/ms3d/ninja.ms3d");
+    }
+
+    /** Darker than the background by more than rounding: a sample of the shadow. */
+    private static boolean shaded(int rgb, int bg) {
+        return distance(rgb, bg) > 3;
+    }
+
+    private static int distance(int a, int b) {
+        int d = 0;
+        for (int shift = 0; shift <= 16; shift += 8) d = Math.max(d, Math.abs(((a >> shift) & 0xff) - ((b >> shift) & 0xff)));
+        return d;
+    }
+
+    /**
+     * Buffer objects change only when the fill wrote, and a frame (pose by
+     * time, fill, upload, draw) allocates nothing on the Java side.
+     */
+    @ParameterizedTest
+    @MethodSource("sampleModels")
+    void framesUploadOnlyNewGeometryAndAllocateNothing(String path) throws ToolException {
+        ModelFile file = ModelFile.open(path);
+        try (Scene scene = Scene.open(file, true, null); GlScene glScene = new GlScene(file, true, null, painter.renderer)) {
+            Camera camera = Render.camera(scene, new float[] {0}, new Options());
+            float[] matrix = new float[16];
+            GlPainter.viewProjection(camera, matrix);
+            com.tarn.model.gles.GlesRenderer r = painter.renderer;
+            r.setViewProjection(matrix, 0);
+            r.setLight(0.3f, 1, 0.5f);
+            glScene.setFrame(3);
+            r.draw(glScene.mesh);
+            int calls = gl.subDataCalls, uploads = glScene.mesh.uploads();
+            r.draw(glScene.mesh);
+            assertEquals(calls, gl.subDataCalls, "a draw without a new pose uploaded geometry");
+            assertEquals(uploads, glScene.mesh.uploads());
+            glScene.setFrame(4);
+            r.draw(glScene.mesh);
+            assertTrue(gl.subDataCalls > calls, "the new pose was not uploaded");
+            assertEquals(uploads + 1, glScene.mesh.uploads());
+
+            com.sun.management.ThreadMXBean threads = (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
+            long thread = Thread.currentThread().getId();
+            for (int pass = 0; pass < 4; pass++) { // the first passes warm up (class loading, compilation)
+                long before = threads.getThreadAllocatedBytes(thread);
+                for (int i = 0; i < 200; i++) {
+                    glScene.setTime(i / 60.0);
+                    r.beginFrame(painter.context.width, painter.context.height, 1, 1, 1);
+                    r.draw(glScene.mesh);
+                }
+                long bytes = threads.getThreadAllocatedBytes(thread) - before;
+                if (pass == 3) {
+                    figure(file.file.getName() + ": 200 frames (setTime, fill, upload, draw) allocated " + bytes + " bytes");
+                    assertEquals(0, bytes, "bytes allocated by 200 frames");
+                }
+            }
+            assertEquals(Gles.GL_NO_ERROR, painter.context.gl().glGetError());
+        }
+    }
+
+    static List<String> sampleModels() {
+        return List.of(SOURCE + "/samples/robot.ms3d", SOURCE + "/samples/fish.md2");
+    }
+
+    /** Textures named by the groups' materials are found beside the model and drawn. */
+    @Test
+    void materialTexturesAreDrawn() throws ToolException {
+        try (GlScene glScene = new GlScene(ModelFile.open(SOURCE + "/samples/robot.ms3d"), false, null, painter.renderer)) {
+            assertTrue(glScene.mesh.textured(0), "robot.ms3d's robot.bmp was not drawn");
+        }
+        try (GlScene glScene = new GlScene(ModelFile.open(SOURCE + "/samples/fish.md2"), false, null, painter.renderer)) {
+            assertTrue(glScene.mesh.textured(0), "fish.md2's skin fish.bmp was not drawn");
+        }
+        String jeep = SYSTEM + "/MS3D/jeep1.ms3d";
+        assumeTrue(new File(jeep).isFile(), "missing " + jeep + ": skipped");
+        try (GlScene glScene = new GlScene(ModelFile.open(jeep), false, null, painter.renderer)) {
+            assertTrue(glScene.mesh.textured(0), "jeep1.ms3d's texture was not drawn");
+        }
+    }
+}

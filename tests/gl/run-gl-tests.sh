@@ -1,0 +1,42 @@
+#!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# Runs the GL tests in a JVM with -Xcheck:jni, on the X display in DISPLAY or
+# on a virtual one started with xvfb-run when none is set. Fails when a JNI
+# warning comes from anything but JOGL's own native code (Debian's JOGL 2.3
+# makes unchecked JNI calls while it chooses an X visual; those are counted
+# and reported, not failed). The figures (renderer, agreement per model) are
+# printed and written afresh to the file of -Dmodel.glFigures.
+# usage: run-gl-tests.sh JAVA JUNIT_JAR CLASSPATH LIBDIRS [-Dprop=value ...]
+if [ -z "$DISPLAY" ]; then
+  command -v xvfb-run >/dev/null 2>&1 || { echo "no DISPLAY and no xvfb-run (package xvfb)" >&2; exit 1; }
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+java=$1 junit=$2 classpath=$3 libdirs=$4
+shift 4
+for a in "$@"; do
+  case $a in -Dmodel.glFigures=*) rm -f "${a#-Dmodel.glFigures=}" ;; esac
+done
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+"$java" -Xcheck:jni -Djava.library.path="$libdirs" "$@" \
+  -jar "$junit" --class-path "$classpath" --scan-class-path --fail-if-no-tests \
+  --disable-banner --details=tree >"$log" 2>&1
+status=$?
+cat "$log"
+# A warning's first stack line names the native method that made it. The
+# critical-section warnings carry no stack: those printed before the test
+# prints the renderer ("GL: ...") come from making the context, before our
+# library is loaded; any later one counts as ours.
+verdict=$(awk '
+  /^GL: / { context_made = 1 }
+  /WARNING in native method|FATAL ERROR in native method|^WARNING: JNI/ { pending = 1; next }
+  /^Warning: Calling other JNI functions/ { if (context_made) ours++; else jogl++; next }
+  pending { pending = 0; if ($0 ~ /^[ \t]*at (com\.)?jogamp\./) jogl++; else ours++ }
+  END { printf "%d %d", jogl, ours }' "$log")
+jogl=${verdict% *} ours=${verdict#* }
+[ "$jogl" -gt 0 ] && echo "JNI warnings from JOGL's native code (not ours): $jogl"
+if [ "$ours" -gt 0 ]; then
+  echo "JNI warnings were printed outside JOGL: $ours" >&2
+  exit 1
+fi
+exit $status
