@@ -596,6 +596,26 @@ public final class Ms3dModel implements AutoCloseable {
         dirty = false;
     }
 
+    /**
+     * Stretches the model along x and y from the next {@link #fill()} on:
+     * every skinned position's x is multiplied by {@code x} and its y by
+     * {@code y}; z and the normals keep their scale. The bounds and sphere
+     * follow the stretched positions. Default 1, 1.
+     *
+     * @param x factor for x, a finite number above 0
+     * @param y factor for y, a finite number above 0
+     * @throws IllegalArgumentException when a factor is not a finite number above 0
+     */
+    public void setScale(float x, float y) {
+        live();
+        if (!(x > 0) || !(y > 0) || Float.isInfinite(x) || Float.isInfinite(y))
+            throw new IllegalArgumentException("scale factors must be finite numbers above 0: " + x + ", " + y);
+        if (x == config.scaleX && y == config.scaleY) return;
+        config.scaleX = x;
+        config.scaleY = y;
+        dirty = true;
+    }
+
     private void requireShadows() {
         if (!options.shadows())
             throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");

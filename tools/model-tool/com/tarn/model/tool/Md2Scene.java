@@ -1,68 +1,46 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.tool;
 
-import com.tarn.model.md2.MdModel;
+import com.tarn.model.Md2Model;
+import com.tarn.model.ModelFormatException;
 
 /**
- * An MD2 model in the library: one batch. It is filled by the plain fill
- * (positions and normals) unless a shadow or a fit size is wanted; then by
- * the fit-to-size fill, which also gives the shadow positions and the back
- * normals that light the faces seen from behind.
+ * An MD2 model through the library's Java layer ({@link Md2Model}): one
+ * batch, with the normals that match the positions, and with back normals
+ * (which light the faces seen from behind) when a shadow or a fit size is
+ * wanted.
  */
 final class Md2Scene extends Scene {
     /** MD2 files carry no rate; their animations are made for 10 frames per second. */
     static final float FPS = 10;
 
-    private final long handle;
-    private final MdModel.Config config = new MdModel.Config();
-    private final MdModel.RenderBuffer buffer;
-    private final int frames;
+    private final Md2Model model;
     private final Batch batch;
-    /** Whether the fit-to-size fill is used. */
-    private final boolean second;
-    private boolean released;
+    /** Whether the batch has back normals. */
+    private final boolean back;
 
     Md2Scene(ModelFile file, boolean shadow, float[] fit) throws ToolException {
         super(file, shadow);
-        config.compressed = file.md2.compressed;
-        config.enableShadow = shadow;
-        // The loader turns positions (X, Y, Z) into (X, Z, -Y); with reverseNormal
-        // the normals get the same turn, (nx, nz, -ny), and so face the way the
-        // surfaces do.
-        config.reverseNormal = true;
-        config.regionFrame = 0;
-        long[] out = new long[1];
-        int result = MdModel.md2LoadModel(0, file.data, config, out);
-        handle = out[0];
-        if (result != 0) {
-            if (handle != 0) MdModel.md2ReleaseModel(handle);
-            released = true;
-            throw ToolException.input(file.name + ": the library rejected the file as an MD2 model");
+        back = shadow || fit != null;
+        Md2Model.Options options = new Md2Model.Options().packed(file.md2.compressed).shadows(shadow)
+                .backNormals(back).framesPerSecond(FPS);
+        if (fit != null) options.fitSize(fit[0], fit[1]);
+        try {
+            model = Md2Model.load(file.data, options);
+        } catch (ModelFormatException e) {
+            throw ToolException.input(file.name + ": " + e.getMessage());
         }
-        frames = MdModel.md2GetTotalFrames(handle);
-        buffer = MdModel.newRenderBuffer(handle);
         Textures textures = new Textures(file.file);
         java.awt.image.BufferedImage skin = null;
-        for (String s : file.md2.skins) {
+        for (String s : model.textureNames()) {
             skin = textures.find(s);
             if (skin != null) break;
         }
         if (skin == null) skin = textures.find(file.stem() + ".png");
-        second = shadow || fit != null;
-        batch = new Batch(MdModel.md2GetNumTriangles(handle), second, shadow, new float[] {0.8f, 0.78f, 0.72f}, skin);
-        buffer.texCoordBuffer.get(0, batch.texCoords);
-        if (shadow) buffer.colorShadowBuffer.get(0, batch.shadowColors);
+        batch = new Batch(model.triangleCount(), back, shadow, new float[] {0.8f, 0.78f, 0.72f}, skin);
+        model.texCoords().get(0, batch.texCoords);
+        if (shadow) model.shadowColors().get(0, batch.shadowColors);
         batches.add(batch);
-        config.enableNormal = true;
-        config.enableBack = true;
-        config.init = true;
-        config.scaleX = 1;
-        config.scaleY = 1;
-        if (fit != null) {
-            config.width = fit[0];
-            config.height = fit[1];
-            config.scale = 1;
-        }
     }
 
     @Override
@@ -72,7 +50,7 @@ final class Md2Scene extends Scene {
 
     @Override
     float lastFrame() {
-        return Math.max(0, frames - 1);
+        return model.frameCount() - 1;
     }
 
     @Override
@@ -82,27 +60,22 @@ final class Md2Scene extends Scene {
 
     @Override
     void pose(float frame) {
-        MdModel.md2SetFrame(handle, frame);
-        MdModel.md2SetDirtFlag(handle, true);
-        if (second) MdModel.md2FillRenderBufferII(handle, config, buffer);
-        else MdModel.md2FillRenderBuffer(handle, config, buffer);
-        buffer.vertexBuffer.get(0, batch.positions);
-        buffer.normalBuffer.get(0, batch.normals);
-        if (second) buffer.normalBackBuffer.get(0, batch.backNormals);
-        if (shadow) buffer.vertexShadowBuffer.get(0, batch.shadowPositions);
+        model.setFrame(frame);
+        model.fill();
+        model.positions().get(0, batch.positions);
+        model.normals().get(0, batch.normals);
+        if (back) model.backNormals().get(0, batch.backNormals);
+        if (shadow) model.shadowPositions().get(0, batch.shadowPositions);
     }
 
     @Override
     float[] sphere() {
-        float[] c = new float[3];
-        MdModel.md2GetSphereCenter(handle, c);
-        return new float[] {c[0], c[1], c[2], MdModel.md2GetSphereRadius(handle)};
+        float[] c = model.sphereCenter();
+        return new float[] {c[0], c[1], c[2], model.sphereRadius()};
     }
 
     @Override
     public void close() {
-        if (released) return;
-        released = true;
-        MdModel.md2ReleaseModel(handle);
+        model.close();
     }
 }

@@ -1,64 +1,44 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.tool;
 
-import com.tarn.model.ms3d.MsModel;
+import com.tarn.model.ModelFormatException;
+import com.tarn.model.Ms3dModel;
 
-/** An MS3D model in the library: one batch per group. */
+/** An MS3D model through the library's Java layer ({@link Ms3dModel}): one batch per group. */
 final class Ms3dScene extends Scene {
     /** Relative height at which the shadow colours fade out. */
     static final float SHADOW_HEIGHT = 0.5f;
 
-    private final long handle;
-    private final MsModel.Config config = new MsModel.Config();
-    private final MsModel.RenderBuffer[] buffers;
-    private final int totalFrames;
+    private final Ms3dModel model;
     private final float fps;
-    private boolean released;
 
     Ms3dScene(ModelFile file, boolean shadow, float[] fit) throws ToolException {
         super(file, shadow);
-        config.enableShadow = shadow;
-        long[] out = new long[1];
-        int result = MsModel.ms3dLoadModel(file.data.length, file.data, config, out);
-        handle = out[0];
-        if (result != 0) {
-            if (handle != 0) MsModel.ms3dReleaseModel(handle);
-            released = true;
-            throw ToolException.input(file.name + ": the library rejected the file as an MS3D model");
+        try {
+            model = Ms3dModel.load(file.data, new Ms3dModel.Options().shadows(shadow));
+        } catch (ModelFormatException e) {
+            throw ToolException.input(file.name + ": " + e.getMessage());
         }
-        MsModel.ms3dSetupJoints(handle);
-        totalFrames = MsModel.ms3dGetTotalFrames(handle);
-        float f = MsModel.ms3dGetAnimationFps(handle);
+        if (shadow) model.setShadowHeight(SHADOW_HEIGHT);
+        float f = model.framesPerSecond();
         fps = f > 0 && f <= 1000 ? f : 24;
-        buffers = MsModel.newRenderBuffers(handle, true, shadow);
         Textures textures = new Textures(file.file);
-        int materials = MsModel.ms3dGetNumMaterials(handle);
-        for (int g = 0; g < buffers.length; g++) {
-            int triangles = MsModel.ms3dGetNumTriangles(handle, g);
-            int m = MsModel.ms3dGetMaterialIndex(handle, g) & 0xff;
+        for (int g = 0; g < model.groupCount(); g++) {
+            int m = model.materialIndex(g);
             float[] color = {0.75f, 0.75f, 0.78f};
-            if (m < materials) {
-                float[][] c = new float[4][4];
-                MsModel.ms3dGetMaterial(handle, m, c[0], c[1], c[2], c[3], new float[1], new float[1], new short[1],
-                        new byte[128]);
-                color = new float[] {c[1][0], c[1][1], c[1][2]};
+            if (m >= 0) {
+                float[] d = model.materials().get(m).diffuse();
+                color = new float[] {d[0], d[1], d[2]};
             }
-            byte[] name = new byte[129];
-            String texture = MsModel.ms3dGetGroupTexture(handle, g, name) == 1 ? MsModel.text(name) : null;
-            Batch b = new Batch(triangles, false, shadow, color, textures.find(texture));
-            buffers[g].texCoordBuffer.get(0, b.texCoords);
+            Batch b = new Batch(model.triangleCount(g), false, shadow, color, textures.find(model.textureName(g)));
+            model.texCoords(g).get(0, b.texCoords);
             batches.add(b);
         }
-        config.enableNormal = true;
-        config.scaleX = 1;
-        config.scaleY = 1;
         if (fit != null) {
-            pose(firstFrame());
-            float[] min = new float[3], max = new float[3];
-            MsModel.ms3dGetSphereMin(handle, min);
-            MsModel.ms3dGetSphereMax(handle, max);
-            if (max[0] > min[0]) config.scaleX = fit[0] / (max[0] - min[0]);
-            if (max[1] > min[1]) config.scaleY = fit[1] / (max[1] - min[1]);
+            // The load posed frame 0: stretch its box to the fit size.
+            float[] min = model.boundsMin(), max = model.boundsMax();
+            model.setScale(max[0] > min[0] ? fit[0] / (max[0] - min[0]) : 1,
+                    max[1] > min[1] ? fit[1] / (max[1] - min[1]) : 1);
         }
     }
 
@@ -70,7 +50,7 @@ final class Ms3dScene extends Scene {
     /** MS3D frames run from 0 to the total frames (key times are in frames). */
     @Override
     float lastFrame() {
-        return Math.max(0, totalFrames);
+        return model.frameCount();
     }
 
     @Override
@@ -80,35 +60,27 @@ final class Ms3dScene extends Scene {
 
     @Override
     void pose(float frame) {
-        MsModel.ms3dSetFrame(handle, frame);
-        MsModel.ms3dSetDirtFlag(handle, 1);
-        MsModel.ms3dFillRenderBuffer(handle, config, buffers);
-        if (shadow) MsModel.ms3dSetShadowHeight(handle, SHADOW_HEIGHT);
-        for (int g = 0; g < buffers.length; g++) {
+        model.setFrame(frame);
+        model.fill();
+        for (int g = 0; g < batches.size(); g++) {
             Batch b = batches.get(g);
-            MsModel.RenderBuffer rb = buffers[g];
-            rb.vertexBuffer.get(0, b.positions);
-            rb.normalBuffer.get(0, b.normals);
+            model.positions(g).get(0, b.positions);
+            model.normals(g).get(0, b.normals);
             if (shadow) {
-                MsModel.ms3dGetShadowVertexBuffer(handle, g, rb.vertexShadowBuffer);
-                MsModel.ms3dGetShadowColorBuffer(handle, g, rb.colorShadowBuffer);
-                rb.vertexShadowBuffer.get(0, b.shadowPositions);
-                rb.colorShadowBuffer.get(0, b.shadowColors);
+                model.shadowPositions(g).get(0, b.shadowPositions);
+                model.shadowColors(g).get(0, b.shadowColors);
             }
         }
     }
 
     @Override
     float[] sphere() {
-        float[] c = new float[3];
-        MsModel.ms3dGetSphereCenter(handle, c);
-        return new float[] {c[0], c[1], c[2], MsModel.ms3dGetSphereRadius(handle)};
+        float[] c = model.sphereCenter();
+        return new float[] {c[0], c[1], c[2], model.sphereRadius()};
     }
 
     @Override
     public void close() {
-        if (released) return;
-        released = true;
-        MsModel.ms3dReleaseModel(handle);
+        model.close();
     }
 }
