@@ -137,8 +137,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jcl
 // bits 8-15 of a load status; null for section 0 (none, or not known).
 JNIEXPORT jstring JNICALL Java_com_tarn_model_Natives_loadSectionName(JNIEnv* env, jclass, jboolean md2,
                                                                       jint section) {
-    if (section == 0 || !md2) return nullptr;
-    return env->NewStringUTF(md2LoadSectionName(section));
+    if (section == 0) return nullptr;
+    return env->NewStringUTF(md2 ? md2LoadSectionName(section) : ms3dLoadSectionName(section));
 }
 
 // Number of skins.

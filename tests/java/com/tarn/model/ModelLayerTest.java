@@ -360,10 +360,10 @@ class ModelLayerTest {
             {"MD2", badCount, ModelFormatException.Reason.BAD_COUNT, "header"},
             {"MD2", badNormal, ModelFormatException.Reason.BAD_INDEX, "frames"},
             {"MD2", noFrames, ModelFormatException.Reason.NO_FRAMES, "frames"},
-            {"MS3D", new byte[0], ModelFormatException.Reason.TOO_SHORT, null},
-            {"MS3D", Arrays.copyOf(ms3d, ms3d.length / 2), ModelFormatException.Reason.TOO_SHORT, null},
-            {"MS3D", version5, ModelFormatException.Reason.BAD_VERSION, null},
-            {"MS3D", badIndex, ModelFormatException.Reason.BAD_INDEX, null},
+            {"MS3D", new byte[0], ModelFormatException.Reason.TOO_SHORT, "header"},
+            {"MS3D", Arrays.copyOf(ms3d, ms3d.length / 2), ModelFormatException.Reason.TOO_SHORT, "triangles"},
+            {"MS3D", version5, ModelFormatException.Reason.BAD_VERSION, "header"},
+            {"MS3D", badIndex, ModelFormatException.Reason.BAD_INDEX, "triangles"},
         };
         for (Object[] c : cases) {
             byte[] file = (byte[]) c[1];
@@ -371,8 +371,7 @@ class ModelLayerTest {
                     () -> (c[0].equals("MD2") ? (AutoCloseable) Md2Model.load(file) : Ms3dModel.load(file)).close());
             assertEquals(c[2], e.reason(), c[0] + " " + c[2]);
             assertEquals(c[3], e.section(), c[0] + " " + c[2]);
-            assertEquals(c[0] + " file refused: " + e.reason().text() + (c[3] != null ? " (section: " + c[3] + ")" : ""),
-                    e.getMessage());
+            assertEquals(c[0] + " file refused: " + e.reason().text() + " (section: " + c[3] + ")", e.getMessage());
         }
         ModelFormatException e = assertThrows(ModelFormatException.class,
                 () -> Md2Model.load(md2, new Md2Model.Options().regionFrame(198)));
