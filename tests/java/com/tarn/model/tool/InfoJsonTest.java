@@ -100,10 +100,13 @@ class InfoJsonTest {
             assertEquals(groups, ((List<?>) at(lib, "groups")).size());
             for (int g = 0; g < groups; g++) {
                 assertEquals(MsModel.ms3dGetNumTriangles(h, g), i(at(lib, "groups", g, "triangles")));
-                assertEquals((int) MsModel.ms3dGetMaterialIndex(h, g), i(at(lib, "groups", g, "materialIndex")));
+                int material = MsModel.ms3dGetMaterialIndex(h, g) & 0xff;
+                int index = material < MsModel.ms3dGetNumMaterials(h) ? material : -1;
+                assertEquals(index, i(at(lib, "groups", g, "materialIndex")));
                 byte[] name = new byte[129];
-                Object texture = MsModel.ms3dGetGroupTexture(h, g, name) == 1 ? MsModel.text(name) : null;
-                assertEquals(texture, at(lib, "groups", g, "texture"));
+                // No material, or a material without a texture name: null.
+                Object texture = MsModel.ms3dGetGroupTexture(h, g, name) == 1 ? MsModel.text(name) : "";
+                assertEquals("".equals(texture) ? null : texture, at(lib, "groups", g, "texture"));
                 Object fileTriangles = at(json, "fileFacts", "groups", g, "triangles");
                 Object libraryTriangles = at(lib, "groups", g, "triangles");
                 assertEquals(fileTriangles, libraryTriangles);
@@ -121,7 +124,8 @@ class InfoJsonTest {
                 assertEquals(shininess[0], f(at(lib, "materials", m, "shininess")));
                 assertEquals(transparency[0], f(at(lib, "materials", m, "transparency")));
                 assertEquals(mode[0], i(at(lib, "materials", m, "mode")));
-                assertEquals(MsModel.text(texture), at(lib, "materials", m, "texture"));
+                String textureName = MsModel.text(texture);
+                assertEquals(textureName.isEmpty() ? null : textureName, at(lib, "materials", m, "texture"));
             }
             List<Object> textures = at(lib, "textures");
             byte[] name = new byte[129];
@@ -168,8 +172,14 @@ class InfoJsonTest {
         try {
             assertEquals(MdModel.md2GetNumTriangles(h), i(at(lib, "triangleCount")));
             assertEquals(MdModel.md2GetTotalFrames(h), i(at(lib, "totalFrames")));
-            assertEquals(MdModel.md2GetCurrentFrames(h), f(at(lib, "currentFrame")));
-            assertEquals(MdModel.md2GetSphereRadius(h), f(at(lib, "sphereRadiusAtLoad")));
+            // The animations run through every frame in order.
+            List<Object> animations = at(lib, "animations");
+            int next = 0;
+            for (int k = 0; k < animations.size(); k++) {
+                assertEquals(next, i(at(lib, "animations", k, "firstFrame")));
+                next += i(at(lib, "animations", k, "frameCount"));
+            }
+            assertEquals(MdModel.md2GetTotalFrames(h), next);
             config.enableNormal = true;
             config.scaleX = 1;
             config.scaleY = 1;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.tool;
 
-import com.tarn.model.md2.MdModel;
-import com.tarn.model.ms3d.MsModel;
+import com.tarn.model.Md2Model;
+import com.tarn.model.ModelFormatException;
+import com.tarn.model.Ms3dModel;
 import java.io.PrintStream;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
@@ -11,7 +12,7 @@ import java.util.Map;
 
 /**
  * {@code model-tool info}: what the library reports about a model through its
- * Java methods ("library"), and next to it, kept apart, what the tool reads
+ * Java layer ({@link Ms3dModel}, {@link Md2Model}: "library"), and next to it, kept apart, what the tool reads
  * from the bytes itself because the library has no method for it ("fileFacts":
  * version, vertex count, names, joints with parents and key counts, MD2
  * header, skins, frame names and per-frame boxes). The same tree is printed
@@ -41,81 +42,51 @@ final class Info {
     }
 
     private static Map<String, Object> ms3dLibrary(ModelFile file) throws ToolException {
-        MsModel.Config config = new MsModel.Config();
-        long[] out = new long[1];
-        int result = MsModel.ms3dLoadModel(file.data.length, file.data, config, out);
-        long h = out[0];
-        try {
-            if (result != 0) throw ToolException.input(file.name + ": the library rejected the file as an MS3D model");
+        try (Ms3dModel model = Ms3dModel.load(file.data)) {
             Map<String, Object> lib = new LinkedHashMap<>();
-            lib.put("animationFps", MsModel.ms3dGetAnimationFps(h));
-            lib.put("totalFrames", MsModel.ms3dGetTotalFrames(h));
-            lib.put("containsAnimation", MsModel.ms3dContainsAnimation(h) == 1);
-            lib.put("transparencyMode", MsModel.ms3dGetTransparencyMode(h));
-            lib.put("alphaRef", MsModel.ms3dGetAlphaRef(h));
-            int groups = MsModel.ms3dGetNumGroups(h);
-            int materials = MsModel.ms3dGetNumMaterials(h);
-            int triangles = 0;
+            lib.put("animationFps", model.framesPerSecond());
+            lib.put("totalFrames", model.frameCount());
+            lib.put("containsAnimation", model.hasAnimation());
+            lib.put("transparencyMode", model.transparencyMode());
+            lib.put("alphaRef", model.alphaRef());
             List<Object> groupList = new ArrayList<>();
-            for (int g = 0; g < groups; g++) {
+            for (int g = 0; g < model.groupCount(); g++) {
                 Map<String, Object> m = new LinkedHashMap<>();
-                int n = MsModel.ms3dGetNumTriangles(h, g);
-                triangles += n;
-                m.put("triangles", n);
-                m.put("materialIndex", (int) MsModel.ms3dGetMaterialIndex(h, g));
-                byte[] name = new byte[129];
-                m.put("texture", MsModel.ms3dGetGroupTexture(h, g, name) == 1 ? MsModel.text(name) : null);
+                m.put("triangles", model.triangleCount(g));
+                m.put("materialIndex", model.materialIndex(g));
+                m.put("texture", model.textureName(g));
                 groupList.add(m);
             }
-            lib.put("groupCount", groups);
-            lib.put("triangleCount", triangles);
-            lib.put("materialCount", materials);
+            lib.put("groupCount", model.groupCount());
+            lib.put("triangleCount", model.triangleCount());
+            lib.put("materialCount", model.materials().size());
             lib.put("groups", groupList);
             List<Object> materialList = new ArrayList<>();
-            for (int i = 0; i < materials; i++) {
-                float[] ambient = new float[4], diffuse = new float[4], specular = new float[4], emissive = new float[4];
-                float[] shininess = new float[1], transparency = new float[1];
-                short[] mode = new short[1];
-                byte[] texture = new byte[128];
-                MsModel.ms3dGetMaterial(h, i, ambient, diffuse, specular, emissive, shininess, transparency, mode,
-                        texture);
+            for (Ms3dModel.Material material : model.materials()) {
                 Map<String, Object> m = new LinkedHashMap<>();
-                m.put("ambient", vector(ambient));
-                m.put("diffuse", vector(diffuse));
-                m.put("specular", vector(specular));
-                m.put("emissive", vector(emissive));
-                m.put("shininess", shininess[0]);
-                m.put("transparency", transparency[0]);
-                m.put("mode", (int) mode[0]);
-                m.put("texture", MsModel.text(texture));
+                m.put("ambient", vector(material.ambient()));
+                m.put("diffuse", vector(material.diffuse()));
+                m.put("specular", vector(material.specular()));
+                m.put("emissive", vector(material.emissive()));
+                m.put("shininess", material.shininess());
+                m.put("transparency", material.transparency());
+                m.put("mode", material.mode());
+                m.put("texture", material.texture());
                 materialList.add(m);
             }
             lib.put("materials", materialList);
-            List<Object> textures = new ArrayList<>();
-            byte[] name = new byte[129];
-            for (int i = 0; i <= materials && MsModel.ms3dGetTextureInfo(h, i, name) == 1; i++) {
-                textures.add(MsModel.text(name));
-                java.util.Arrays.fill(name, (byte) 0);
-            }
-            lib.put("textures", textures);
-            MsModel.ms3dSetupJoints(h);
-            MsModel.ms3dSetFrame(h, 0);
-            MsModel.ms3dSetDirtFlag(h, 1);
-            MsModel.ms3dFillRenderBuffer(h, config, MsModel.newRenderBuffers(h, false, false));
+            lib.put("textures", new ArrayList<Object>(model.textureNames()));
+            // The load poses frame 0 and fills it.
             Map<String, Object> fill = new LinkedHashMap<>();
-            float[] v = new float[3];
             fill.put("frame", 0);
-            MsModel.ms3dGetSphereMin(h, v);
-            fill.put("boundsMin", vector(v));
-            MsModel.ms3dGetSphereMax(h, v);
-            fill.put("boundsMax", vector(v));
-            MsModel.ms3dGetSphereCenter(h, v);
-            fill.put("sphereCenter", vector(v));
-            fill.put("sphereRadius", MsModel.ms3dGetSphereRadius(h));
+            fill.put("boundsMin", vector(model.boundsMin()));
+            fill.put("boundsMax", vector(model.boundsMax()));
+            fill.put("sphereCenter", vector(model.sphereCenter()));
+            fill.put("sphereRadius", model.sphereRadius());
             lib.put("afterFill", fill);
             return lib;
-        } finally {
-            if (h != 0) MsModel.ms3dReleaseModel(h);
+        } catch (ModelFormatException e) {
+            throw ToolException.input(file.name + ": " + e.getMessage());
         }
     }
 
@@ -145,34 +116,31 @@ final class Info {
     }
 
     private static Map<String, Object> md2Library(ModelFile file) throws ToolException {
-        MdModel.Config config = new MdModel.Config();
-        config.compressed = file.md2.compressed;
-        long[] out = new long[1];
-        int result = MdModel.md2LoadModel(0, file.data, config, out);
-        long h = out[0];
-        try {
-            if (result != 0) throw ToolException.input(file.name + ": the library rejected the file as an MD2 model");
+        try (Md2Model model = Md2Model.load(file.data, new Md2Model.Options().packed(file.md2.compressed))) {
             Map<String, Object> lib = new LinkedHashMap<>();
-            lib.put("triangleCount", MdModel.md2GetNumTriangles(h));
-            lib.put("totalFrames", MdModel.md2GetTotalFrames(h));
-            lib.put("currentFrame", MdModel.md2GetCurrentFrames(h));
-            lib.put("sphereRadiusAtLoad", MdModel.md2GetSphereRadius(h));
-            config.enableNormal = true;
-            config.scaleX = 1;
-            config.scaleY = 1;
-            MdModel.md2SetFrame(h, 0);
-            MdModel.md2SetDirtFlag(h, true);
-            MdModel.md2FillRenderBuffer(h, config, MdModel.newRenderBuffer(h));
+            lib.put("triangleCount", model.triangleCount());
+            lib.put("totalFrames", model.frameCount());
+            List<Object> animations = new ArrayList<>();
+            for (Md2Model.Animation a : model.animations()) {
+                Map<String, Object> m = new LinkedHashMap<>();
+                m.put("name", a.name());
+                m.put("firstFrame", a.firstFrame());
+                m.put("frameCount", a.frameCount());
+                animations.add(m);
+            }
+            lib.put("animations", animations);
+            lib.put("textures", new ArrayList<Object>(model.textureNames()));
+            // The load fills frame 0.
             Map<String, Object> fill = new LinkedHashMap<>();
-            float[] c = new float[3];
-            MdModel.md2GetSphereCenter(h, c);
             fill.put("frame", 0);
-            fill.put("sphereCenter", vector(c));
-            fill.put("sphereRadius", MdModel.md2GetSphereRadius(h));
+            fill.put("boundsMin", vector(model.boundsMin()));
+            fill.put("boundsMax", vector(model.boundsMax()));
+            fill.put("sphereCenter", vector(model.sphereCenter()));
+            fill.put("sphereRadius", model.sphereRadius());
             lib.put("afterFill", fill);
             return lib;
-        } finally {
-            if (h != 0) MdModel.md2ReleaseModel(h);
+        } catch (ModelFormatException e) {
+            throw ToolException.input(file.name + ": " + e.getMessage());
         }
     }
 
