@@ -3,8 +3,8 @@
 # Installs the Debian packages that building and testing need, when missing.
 # Runs apt-get as root, or through sudo when that is available.
 set -e
-# The second line: JOGL, Mesa and Xvfb for model-tool render --gl and the GL tests.
-packages="build-essential cmake openjdk-17-jdk-headless googletest libgtest-dev libbenchmark-dev junit5 assimp-testmodels
+# proguard-cli for the keep-rule test. The second line: JOGL, Mesa and Xvfb for model-tool render --gl and the GL tests.
+packages="build-essential cmake openjdk-17-jdk-headless googletest libgtest-dev libbenchmark-dev junit5 assimp-testmodels proguard-cli
   libjogl2-java libjogl2-jni libgluegen2-rt-java libgl1-mesa-dri xvfb xauth"
 missing=""
 for p in $packages; do
