@@ -59,7 +59,7 @@ report "$(uname -m)" "$host_build/lib/libmodel_jni.so" ""
 for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
   echo "== $triple"
   dir=$build_root/build-lib-$triple
-  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/$triple.cmake" \
+  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/ci/toolchains/$triple.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DMODEL_JNI_TESTS=OFF >/dev/null
   cmake --build "$dir" -j "$jobs" --target model_jni >/dev/null
   report "$triple" "$dir/lib/libmodel_jni.so" "$triple-"
