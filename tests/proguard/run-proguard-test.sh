@@ -2,13 +2,17 @@
 # SPDX-License-Identifier: Apache-2.0
 # The keep rules under a real shrinker: ProGuard shrinks, optimises and
 # renames a small app that uses only MS3D, together with the library's Java
-# classes, once with android/consumer-rules.pro and once without. A JVM under
-# -Xcheck:jni then runs each processed jar with the library:
-#   - with the rules, JNI_OnLoad succeeds and the fill writes geometry, and
+# classes, with android/consumer-rules.pro, without it, and with it less its
+# last rule (the one for natives found by their JNI name). A JVM under
+# -Xcheck:jni then runs each processed jar with the library, once through
+# MsModel's registered natives and once through Ms3dModel:
+#   - with the rules, JNI_OnLoad succeeds and both fills write geometry, and
 #     the JVM prints no JNI warning;
 #   - without them, loading the library fails (the classes, methods and fields
 #     that JNI_OnLoad looks up by name are gone or renamed), which shows that
-#     the test can fail and that the rules are what makes it pass.
+#     the test can fail and that the rules are what makes it pass;
+#   - without the last rule, MsModel works and Ms3dModel's loader, a native
+#     resolved by its JNI name, is not found.
 #
 # usage: run-proguard-test.sh JAVA JAVAC JAR LIBDIR SOURCE_DIR MODEL WORKDIR
 # Exits 77 (skipped) when the proguard command (Debian proguard-cli) is absent.
@@ -46,9 +50,12 @@ shrink() {  # name, extra configuration lines
 }
 shrink with-rules "-include $src/android/consumer-rules.pro"
 shrink without-rules
+sed '/^-keepclasseswithmembernames/,$d' "$src/android/consumer-rules.pro" >"$work/registered-only.rules"
+grep -q 'MdModel\$RenderBuffer' "$work/registered-only.rules" || { echo "cannot cut the last rule" >&2; exit 1; }
+shrink registered-only "-include $work/registered-only.rules"
 
 # The shrinker did its work in both: the app's own helper class was renamed.
-for name in with-rules without-rules; do
+for name in with-rules without-rules registered-only; do
   grep -q '^com.example.msonly.MsOnlyApp\$Totals -> com.example.msonly.MsOnlyApp\$Totals:' "$work/$name.map" &&
     { echo "ProGuard kept the app's helper class name ($name): nothing was renamed" >&2; exit 1; }
 done
@@ -59,34 +66,43 @@ if unzip -l "$work/without-rules.jar" | grep -q 'com/tarn/model/md2/MdModel.clas
   exit 1
 fi
 
-run() {  # name; prints the JVM's output into WORKDIR/name.log, returns its status
+run() {  # jar mode; the JVM's output goes to WORKDIR/jar-mode.log; returns its status
   status=0
-  "$java" -Xcheck:jni -Djava.library.path="$libdir" -cp "$work/$1.jar" com.example.msonly.MsOnlyApp "$model" \
-    >"$work/$1.log" 2>&1 || status=$?
+  "$java" -Xcheck:jni -Djava.library.path="$libdir" -cp "$work/$1.jar" com.example.msonly.MsOnlyApp "$2" "$model" \
+    >"$work/$1-$2.log" 2>&1 || status=$?
   return $status
 }
 
-echo "== with android/consumer-rules.pro"
-if ! run with-rules; then
-  cat "$work/with-rules.log"
-  echo "the app processed with the keep rules failed" >&2
-  exit 1
-fi
-cat "$work/with-rules.log"
-if grep -E -q 'WARNING in native method|FATAL ERROR in native method|^WARNING: JNI' "$work/with-rules.log"; then
-  echo "JNI warnings were printed" >&2
-  exit 1
-fi
+jni_warnings() {
+  grep -E -q 'WARNING in native method|FATAL ERROR in native method|^WARNING: JNI' "$1"
+}
 
-echo "== without keep rules"
-if run without-rules; then
-  cat "$work/without-rules.log"
-  echo "the app processed without keep rules ran: the test cannot tell whether the rules matter" >&2
-  exit 1
-fi
-head -n 3 "$work/without-rules.log"
-if ! grep -E -q 'UnsatisfiedLinkError|NoClassDefFoundError|NoSuchFieldError|NoSuchMethodError' "$work/without-rules.log"; then
-  echo "the app without keep rules failed, but not by failing to load the library" >&2
-  exit 1
-fi
+expect_pass() {  # jar mode
+  if ! run "$1" "$2" || jni_warnings "$work/$1-$2.log"; then
+    cat "$work/$1-$2.log"
+    echo "the app processed as '$1' failed in mode '$2' (or printed JNI warnings)" >&2
+    exit 1
+  fi
+  echo "$1, $2: $(cat "$work/$1-$2.log")"
+}
+
+expect_load_failure() {  # jar mode pattern
+  if run "$1" "$2"; then
+    cat "$work/$1-$2.log"
+    echo "the app processed as '$1' ran in mode '$2': the test cannot tell whether the rules matter" >&2
+    exit 1
+  fi
+  if ! grep -E -q "$3" "$work/$1-$2.log"; then
+    cat "$work/$1-$2.log"
+    echo "the app processed as '$1' failed in mode '$2', but not as expected ($3)" >&2
+    exit 1
+  fi
+  echo "$1, $2: fails as expected: $(grep -E -m 1 "$3" "$work/$1-$2.log")"
+}
+
+expect_pass with-rules static
+expect_pass with-rules layer
+expect_load_failure without-rules static 'UnsatisfiedLinkError|NoClassDefFoundError|NoSuchFieldError|NoSuchMethodError'
+expect_pass registered-only static
+expect_load_failure registered-only layer 'UnsatisfiedLinkError'
 echo "== keep rules: the shrunk app loads the library and fills; without them the load fails"
