@@ -41,7 +41,7 @@ fi
 echo "== library and native tests for $triple"
 cmake -S "$root" -B "$dir/model" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DMODEL_TARGET_PREFIX="$prefix" -DGTest_DIR="$prefix/lib/cmake/GTest" >/dev/null
-cmake --build "$dir/model" -j "$jobs" --target model_tests model_life_hashes
+cmake --build "$dir/model" -j "$jobs" --target model_jni model_tests model_life_hashes
 
 # Operation-by-operation arithmetic: no multiply-add may have been fused.
 # (ARMv7's VFP vmla/vmls/vnmla/vnmls are not fused: they round the product
@@ -49,6 +49,7 @@ cmake --build "$dir/model" -j "$jobs" --target model_tests model_life_hashes
 # compiler may use them; the hash comparison below shows the same bits.)
 objdump=$triple-objdump
 lib=$dir/model/lib/libmodel_jni.so
+[ -f "$lib" ] || { echo "no $lib" >&2; exit 1; }
 fused=$($objdump -d "$lib" | grep -E -c "[[:space:]]($fma)[[:space:].]" || true)
 echo "== fused multiply-add instructions in libmodel_jni.so: $fused"
 [ "$fused" -eq 0 ] || { $objdump -d "$lib" | grep -E "[[:space:]]($fma)[[:space:].]" | head; exit 1; }
