@@ -539,7 +539,13 @@ public final class Md2Model implements AutoCloseable {
         int status = Natives.md2Load(file, copy.packed(), copy.reverseNormals(), copy.shadows(), copy.regionFrame(),
                 out);
         if (status != 0) throw ModelFormatException.fromStatus("MD2", status);
-        return new Md2Model(out[0], copy);
+        try {
+            return new Md2Model(out[0], copy);
+        } catch (RuntimeException | Error e) {
+            // Setting up failed (no memory for the buffers): nothing may keep the model.
+            MdModel.md2ReleaseModel(out[0]);
+            throw e;
+        }
     }
 
     /**

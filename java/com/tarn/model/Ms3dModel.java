@@ -332,7 +332,13 @@ public final class Ms3dModel implements AutoCloseable {
         long[] out = new long[1];
         int status = Natives.ms3dLoad(file, copy.shadows(), out);
         if (status != 0) throw ModelFormatException.fromStatus("MS3D", status);
-        return new Ms3dModel(out[0], copy);
+        try {
+            return new Ms3dModel(out[0], copy);
+        } catch (RuntimeException | Error e) {
+            // Setting up failed (no memory for the buffers): nothing may keep the model.
+            MsModel.ms3dReleaseModel(out[0]);
+            throw e;
+        }
     }
 
     /**
