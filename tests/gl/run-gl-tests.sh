@@ -3,8 +3,8 @@
 # Runs the GL tests in a JVM with -Xcheck:jni, on the X display in DISPLAY or
 # on a virtual one started with xvfb-run when none is set. Fails when a JNI
 # warning comes from anything but JOGL's own native code (Debian's JOGL 2.3
-# makes unchecked JNI calls while it chooses an X visual; those are counted
-# and reported, not failed). The figures (renderer, agreement per model) are
+# makes unchecked JNI calls while it chooses an X visual, and JNI calls inside
+# critical regions; those are counted and reported, not failed). The figures (renderer, agreement per model) are
 # printed and written afresh to the file of -Dmodel.glFigures.
 # usage: run-gl-tests.sh JAVA JUNIT_JAR CLASSPATH LIBDIRS [-Dprop=value ...]
 if [ -z "$DISPLAY" ]; then
@@ -24,13 +24,16 @@ trap 'rm -f "$log"' EXIT
 status=$?
 cat "$log"
 # A warning's first stack line names the native method that made it. The
-# critical-section warnings carry no stack: those printed before the test
-# prints the renderer ("GL: ...") come from making the context, before our
-# library is loaded; any later one counts as ours.
+# critical-section warnings carry no stack; our library never enters a
+# Get/Release...Critical region (the test checks its sources), so they are
+# JOGL's.
+if grep -rq 'Critical' "$(dirname "$0")/../../src"; then
+  echo "the library's sources use a JNI critical region: the warning filter below no longer holds" >&2
+  exit 1
+fi
 verdict=$(awk '
-  /^GL: / { context_made = 1 }
   /WARNING in native method|FATAL ERROR in native method|^WARNING: JNI/ { pending = 1; next }
-  /^Warning: Calling other JNI functions/ { if (context_made) ours++; else jogl++; next }
+  /^Warning: Calling other JNI functions in the scope of Get\/ReleasePrimitiveArrayCritical/ { jogl++; next }
   pending { pending = 0; if ($0 ~ /^[ \t]*at (com\.)?jogamp\./) jogl++; else ours++ }
   END { printf "%d %d", jogl, ours }' "$log")
 jogl=${verdict% *} ours=${verdict#* }

@@ -277,4 +277,37 @@ class GlRenderTest {
             assertTrue(glScene.mesh.textured(0), "jeep1.ms3d's texture was not drawn");
         }
     }
+
+    /** {@code model-tool render --gl} writes the PNG and GIF outputs of the software path, showing the same model. */
+    @Test
+    void modelToolRenderGlWritesTheSameOutputs(@org.junit.jupiter.api.io.TempDir Path tmp) throws IOException {
+        String robot = SOURCE + "/samples/robot.ms3d";
+        java.io.ByteArrayOutputStream sink = new java.io.ByteArrayOutputStream();
+        java.io.PrintStream print = new java.io.PrintStream(sink, true, java.nio.charset.StandardCharsets.UTF_8);
+        try {
+            assertEquals(0, ModelTool.run(new String[] {"render", robot, "--gl", "--frame", "5", "--out",
+                tmp.resolve("gl.png").toString()}, print, print), sink.toString());
+            assertEquals(0, ModelTool.run(new String[] {"render", robot, "--frame", "5", "--out",
+                tmp.resolve("sw.png").toString()}, print, print), sink.toString());
+            assertEquals(0, ModelTool.run(new String[] {"render", robot, "--gl", "--shadow", "--frames", "0:10:5",
+                "--out", tmp.resolve("gl.gif").toString()}, print, print), sink.toString());
+        } finally {
+            painter.context.makeCurrent(); // model-tool made and closed a context of its own on this thread
+        }
+        java.awt.image.BufferedImage gpu = javax.imageio.ImageIO.read(tmp.resolve("gl.png").toFile());
+        java.awt.image.BufferedImage soft = javax.imageio.ImageIO.read(tmp.resolve("sw.png").toFile());
+        assertEquals(soft.getWidth(), gpu.getWidth());
+        assertEquals(soft.getHeight(), gpu.getHeight());
+        int both = 0, either = 0;
+        for (int y = 0; y < gpu.getHeight(); y++)
+            for (int x = 0; x < gpu.getWidth(); x++) {
+                boolean a = (gpu.getRGB(x, y) & 0xffffff) != Rasterizer.BACKGROUND;
+                boolean b = (soft.getRGB(x, y) & 0xffffff) != Rasterizer.BACKGROUND;
+                if (a && b) both++;
+                if (a || b) either++;
+            }
+        assertTrue(both >= 0.97 * either, "the pictures' silhouettes agree on " + both + " of " + either + " pixels");
+        assertTrue(sink.toString().contains("3 frames 0 to 10"), sink.toString());
+        assertTrue(Files.size(tmp.resolve("gl.gif")) > 1000);
+    }
 }

@@ -20,13 +20,17 @@ final class GlScene implements AutoCloseable {
 
     GlScene(ModelFile file, boolean shadow, float[] fit, GlesRenderer renderer) throws ToolException {
         Textures textures = new Textures(file.file);
-        if (file.format == ModelFile.Format.MS3D && fit != null)
-            throw ToolException.usage("--fit with --gl is for MD2 models: the MS3D layer has no fit size");
         Ms3dModel m = null;
         Md2Model d = null;
         try {
             if (file.format == ModelFile.Format.MS3D) {
                 m = Ms3dModel.load(file.data, new Ms3dModel.Options().normals(true).shadows(shadow));
+                if (fit != null) {
+                    // As the software scene: stretch the box of the pose at load to the fit size.
+                    float[] min = m.boundsMin(), max = m.boundsMax();
+                    m.setScale(max[0] > min[0] ? fit[0] / (max[0] - min[0]) : 1,
+                            max[1] > min[1] ? fit[1] / (max[1] - min[1]) : 1);
+                }
                 mesh = renderer.add(m, textures.files());
             } else {
                 Md2Model.Options options = new Md2Model.Options().normals(true).shadows(shadow)

@@ -51,6 +51,12 @@ public final class OffscreenGl implements AutoCloseable {
         pixels = ByteBuffer.allocateDirect(4 * width * height);
     }
 
+    /** Makes this context current on the calling thread again (after another context was used on it). */
+    public void makeCurrent() {
+        if (drawable.getContext().makeCurrent() == GLContext.CONTEXT_NOT_CURRENT)
+            throw new GLException("cannot make the offscreen GLES2 context current");
+    }
+
     public Gles gl() {
         return gles;
     }
