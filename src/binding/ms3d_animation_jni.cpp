@@ -37,7 +37,7 @@ void ms3dFillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jo
     options.scaleX = env->GetFloatField(config, gsMsConfigField[MS_CONFIG_SCALE_X]);
     options.scaleY = env->GetFloatField(config, gsMsConfigField[MS_CONFIG_SCALE_Y]);
     const jsize count = env->GetArrayLength(renderBuffers);
-    if (!beginMsFill(model, &options, count)) return;
+    if (beginMsFill(model, &options, count) != MS_FILL_STARTED) return;
 
     // Every local reference is deleted before the next group, so that any
     // number of groups fits the JVM's local reference table.

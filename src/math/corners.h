@@ -13,7 +13,7 @@
 
 #include "math/lanes4.h"
 
-namespace corners {
+namespace corner {
 
 // True when the ranges of `floats` floats at a and at b share memory; false
 // when either is null.
@@ -38,6 +38,6 @@ private:
     float pad_[4];
 };
 
-}  // namespace corners
+}  // namespace corner
 
 #endif

@@ -96,8 +96,8 @@ void scatterWide(const Md2Model* model, float* vertex, float* normal) {
     using namespace lanes4;
     const int32_t n = model->numTriangles;
     const Md2Triangle* tri = model->triangles;
-    const corners::PaddedRows pos(&model->currentVertices[0].x, model->numVertices);
-    const corners::PaddedRows nrm(&model->currentNormals[0].x, model->numVertices);
+    const corner::PaddedRows pos(&model->currentVertices[0].x, model->numVertices);
+    const corner::PaddedRows nrm(&model->currentNormals[0].x, model->numVertices);
     for (int32_t i = 0; i + 1 < n; ++i) {
         for (int k = 0; k < 3; ++k) {
             const int32_t v = tri[i].vertexIndex[k];
@@ -225,7 +225,7 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
     if (enableNormal) md2BlendNormals(model, &c);
     float* normalOut = enableNormal ? normal : nullptr;
     if (vertex != nullptr && model->numTriangles >= 1 &&
-        !corners::overlaps(vertex, normalOut, 9 * static_cast<int64_t>(model->numTriangles))) {
+        !corner::overlaps(vertex, normalOut, 9 * static_cast<int64_t>(model->numTriangles))) {
         if (normalOut != nullptr)
             scatterWide<true>(model, vertex, normalOut);
         else

@@ -5,7 +5,7 @@
 // benchmark) can fetch each group's output memory right before the group is
 // written:
 //
-//   if (beginMsFill(model, &options, numBuffers)) {
+//   if (beginMsFill(model, &options, numBuffers) == MS_FILL_STARTED) {
 //       for (g = 0; g < model->numGroups; ++g) {
 //           fetch the group's buffers; if one is unusable (msBufferFits), stop
 //           fillMsGroup(model, &options, g, vertices, normals);
@@ -14,8 +14,14 @@
 //   }
 //
 // fillMsRenderBuffer does exactly this for buffers gathered beforehand.
-// Nothing here allocates; the model's cross-references (group to triangle,
-// triangle to vertex) are trusted as the loader checked them.
+// Nothing here allocates, except the fill's per-model data (skinning_cache.h)
+// for a model that setupMsJoints never prepared; the model's
+// cross-references (group to triangle, triangle to vertex) are trusted as the
+// loader checked them.
+//
+// Two implementations: transformVertex / transformNormal are the plain
+// reference; the fill runs the fast kernel (skinning_cache.cpp), which the
+// tests hold to the reference bit for bit.
 #ifndef MODEL_MS3D_SKINNING_H
 #define MODEL_MS3D_SKINNING_H
 
@@ -47,6 +53,14 @@ struct MsGroupBuffers {
 // 100 - w0 - w1 - w2), the last possibly zero or negative.
 void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], int32_t weights[4]);
 
+// The influences that skin the vertex, as both implementations count them:
+// while the weight is positive and the joint exists, up to four, joint[i]
+// and weight[i] = weights[i] / 100 (percent, not renormalised); none counted
+// gives joint 0 with weight 1. Returns the count, or 0 when the vertex is not
+// skinned (boneId is not below numJoints). Only the counted entries are
+// written.
+int32_t msVertexInfluences(const Ms3dVertex* vertex, int32_t numJoints, uint8_t joint[4], float weight[4]);
+
 // Skinned position of the vertex with the joints' bindGlobal and poseGlobal.
 // Unchanged when currentFrame < 0 or boneId is not below numJoints. Up to four
 // influences, counted while the weight is positive and the joint exists;
@@ -61,17 +75,25 @@ void transformNormal(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f 
 // the group, else 0.
 int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer, int64_t capacity);
 
-// Start of a fill with numBuffers render buffers: returns 0 (nothing changed)
-// when numBuffers differs from numGroups or the model is clean. Otherwise
-// re-seeds the box when both scales are positive, skins and scales every
-// vertex into skinnedVertices, folds them into the box while boundsDirtFlag
-// is set, records floorY, and returns 1.
+// What beginMsFill and fillMsRenderBuffer did.
+enum MsFillStatus {
+    MS_FILL_NOT_NEEDED = 0,    // numBuffers differs from numGroups, or the model is clean: nothing changed
+    MS_FILL_STARTED = 1,       // every vertex skinned (fillMsRenderBuffer: and the groups written that fit)
+    MS_FILL_OUT_OF_MEMORY = 2  // no memory for the fill's per-model data: nothing changed or written
+};
+
+// Start of a fill with numBuffers render buffers (an MsFillStatus). Unless it
+// is not needed or cannot run, it re-seeds the box when both scales are
+// positive, skins and scales every vertex into skinnedVertices, folds them
+// into the box while boundsDirtFlag is set, records floorY, and returns
+// MS_FILL_STARTED.
 int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers);
 
 // Writes group `group` (0 <= group < numGroups): 9 floats per triangle of
 // skinned positions into vertices, of skinned normals into normals with
 // enableNormal, and the positions into the group's shadowVertices with
 // enableShadow when the model has them. The buffers must fit (msBufferFits).
+// Writes nothing unless a fill was started.
 void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices,
                  float* normals);
 
@@ -83,8 +105,9 @@ void endMsFill(Ms3dModel* model);
 // (or normal buffer with enableNormal) is null or too small stops the fill
 // there: earlier groups are written, skinnedVertices, floorY and the box hold
 // the new pose, the sphere is not recomputed and both flags stay set.
-void fillMsRenderBuffer(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
-                        int32_t numBuffers);
+// Returns beginMsFill's status.
+int32_t fillMsRenderBuffer(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
+                           int32_t numBuffers);
 
 }  // extern "C"
 

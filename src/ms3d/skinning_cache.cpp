@@ -11,9 +11,13 @@
 #include "ms3d/skinning_cache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "io/zeroed.h"
+#include "math/box.h"
+#include "math/corners.h"
 #include "math/lanes4.h"
 
 using namespace lanes4;
@@ -37,13 +41,14 @@ struct Terms {
 
 }  // namespace
 
+// One allocation: this header, then every array, at offsets worked out before
+// it is made (see buildMsSkinCache); freed once, with std::free.
 struct MsSkinCache {
     int32_t numVertices;
     int32_t numJoints;  // joints a vertex can name: min(numJoints, 256)
     int32_t numUnique;  // distinct (vertex, normal bits) pairs of the corners
     uint8_t* count;     // per vertex: 0 passes through, else 1..4
-    uint8_t (*joint)[4];
-    float (*weight)[4];
+    float (*weight)[4]; // per vertex: the counted weights
     int32_t numPosBatches, numNrmBatches;
     Batch* posBatch;
     Batch* nrmBatch;
@@ -64,44 +69,11 @@ struct MsSkinCache {
 
 namespace {
 
-template <typename T>
-T* zeroed(size_t n) {
-    return static_cast<T*>(std::calloc(n ? n : 1, sizeof(T)));
-}
-
-// The influence rule (fillJointIndicesAndWeights and the counting of
-// transformVertex): the count, 0 when the vertex is not skinned.
-int gather(const Ms3dVertex& v, int32_t numJoints, uint8_t joint[4], float weight[4]) {
-    int32_t idx[4] = {v.boneId, v.boneIds[0], v.boneIds[1], v.boneIds[2]};
-    int32_t w[4];
-    if (v.weights[0] == 0 && v.weights[1] == 0 && v.weights[2] == 0) {
-        w[0] = 100;
-        w[1] = w[2] = w[3] = 0;
-    } else {
-        w[0] = v.weights[0];
-        w[1] = v.weights[1];
-        w[2] = v.weights[2];
-        w[3] = 100 - w[0] - w[1] - w[2];
-    }
-    if (idx[0] >= numJoints) return 0;
-    int k = 0;
-    while (k < 4 && w[k] > 0 && idx[k] < numJoints) ++k;
-    for (int i = 0; i < 4; ++i) {
-        joint[i] = static_cast<uint8_t>(idx[i]);
-        weight[i] = static_cast<float>(w[i]) / 100.0f;
-    }
-    if (k == 0) {
-        k = 1;
-        weight[0] = 1.0f;
-    }
-    return k;
-}
-
 // Groups the items (vertices, or distinct normals through their vertex) by
 // their joints into batches of four. Returns the number of batches; terms
 // receive one entry per batch and influence.
-int32_t makeBatches(const MsSkinCache* c, const uint16_t* itemVertex, int32_t items, Batch* batches,
-                    uint32_t* order) {
+int32_t makeBatches(const MsSkinCache* c, const uint8_t (*joint)[4], const uint16_t* itemVertex, int32_t items,
+                    Batch* batches, uint32_t* order) {
     int32_t n = 0;
     for (int32_t i = 0; i < items; ++i) {
         const int32_t v = itemVertex ? itemVertex[i] : i;
@@ -110,7 +82,7 @@ int32_t makeBatches(const MsSkinCache* c, const uint16_t* itemVertex, int32_t it
     auto key = [&](uint32_t i) {
         const int32_t v = itemVertex ? itemVertex[i] : static_cast<int32_t>(i);
         uint64_t k = c->count[v];
-        for (int j = 0; j < 4; ++j) k = k * 256u + (j < c->count[v] ? c->joint[v][j] : 0u);
+        for (int j = 0; j < 4; ++j) k = k * 256u + (j < c->count[v] ? joint[v][j] : 0u);
         return static_cast<uint64_t>(k);
     };
     std::stable_sort(order, order + n, [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
@@ -121,7 +93,7 @@ int32_t makeBatches(const MsSkinCache* c, const uint16_t* itemVertex, int32_t it
         std::memset(&b, 0, sizeof b);
         const int32_t v0 = itemVertex ? itemVertex[order[i]] : static_cast<int32_t>(order[i]);
         b.count = c->count[v0];
-        std::memcpy(b.joint, c->joint[v0], 4);
+        std::memcpy(b.joint, joint[v0], 4);
         const uint64_t k0 = key(order[i]);
         b.lanes = 0;
         while (b.lanes < 4 && i < n && key(order[i]) == k0) b.item[b.lanes++] = order[i++];
@@ -215,32 +187,6 @@ void skinBatches(const Batch* batches, int32_t count, const Terms* terms, const 
     }
 }
 
-void freeCache(MsSkinCache* c) {
-    if (!c) return;
-    std::free(c->count);
-    std::free(c->joint);
-    std::free(c->weight);
-    std::free(c->posBatch);
-    std::free(c->nrmBatch);
-    std::free(c->posTerms);
-    std::free(c->nrmTerms);
-    std::free(c->uniqueVertex);
-    std::free(c->uniqueNormal);
-    std::free(c->raw);
-    std::free(c->outNrm);
-    std::free(c->cornerUnique);
-    std::free(c->cornerVertex);
-    std::free(c->groupStart);
-    std::free(c->bindCopy);
-    std::free(c->pose);
-    std::free(c);
-}
-
-bool overlaps(const float* a, const float* b, int64_t floats) {
-    if (!a || !b) return false;
-    return a < b + floats && b < a + floats;
-}
-
 // Rebuilds the bind-space terms when a joint's bindGlobal changed and lays
 // out this fill's pose matrices, each element in all four lanes.
 void preparePose(const Ms3dModel* model, MsSkinCache* c) {
@@ -265,115 +211,197 @@ void skinNormals(Ms3dModel* model, MsSkinCache* c) {
     c->normalsFresh = 1;
 }
 
+// Arrays laid out one after another in one block, each at a 16-byte
+// boundary (the four-lane values need it; the block itself comes from the
+// allocator, aligned for any type).
+class BlockLayout {
+public:
+    template <typename T>
+    int64_t add(int64_t count) {
+        const int64_t at = (size_ + 15) & ~int64_t{15};
+        size_ = at + count * static_cast<int64_t>(sizeof(T));
+        return at;
+    }
+    int64_t size() const { return size_; }
+
+private:
+    int64_t size_ = 0;
+};
+
+template <typename T>
+T at(uint8_t* block, int64_t offset) {
+    return reinterpret_cast<T>(block + offset);
+}
+
+// Copies count elements of *from into the block at offset and points *to at
+// them.
+template <typename T>
+void place(uint8_t* block, int64_t offset, T* const* from, T** to, int64_t count) {
+    *to = at<T*>(block, offset);
+    if (count > 0) std::memcpy(*to, *from, static_cast<size_t>(count) * sizeof(T));
+}
+
+// Fills the fields of c that depend only on the model (influences, corners,
+// distinct normals, batches), in arrays that c points to and that are large
+// enough for any result: numVertices entries per vertex, corners entries for
+// the distinct normals. joint, order, start, cursor and normalOf are working
+// space of those sizes.
+void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*joint)[4], uint32_t* order,
+            uint32_t* start, uint32_t* cursor, const float** normalOf) {
+    for (int32_t v = 0; v < c->numVertices; ++v)
+        c->count[v] = static_cast<uint8_t>(msVertexInfluences(&model->vertices[v], model->numJoints, joint[v], c->weight[v]));
+    // Corner normals in group order, and the corners of each vertex.
+    int32_t at = 0;
+    for (int32_t g = 0; g < model->numGroups; ++g) {
+        c->groupStart[g] = static_cast<uint32_t>(at);
+        const Ms3dGroup& group = model->groups[g];
+        for (int32_t t = 0; t < group.numTriangles; ++t) {
+            const Ms3dTriangle& tri = model->triangles[group.triangleIndices[t]];
+            for (int k = 0; k < 3; ++k, ++at) {
+                c->cornerVertex[at] = tri.vertexIndices[k];
+                normalOf[at] = tri.vertexNormals[k];
+                ++start[tri.vertexIndices[k] + 1];
+            }
+        }
+    }
+    c->groupStart[model->numGroups] = static_cast<uint32_t>(at);
+    for (int32_t v = 0; v < c->numVertices; ++v) start[v + 1] += start[v];
+    std::memcpy(cursor, start, sizeof(uint32_t) * (c->numVertices + 1u));
+    for (int32_t i = 0; i < corners; ++i) order[cursor[c->cornerVertex[i]]++] = static_cast<uint32_t>(i);
+    // Distinct normals per vertex: a corner whose normal has the same bits as
+    // an earlier corner of its vertex shares that corner's result. Only the
+    // first 16 distinct normals of a vertex are searched, so that a hostile
+    // file cannot make this quadratic; later ones stay separate.
+    int32_t unique = 0;
+    for (int32_t v = 0; v < c->numVertices; ++v) {
+        uint32_t firstOf[16];
+        int distinct = 0;
+        for (uint32_t j = start[v]; j < start[v + 1]; ++j) {
+            const uint32_t corner = order[j];
+            int32_t found = -1;
+            for (int d = 0; d < distinct; ++d)
+                if (std::memcmp(normalOf[firstOf[d]], normalOf[corner], 12) == 0) {
+                    found = static_cast<int32_t>(c->cornerUnique[firstOf[d]]);
+                    break;
+                }
+            if (found < 0) {
+                if (distinct < 16) firstOf[distinct++] = corner;
+                found = unique++;
+            }
+            c->cornerUnique[corner] = static_cast<uint32_t>(found);
+        }
+    }
+    c->numUnique = unique;
+    for (int32_t i = 0; i < corners; ++i) {
+        const uint32_t u = c->cornerUnique[i];
+        c->uniqueVertex[u] = c->cornerVertex[i];
+        std::memcpy(c->uniqueNormal[u], normalOf[i], 12);
+    }
+    c->numPosBatches = makeBatches(c, joint, nullptr, c->numVertices, c->posBatch, order);
+    c->numNrmBatches = makeBatches(c, joint, c->uniqueVertex, unique, c->nrmBatch, order);
+}
+
+// Influence terms a set of batches takes.
+int64_t termsOf(const Batch* batches, int32_t count) {
+    return count > 0 ? static_cast<int64_t>(batches[count - 1].first) + batches[count - 1].count : 0;
+}
+
 }  // namespace
 
 extern "C" {
 
 MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
-    MsSkinCache* c = zeroed<MsSkinCache>(1);
-    if (!c) return nullptr;
-    c->numVertices = model->numVertices;
-    c->numJoints = std::min<int32_t>(model->numJoints, 256);
-    int32_t corners = 0;
-    for (int32_t g = 0; g < model->numGroups; ++g) corners += 3 * model->groups[g].numTriangles;
-    c->count = zeroed<uint8_t>(c->numVertices);
-    c->joint = static_cast<uint8_t(*)[4]>(std::calloc(c->numVertices ? c->numVertices : 1, 4));
-    c->weight = static_cast<float(*)[4]>(std::calloc(c->numVertices ? c->numVertices : 1, sizeof(float[4])));
-    c->raw = zeroed<f4>(c->numVertices);
-    c->cornerUnique = zeroed<uint32_t>(static_cast<size_t>(corners));
-    c->cornerVertex = zeroed<uint16_t>(static_cast<size_t>(corners));
-    c->groupStart = zeroed<uint32_t>(model->numGroups + 1u);
-    c->bindCopy = zeroed<matrix3x4>(static_cast<size_t>(c->numJoints));
-    c->pose = static_cast<f4(*)[12]>(std::calloc(c->numJoints ? c->numJoints : 1, sizeof(f4[12])));
-    c->posBatch = zeroed<Batch>(c->numVertices);
-    c->posTerms = zeroed<Terms>(4u * c->numVertices);
-    uint32_t* order = zeroed<uint32_t>(static_cast<size_t>(std::max<int32_t>(corners, c->numVertices)));
-    uint32_t* start = zeroed<uint32_t>(c->numVertices + 1u);     // first corner of each vertex in `order`
-    uint32_t* cursor = zeroed<uint32_t>(c->numVertices + 1u);
-    const float** normalOf = zeroed<const float*>(static_cast<size_t>(corners));
-    bool ok = normalOf && c->count && c->joint && c->weight && c->raw && c->cornerUnique && c->cornerVertex &&
-              c->groupStart && c->bindCopy && c->pose && c->posBatch && c->posTerms && order && start && cursor;
-    if (ok) {
-        for (int32_t v = 0; v < c->numVertices; ++v)
-            c->count[v] = static_cast<uint8_t>(gather(model->vertices[v], model->numJoints, c->joint[v], c->weight[v]));
-        // Corner normals in group order, and the corners of each vertex.
-        int32_t at = 0;
-        for (int32_t g = 0; g < model->numGroups; ++g) {
-            c->groupStart[g] = static_cast<uint32_t>(at);
-            const Ms3dGroup& group = model->groups[g];
-            for (int32_t t = 0; t < group.numTriangles; ++t) {
-                const Ms3dTriangle& tri = model->triangles[group.triangleIndices[t]];
-                for (int k = 0; k < 3; ++k, ++at) {
-                    c->cornerVertex[at] = tri.vertexIndices[k];
-                    ++start[tri.vertexIndices[k] + 1];
-                }
-            }
-        }
-        c->groupStart[model->numGroups] = static_cast<uint32_t>(at);
-        for (int32_t v = 0; v < c->numVertices; ++v) start[v + 1] += start[v];
-        std::memcpy(cursor, start, sizeof(uint32_t) * (c->numVertices + 1u));
-        for (int32_t i = 0; i < corners; ++i) order[cursor[c->cornerVertex[i]]++] = static_cast<uint32_t>(i);
-        // The normal of corner i, found again through its group and triangle.
-        at = 0;
-        for (int32_t g = 0; g < model->numGroups; ++g) {
-            const Ms3dGroup& group = model->groups[g];
-            for (int32_t t = 0; t < group.numTriangles; ++t)
-                for (int k = 0; k < 3; ++k) normalOf[at++] = model->triangles[group.triangleIndices[t]].vertexNormals[k];
-        }
-        // Distinct normals per vertex: a corner whose normal has the same bits
-        // as an earlier corner of its vertex shares that corner's result. Only
-        // the first 16 distinct normals of a vertex are searched, so that a
-        // hostile file cannot make this quadratic; later ones stay separate.
-        int32_t unique = 0;
-        for (int32_t v = 0; v < c->numVertices; ++v) {
-            uint32_t firstOf[16];
-            int distinct = 0;
-            for (uint32_t j = start[v]; j < start[v + 1]; ++j) {
-                const uint32_t corner = order[j];
-                int32_t found = -1;
-                for (int d = 0; d < distinct; ++d)
-                    if (std::memcmp(normalOf[firstOf[d]], normalOf[corner], 12) == 0) {
-                        found = static_cast<int32_t>(c->cornerUnique[firstOf[d]]);
-                        break;
-                    }
-                if (found < 0) {
-                    if (distinct < 16) firstOf[distinct++] = corner;
-                    found = unique++;
-                }
-                c->cornerUnique[corner] = static_cast<uint32_t>(found);
-            }
-        }
-        c->numUnique = unique;
-        c->uniqueVertex = zeroed<uint16_t>(static_cast<size_t>(unique));
-        c->uniqueNormal = static_cast<float(*)[3]>(std::calloc(unique ? unique : 1, sizeof(float[3])));
-        c->outNrm = zeroed<f4>(static_cast<size_t>(unique));
-        c->nrmBatch = zeroed<Batch>(static_cast<size_t>(unique));
-        c->nrmTerms = zeroed<Terms>(4u * static_cast<size_t>(unique));
-        ok = c->uniqueVertex && c->uniqueNormal && c->outNrm && c->nrmBatch && c->nrmTerms;
-        if (ok) {
-            for (int32_t i = 0; i < corners; ++i) {
-                const uint32_t u = c->cornerUnique[i];
-                c->uniqueVertex[u] = c->cornerVertex[i];
-                std::memcpy(c->uniqueNormal[u], normalOf[i], 12);
-            }
-            c->numPosBatches = makeBatches(c, nullptr, c->numVertices, c->posBatch, order);
-            c->numNrmBatches = makeBatches(c, c->uniqueVertex, unique, c->nrmBatch, order);
-        }
-    }
-    std::free(order);
-    std::free(start);
-    std::free(cursor);
-    std::free(normalOf);
-    if (!ok) {
-        freeCache(c);
+    int64_t cornerCount = 0;
+    for (int32_t g = 0; g < model->numGroups; ++g) cornerCount += 3 * static_cast<int64_t>(model->groups[g].numTriangles);
+    // Corner numbers are 32-bit; no file that Java can hand over has more.
+    if (cornerCount > INT32_MAX) return nullptr;
+    const int32_t corners = static_cast<int32_t>(cornerCount);
+    const int32_t nv = model->numVertices;
+    const int32_t groups = model->numGroups;
+
+    // First the working block: everything the derivation writes, sized for
+    // any result, and its working space. It lives only during this call.
+    BlockLayout w;
+    const int64_t wCount = w.add<uint8_t>(nv);
+    const int64_t wWeight = w.add<float[4]>(nv);
+    const int64_t wPosBatch = w.add<Batch>(nv);
+    const int64_t wNrmBatch = w.add<Batch>(corners);
+    const int64_t wUniqueVertex = w.add<uint16_t>(corners);
+    const int64_t wUniqueNormal = w.add<float[3]>(corners);
+    const int64_t wCornerUnique = w.add<uint32_t>(corners);
+    const int64_t wCornerVertex = w.add<uint16_t>(corners);
+    const int64_t wGroupStart = w.add<uint32_t>(groups + 1);
+    const int64_t wJoint = w.add<uint8_t[4]>(nv);
+    const int64_t wOrder = w.add<uint32_t>(std::max(corners, nv));
+    const int64_t wStart = w.add<uint32_t>(nv + 1);
+    const int64_t wCursor = w.add<uint32_t>(nv + 1);
+    const int64_t wNormalOf = w.add<const float*>(corners);
+    uint8_t* work = allocZeroed<uint8_t>(w.size());
+    if (!work) return nullptr;
+    MsSkinCache d;
+    std::memset(&d, 0, sizeof d);
+    d.numVertices = nv;
+    d.numJoints = std::min<int32_t>(model->numJoints, 256);
+    d.count = at<uint8_t*>(work, wCount);
+    d.weight = at<float(*)[4]>(work, wWeight);
+    d.posBatch = at<Batch*>(work, wPosBatch);
+    d.nrmBatch = at<Batch*>(work, wNrmBatch);
+    d.uniqueVertex = at<uint16_t*>(work, wUniqueVertex);
+    d.uniqueNormal = at<float(*)[3]>(work, wUniqueNormal);
+    d.cornerUnique = at<uint32_t*>(work, wCornerUnique);
+    d.cornerVertex = at<uint16_t*>(work, wCornerVertex);
+    d.groupStart = at<uint32_t*>(work, wGroupStart);
+    derive(model, &d, corners, at<uint8_t(*)[4]>(work, wJoint), at<uint32_t*>(work, wOrder),
+           at<uint32_t*>(work, wStart), at<uint32_t*>(work, wCursor), at<const float**>(work, wNormalOf));
+
+    // Then the cache: one block of exactly the sizes found.
+    const int64_t unique = d.numUnique;
+    BlockLayout f;
+    f.add<MsSkinCache>(1);  // at 0
+    const int64_t fCount = f.add<uint8_t>(nv);
+    const int64_t fWeight = f.add<float[4]>(nv);
+    const int64_t fPosBatch = f.add<Batch>(d.numPosBatches);
+    const int64_t fNrmBatch = f.add<Batch>(d.numNrmBatches);
+    const int64_t fPosTerms = f.add<Terms>(termsOf(d.posBatch, d.numPosBatches));
+    const int64_t fNrmTerms = f.add<Terms>(termsOf(d.nrmBatch, d.numNrmBatches));
+    const int64_t fUniqueVertex = f.add<uint16_t>(unique);
+    const int64_t fUniqueNormal = f.add<float[3]>(unique);
+    const int64_t fRaw = f.add<f4>(nv);
+    const int64_t fOutNrm = f.add<f4>(unique);
+    const int64_t fCornerUnique = f.add<uint32_t>(corners);
+    const int64_t fCornerVertex = f.add<uint16_t>(corners);
+    const int64_t fGroupStart = f.add<uint32_t>(groups + 1);
+    const int64_t fBindCopy = f.add<matrix3x4>(d.numJoints);
+    const int64_t fPose = f.add<f4[12]>(d.numJoints);
+    uint8_t* block = allocZeroed<uint8_t>(f.size());
+    if (!block) {
+        std::free(work);
         return nullptr;
     }
+    MsSkinCache* c = at<MsSkinCache*>(block, 0);
+    *c = d;
+    place(block, fCount, &d.count, &c->count, nv);
+    place(block, fWeight, &d.weight, &c->weight, nv);
+    place(block, fPosBatch, &d.posBatch, &c->posBatch, d.numPosBatches);
+    place(block, fNrmBatch, &d.nrmBatch, &c->nrmBatch, d.numNrmBatches);
+    place(block, fUniqueVertex, &d.uniqueVertex, &c->uniqueVertex, unique);
+    place(block, fUniqueNormal, &d.uniqueNormal, &c->uniqueNormal, unique);
+    place(block, fCornerUnique, &d.cornerUnique, &c->cornerUnique, corners);
+    place(block, fCornerVertex, &d.cornerVertex, &c->cornerVertex, corners);
+    place(block, fGroupStart, &d.groupStart, &c->groupStart, groups + 1);
+    std::free(work);
+    c->posTerms = at<Terms*>(block, fPosTerms);
+    c->nrmTerms = at<Terms*>(block, fNrmTerms);
+    c->raw = at<f4*>(block, fRaw);
+    c->outNrm = at<f4*>(block, fOutNrm);
+    c->bindCopy = at<matrix3x4*>(block, fBindCopy);
+    c->pose = at<f4(*)[12]>(block, fPose);
     return c;
 }
 
 void releaseMsSkinCache(Ms3dModel* model) {
     if (!model) return;
-    freeCache(model->skinCache);
+    std::free(model->skinCache);
     model->skinCache = nullptr;
 }
 
@@ -413,8 +441,7 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
         }
         f4store3(&skinned[v].x, p);
         const f4 q = f4withYInW(p);
-        low = f4selectGreater(low, q, q, low);
-        high = f4selectGreater(high, q, high, q);
+        box::foldLowFirst(low, high, q);
     }
     if (folding) {
         model->boundsMin = vector3f{f4lane(low, 0), f4lane(low, 1), f4lane(low, 2)};
@@ -439,18 +466,15 @@ void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* op
     const uint16_t* cornerVertex = c->cornerVertex + c->groupStart[group];
     const int32_t corners = 3 * g->numTriangles;
     if (corners == 0) return;
+    using corner::overlaps;
     const bool apart = !(withNormals && overlaps(vertices, normals, 3 * corners)) &&
                        !(shadow && overlaps(vertices, shadow, 3 * corners)) &&
                        !(shadow && withNormals && overlaps(normals, shadow, 3 * corners));
-    const float* pos = &model->skinnedVertices[0].x;
-    const int32_t lastVertex = model->numVertices - 1;
-    // The last vertex's fourth float lies past the array: it is read from a
-    // padded copy.
-    const float pad[4] = {pos[3 * lastVertex], pos[3 * lastVertex + 1], pos[3 * lastVertex + 2], 0.0f};
+    const corner::PaddedRows pos(&model->skinnedVertices[0].x, model->numVertices);
     const f4* nrm = c->outNrm;
-    // Four-float stores spill into the next corner, which overwrites them;
-    // the group's last corner is written as three floats. Streams that
-    // overlap are written corner by corner in the defined order instead.
+    // Four-float stores (math/corners.h); the group's last corner is written
+    // as three floats. Streams that overlap are written corner by corner in
+    // the defined order instead.
     int32_t i = 0;
     if (apart && !shadow) {
         const int32_t wide = corners - 1;
@@ -458,17 +482,17 @@ void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* op
             for (; i < wide; ++i) {
                 const int32_t v = cornerVertex[i];
                 f4store(normals + 3 * i, nrm[cornerNormal[i]]);
-                f4store(vertices + 3 * i, f4load(v < lastVertex ? pos + 3 * v : pad));
+                f4store(vertices + 3 * i, pos.wide(v));
             }
         } else {
             for (; i < wide; ++i) {
                 const int32_t v = cornerVertex[i];
-                f4store(vertices + 3 * i, f4load(v < lastVertex ? pos + 3 * v : pad));
+                f4store(vertices + 3 * i, pos.wide(v));
             }
         }
     }
     for (; i < corners; ++i) {
-        const f4 p = f4load3(pos + 3 * cornerVertex[i]);
+        const f4 p = pos.exact(cornerVertex[i]);
         if (withNormals) f4store3(normals + 3 * i, nrm[cornerNormal[i]]);
         f4store3(vertices + 3 * i, p);
         if (shadow) f4store3(shadow + 3 * i, p);

@@ -14,8 +14,11 @@
 // The results are those of transformVertex and transformNormal, bit for bit.
 // The cache is built by setupMsJoints (or by the first fill of a model that
 // was never set up), lives in the record's skinCache and is freed with the
-// record (ms3dFreeModel). The vertices, triangles and groups it is built from
-// never change after the load.
+// record (ms3dReleaseModelData). It is one allocation: the sizes of its arrays
+// are found first (in a working block that lives only while it is built),
+// then one block holds them all at offsets worked out before it is made. The
+// vertices, triangles and groups it is built from never change after the
+// load.
 #ifndef MODEL_MS3D_SKINNING_CACHE_H
 #define MODEL_MS3D_SKINNING_CACHE_H
 
@@ -27,7 +30,8 @@
 extern "C" {
 
 // The cache of a loaded model, or null when memory runs out (the fill then
-// takes its plain path).
+// cannot run: beginMsFill reports MS_FILL_OUT_OF_MEMORY). Free it with
+// std::free or releaseMsSkinCache.
 MsSkinCache* buildMsSkinCache(const Ms3dModel* model);
 // Frees model->skinCache, if any, and marks it absent.
 void releaseMsSkinCache(Ms3dModel* model);

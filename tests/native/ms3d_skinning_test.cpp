@@ -7,7 +7,9 @@
 #include <limits>
 #include <random>
 
+#include "io/zeroed.h"
 #include "ms3d/keyframes.h"
+#include "ms3d/skinning_cache.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
 #include "testing/ms3d_pose_reference.h"
@@ -294,6 +296,61 @@ TEST_F(Ms3dSkinning, ASecondFillWithoutTheDirtFlagWritesNothing) {
     for (int g = 0; g < model->numGroups; ++g) EXPECT_TRUE(out.untouched(g)) << g;
     EXPECT_EQ(model->floorY, floor);
     EXPECT_EQ(model->boundsDirtFlag, 0);
+}
+
+// The fill's per-model data is made by setupMsJoints, or by the first fill of
+// a model never set up, with one working block and one block that it keeps.
+// Without memory for either, setupMsJoints leaves none and the fill reports
+// it and changes nothing (no output, no flag, no bound); once memory is back,
+// the next fill makes the data and writes what the reference gives.
+TEST_F(Ms3dSkinning, AFillWithoutMemoryForItsDataReportsItAndWritesNothing) {
+    // Its working block, then the block it keeps: either failing gives none.
+    for (int64_t allocations : {0, 1}) {
+        failZeroedAllocationsAfter(allocations);
+        EXPECT_EQ(buildMsSkinCache(model.get()), nullptr) << allocations;
+        failZeroedAllocationsAfter(-1);
+    }
+    failZeroedAllocationsAfter(2);
+    MsSkinCache* built = buildMsSkinCache(model.get());
+    failZeroedAllocationsAfter(-1);
+    EXPECT_NE(built, nullptr);
+    std::free(built);  // one block, freed once
+
+    for (bool setUp : {true, false}) {
+        load(false);  // setupMsJoints made the data: drop it and make it again
+        releaseMsSkinCache(model.get());
+        failZeroedAllocationsAfter(0);
+        if (setUp) setupMsJoints(model.get());
+        EXPECT_EQ(model->skinCache, nullptr);
+        setMsFrame(model.get(), 7);
+        Outputs out(*model);
+        const MsFillOptions o = options(true, false, 2, 2);
+        const Ms3dModel before = *model;
+        EXPECT_EQ(fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups), MS_FILL_OUT_OF_MEMORY)
+            << setUp;
+        failZeroedAllocationsAfter(-1);
+        for (int g = 0; g < model->numGroups; ++g) EXPECT_TRUE(out.untouched(g)) << g;
+        EXPECT_EQ(model->dirtFlag, before.dirtFlag);
+        EXPECT_EQ(model->boundsDirtFlag, before.boundsDirtFlag);
+        EXPECT_EQ(0, std::memcmp(&model->boundsMin, &before.boundsMin, sizeof before.boundsMin));
+        EXPECT_EQ(0, std::memcmp(&model->boundsMax, &before.boundsMax, sizeof before.boundsMax));
+        EXPECT_EQ(model->floorY, before.floorY);
+        fillMsGroup(model.get(), &o, 0, out.vertices[0].data(), out.normals[0].data());
+        EXPECT_TRUE(out.untouched(0));
+
+        EXPECT_EQ(fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups), MS_FILL_STARTED);
+        ASSERT_NE(model->skinCache, nullptr);
+        const Ms3dGroup& group = model->groups[0];
+        const Ms3dTriangle& tri = model->triangles[group.triangleIndices[0]];
+        const Ms3dVertex& v = model->vertices[tri.vertexIndices[0]];
+        vector3f p, n;
+        transformVertex(model.get(), &v, &p);
+        transformNormal(model.get(), &v, vector3f{tri.vertexNormals[0][0], tri.vertexNormals[0][1], tri.vertexNormals[0][2]},
+                        &n);
+        const float scaled[3] = {2 * p.x, 2 * p.y, p.z};
+        EXPECT_EQ(0, std::memcmp(&out.vertices[0][0], scaled, sizeof scaled));
+        EXPECT_EQ(0, std::memcmp(&out.normals[0][0], &n, sizeof n));
+    }
 }
 
 TEST_F(Ms3dSkinning, EarlyReturnsAndWhatTheyLeaveSet) {
