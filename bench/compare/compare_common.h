@@ -59,6 +59,9 @@ struct ModelFile {
 // The real MD2 and MS3D files of the system test models.
 std::vector<ModelFile> md2Files();
 std::vector<ModelFile> ms3dFiles();
+// The MS3D files every load is measured on: ms3dFiles() and the shared
+// skeletal files (ninja, TBone, Woman4) when ../shared is present.
+std::vector<ModelFile> ms3dLoadFiles();
 // The skinned models the per-frame comparison runs on: "ninja" (one
 // influence per vertex) and "wuson4" (Wuson.ms3d with a generated skeleton,
 // four influences per vertex).
@@ -94,6 +97,9 @@ void registerOurBenchmarks();
 void registerLoadProposals();
 void registerFrameProposals();
 void registerMs3dLoadProposals();
+
+// Prints the memory table: what each loaded model holds.
+void printMemory();
 
 // Facts about the models that the table prints (bytes written per fill etc.).
 void noteFact(const std::string& key, double value);

@@ -75,7 +75,7 @@ void registerFloorBenchmarks() {
             allocs.report(state);
         });
     }
-    for (const ModelFile& f : ms3dFiles()) registerCopy("load/ms3d/" + f.name + "/memcpy_file", f.bytes.size());
+    for (const ModelFile& f : ms3dLoadFiles()) registerCopy("load/ms3d/" + f.name + "/memcpy_file", f.bytes.size());
     for (const ModelFile& f : skinnedFiles()) {
         const uint16_t vertices = le16(f.bytes, 14);
         const uint16_t triangles = le16(f.bytes, 16 + 15u * vertices);

@@ -38,6 +38,17 @@ std::vector<ModelFile> ms3dFiles() {
     return files;
 }
 
+std::vector<ModelFile> ms3dLoadFiles() {
+    static const std::vector<ModelFile> files = [] {
+        std::vector<ModelFile> out = ms3dFiles();
+        for (const ModelFile& f : readAll(std::string(MODEL_SHARED_DIR) + "/models/ms3d",
+                                          {"ninja.ms3d", "TBone.ms3d", "Woman4.ms3d"}))
+            out.push_back(f);
+        return out;
+    }();
+    return files;
+}
+
 std::vector<ModelFile> skinnedFiles() {
     static const std::vector<ModelFile> files = [] {
         std::vector<ModelFile> out = readAll(std::string(MODEL_SHARED_DIR) + "/models/ms3d", {"ninja.ms3d"});

@@ -184,7 +184,7 @@ void registerOurBenchmarks() {
         benchmark::RegisterBenchmark(("md2_fit_fill/" + file.name + "/ours").c_str(),
                                      [file](benchmark::State& state) { md2FitFill(state, file.bytes); });
     }
-    for (const ModelFile& file : ms3dFiles()) {
+    for (const ModelFile& file : ms3dLoadFiles()) {
         benchmark::RegisterBenchmark(("load/ms3d/" + file.name + "/ours").c_str(), [file](benchmark::State& state) {
             const int32_t size = static_cast<int32_t>(file.bytes.size());
             AllocationScope allocs;

@@ -90,7 +90,7 @@ void registerLoads(const std::string& format, const std::vector<ModelFile>& file
 
 void registerPeerBenchmarks() {
     registerLoads("md2", md2Files());
-    registerLoads("ms3d", ms3dFiles());
+    registerLoads("ms3d", ms3dLoadFiles());
 
     for (const ModelFile& f : md2Files()) {
         benchmark::RegisterBenchmark(("md2_fill/" + f.name + "/irrlicht").c_str(), [f](benchmark::State& state) {
