@@ -94,7 +94,6 @@ private:
 void registerFloorBenchmarks();
 void registerPeerBenchmarks();
 void registerOurBenchmarks();
-void registerLoadProposals();
 void registerFrameProposals();
 void registerMs3dLoadProposals();
 

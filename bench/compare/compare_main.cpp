@@ -496,7 +496,6 @@ int main(int argc, char** argv) {
     compare::registerFloorBenchmarks();
     compare::registerPeerBenchmarks();
     compare::registerOurBenchmarks();
-    compare::registerLoadProposals();
     compare::registerFrameProposals();
     compare::registerMs3dLoadProposals();
 

@@ -40,10 +40,9 @@ void registerFloorBenchmarks() {
         const uint32_t vertices = le32(f.bytes, 24), triangles = le32(f.bytes, 32), frames = le32(f.bytes, 40);
         const uint32_t trianglesAt = le32(f.bytes, 52);
         registerCopy("load/md2/" + f.name + "/memcpy_file", f.bytes.size());
-        // Decoded output of a load: positions and normals of every frame,
-        // per-corner texture coordinates.
-        registerCopy("load/md2/" + f.name + "/memcpy_decoded",
-                     static_cast<size_t>(frames) * vertices * 24 + static_cast<size_t>(triangles) * 24);
+        // The decoded frames a load writes: positions and normals of every
+        // frame (24 bytes per vertex per frame).
+        registerCopy("load/md2/" + f.name + "/memcpy_decoded", static_cast<size_t>(frames) * vertices * 24);
         registerCopy("md2_fill/" + f.name + "/memcpy", static_cast<size_t>(triangles) * 72);
         registerCopy("md2_fit_fill/" + f.name + "/memcpy", static_cast<size_t>(triangles) * 144);
         std::vector<uint16_t> corners;

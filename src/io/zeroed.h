@@ -21,6 +21,17 @@ T* allocZeroed(int64_t count) {
     return static_cast<T*>(zeroedBlock(count, sizeof(T)));
 }
 
+// The same for storage that the caller writes in full before anything reads
+// it (a count of 0 or less gives one element): not zero-filled, so that a
+// large block is touched once, by its writer. The hook below counts these
+// too.
+void* uninitializedBlock(int64_t count, size_t size);
+
+template <typename T>
+T* allocUninitialized(int64_t count) {
+    return static_cast<T*>(uninitializedBlock(count, sizeof(T)));
+}
+
 // Test hook: after failZeroedAllocationsAfter(n), the next n zeroed
 // allocations succeed and every later one fails, until the hook is reset with
 // a negative n (the state a process starts in: nothing fails). Lets the tests

@@ -15,8 +15,27 @@
 #include "math/lanes4.h"
 #include "model_geometry.h"
 
+#if MODEL_LANES4_NATIVE && defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace box {
 
+#if MODEL_LANES4_NATIVE && defined(__SSE__)
+// On x86, minps(a, b) is exactly a < b ? a : b and maxps(a, b) exactly
+// a > b ? a : b, lane by lane, NaN and zeros of either sign included (the
+// second operand whenever the comparison is false), so each rule is one
+// instruction.
+inline void foldLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& p) {
+    low = _mm_min_ps(p, low);    // low > p ? p : low
+    high = _mm_max_ps(high, p);  // high > p ? high : p
+}
+
+inline void foldPointFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& p) {
+    high = _mm_max_ps(p, high);  // p > high ? p : high
+    low = _mm_min_ps(low, p);    // p > low ? low : p
+}
+#else
 inline void foldLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& p) {
     low = lanes4::f4selectGreater(low, p, p, low);
     high = lanes4::f4selectGreater(high, p, high, p);
@@ -26,6 +45,7 @@ inline void foldPointFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& 
     high = lanes4::f4selectGreater(p, high, p, high);
     low = lanes4::f4selectGreater(p, low, low, p);
 }
+#endif
 
 // The sphere of the box [min, max]: radius half the box's diagonal, centre
 // half the sum of its corners, component by component.

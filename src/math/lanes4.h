@@ -52,7 +52,20 @@ inline f4 f4withYInW(const f4& v) {
     return __builtin_shuffle(v, i4{0, 1, 2, 1});
 #endif
 }
+// (x, y, z, w) -> (x, z, -y, w): lanes moved, the new third lane's sign bit
+// flipped (what unary minus does, NaN included); no arithmetic.
+inline f4 f4swapYZNegateZ(const f4& v) {
+    typedef int i4 __attribute__((vector_size(16)));
+#if defined(__clang__)
+    const f4 swapped = __builtin_shufflevector(v, v, 0, 2, 1, 3);
 #else
+    const f4 swapped = __builtin_shuffle(v, i4{0, 2, 1, 3});
+#endif
+    const i4 sign = {0, 0, static_cast<int>(0x80000000u), 0};
+    return (f4)((i4)swapped ^ sign);
+}
+#else
+inline f4 f4swapYZNegateZ(const f4& v) { return f4make(v.l[0], v.l[2], -v.l[1], v.l[3]); }
 inline f4 f4selectGreater(const f4& a, const f4& b, const f4& x, const f4& y) {
     f4 r;
     for (int i = 0; i < 4; ++i) r.l[i] = a.l[i] > b.l[i] ? x.l[i] : y.l[i];

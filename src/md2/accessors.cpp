@@ -34,11 +34,19 @@ void md2ReleaseModelData(Md2Model* model) {
     freeOwned(model->texCoords);
     freeOwned(model->triangles);
     if (model->frames != nullptr) {
+        // The frames' arrays live in frameData, freed once below; a frame
+        // pointer outside it (a record assembled by hand) is its own block.
         for (int32_t f = 0; f < model->numFrames; ++f) {
-            freeOwned(model->frames[f].vertices);
-            freeOwned(model->frames[f].normals);
+            Md2Frame& frame = model->frames[f];
+            if (model->frameData == nullptr) {
+                freeOwned(frame.vertices);
+                freeOwned(frame.normals);
+            }
+            frame.vertices = nullptr;
+            frame.normals = nullptr;
         }
     }
+    freeOwned(model->frameData);
     freeOwned(model->frames);
     freeOwned(model->currentVertices);
     freeOwned(model->currentNormals);

@@ -7,12 +7,18 @@
 // them and answer 1 or 0.
 #include "md2/loader.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "io/byte_reader.h"
 #include "io/little_endian.h"
 #include "io/zeroed.h"
 #include "math/box.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -41,20 +47,25 @@ ModelLoadStatus readSkins(Md2Model* model, const uint8_t* data) {
 ModelLoadStatus readTexCoords(Md2Model* model, const uint8_t* data, int compressed) {
     if (!sectionFits(bytesRemaining(), model->numTexCoords, texCoordBytes(compressed)))
         return MODEL_LOAD_TOO_SHORT;
-    model->texCoords = allocZeroed<Md2TexCoord>(model->numTexCoords);
+    model->texCoords = allocUninitialized<Md2TexCoord>(model->numTexCoords);
     if (model->texCoords == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+    // The section fits: decoded straight from the bytes, then the cursor
+    // moves past it.
+    const uint8_t* p = data + getPosition();
+    const float width = static_cast<float>(model->skinWidth), height = static_cast<float>(model->skinHeight);
     for (int32_t i = 0; i < model->numTexCoords; ++i) {
         Md2TexCoord& tc = model->texCoords[i];
         if (compressed) {
-            const int16_t s = readShort(data);
-            const int16_t t = readShort(data);
-            tc.u = static_cast<float>(s) / static_cast<float>(model->skinWidth);
-            tc.v = static_cast<float>(t) / static_cast<float>(model->skinHeight);
+            const int16_t s = static_cast<int16_t>(loadLe16(p + 4 * i));
+            const int16_t t = static_cast<int16_t>(loadLe16(p + 4 * i + 2));
+            tc.u = static_cast<float>(s) / width;
+            tc.v = static_cast<float>(t) / height;
         } else {
-            tc.u = readFloat(data);
-            tc.v = readFloat(data);
+            tc.u = loadLeFloat(p + 8 * i);
+            tc.v = loadLeFloat(p + 8 * i + 4);
         }
     }
+    setPosition(getPosition() + static_cast<int32_t>(model->numTexCoords * texCoordBytes(compressed)));
     return MODEL_LOAD_OK;
 }
 
@@ -62,10 +73,14 @@ ModelLoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
     if (!sectionFits(bytesRemaining(), model->numTriangles, kTriangleBytes)) return MODEL_LOAD_TOO_SHORT;
     model->triangles = allocZeroed<Md2Triangle>(model->numTriangles);
     if (model->triangles == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
-    for (int32_t i = 0; i < model->numTriangles; ++i) {
+    // The section fits: decoded straight from the bytes, then the cursor
+    // moves past it (also when a triangle is rejected: the load stops then).
+    const uint8_t* p = data + getPosition();
+    setPosition(getPosition() + static_cast<int32_t>(model->numTriangles * kTriangleBytes));
+    for (int32_t i = 0; i < model->numTriangles; ++i, p += kTriangleBytes) {
         int32_t vertex[3], texCoord[3];
-        for (int k = 0; k < 3; ++k) vertex[k] = readUnsignedShort(data);
-        for (int k = 0; k < 3; ++k) texCoord[k] = readUnsignedShort(data);
+        for (int k = 0; k < 3; ++k) vertex[k] = loadLe16(p + 2 * k);
+        for (int k = 0; k < 3; ++k) texCoord[k] = loadLe16(p + 6 + 2 * k);
         // A rejected triangle is not stored: the record holds no index
         // outside its arrays (the rest stay 0, inside every allocation).
         for (int k = 0; k < 3; ++k) {
@@ -81,8 +96,207 @@ ModelLoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
     return MODEL_LOAD_OK;
 }
 
-// The frames; a region frame outside them is reported with its own status
-// (MD2_SECTION_REGION for the caller).
+// The normal table in library axes, one four-float value per entry (the
+// fourth lane 0): (nx, nz, ny), or (nx, nz, -ny) with reverseNormal, the third
+// being sign * ny exactly as the per-vertex form computes it.
+// Entries 162 to 255 are zero: a bad index read from a byte stays inside the
+// table until the frame is rejected.
+void normalTable(int reverseNormal, lanes4::f4 table[256]) {
+    const float sign = reverseNormal ? -1.0f : 1.0f;
+    for (int i = 0; i < 256; ++i)
+        table[i] = i < kNumNormals ? lanes4::f4make(aVertexMormals[i][0], aVertexMormals[i][2],
+                                                    sign * aVertexMormals[i][1], 0.0f)
+                                   : lanes4::f4splat(0.0f);
+}
+
+// A frame's header: scale, translate and name, read straight from the bytes
+// (the section was checked to fit). The name is copied as readString does:
+// up to the first NUL, then a NUL.
+const uint8_t* frameHeader(const uint8_t* p, Md2Frame* frame, float h[6], lanes4::f4* scale,
+                           lanes4::f4* translate) {
+    loadLeFloats(p, h, 6);
+    *scale = lanes4::f4make(h[0], h[1], h[2], 0.0f);
+    *translate = lanes4::f4make(h[3], h[4], h[5], 0.0f);
+    int32_t i = 0;
+    while (i < 16 && p[24 + i] != 0) {
+        frame->name[i] = static_cast<char>(p[24 + i]);
+        ++i;
+    }
+    frame->name[i] = 0;
+    return p + kFrameHeaderBytes;
+}
+
+// The standard variant's vertices of one frame, one vertex per four-float
+// value: lane by lane translate + scale * byte, the axes swapped by moves and
+// the third negated by a sign flip (as unary minus does), the box folded in
+// vertex order. Each position and normal is written with one four-float
+// store whose fourth float lands on the next element, written after it (the
+// last normal's lands on the next frame's first position, or on the block's
+// padding). Returns false on a normal index outside the table.
+[[maybe_unused]] bool decodeStandardFrame(const uint8_t* entry, int32_t numVertices, const lanes4::f4& scale,
+                         const lanes4::f4& translate, const lanes4::f4 table[kNumNormals], float* vo,
+                         float* no, lanes4::f4* low, lanes4::f4* high) {
+    using namespace lanes4;
+    f4 lo = f4splat(65535.0f), hi = f4splat(-65535.0f);
+    for (int32_t v = 0; v < numVertices; ++v, entry += 4) {
+        const f4 raw = f4make(static_cast<float>(entry[0]), static_cast<float>(entry[1]),
+                              static_cast<float>(entry[2]), 0.0f);
+        const f4 xyz = translate + scale * raw;
+        const f4 stored = f4swapYZNegateZ(xyz);
+        const int32_t index = entry[3];
+        if (index >= kNumNormals) return false;
+        // The last position is written exactly: its fourth float would land
+        // on the frame's first normal, already written.
+        if (v + 1 < numVertices)
+            f4store(vo + 3 * v, stored);
+        else
+            f4store3(vo + 3 * v, stored);
+        f4store(no + 3 * v, table[index]);
+        box::foldPointFirst(lo, hi, stored);
+    }
+    *low = lo;
+    *high = hi;
+    return true;
+}
+
+#if defined(__SSE2__)
+// The same decode with SSE2, four vertices at a time with one lane per
+// vertex: x, y and z of four vertices are taken from their bytes into three
+// values, and X = translate.x + scale.x * x (and Y, Z) is computed for the
+// four at once, the same operations on the same values as the per-vertex
+// form; -Y is the sign flip of Y. The positions are packed into three
+// four-float stores by moves; each normal is one four-float store whose fourth
+// float lands on the next element, written after it (the last normal's lands
+// on the next frame's first position or on the block's padding).
+//
+// Normal indices are checked once per frame (byte maxima) instead of per
+// vertex; the table has 256 entries so that a bad index reads inside it
+// before the frame is rejected. Each lane folds its own box by the rules of
+// the per-vertex form, and the lanes are folded together at the end. Without
+// NaN the order does not matter: values that compare equal have the same
+// bits, zeros included, since within one frame and axis every zero
+// t + s * b has the same sign (an exact cancellation gives +0; with t = +0
+// the sum is +0; with t = -0 it has the sign of s * b, that of s). A frame
+// whose scale or translate is not finite (the only way to a NaN) has its box
+// folded again vertex by vertex. Vertices past the last multiple of four go
+// one at a time.
+bool decodeStandardFrameSse2(const uint8_t* entry, int32_t numVertices, const float header[6],
+                             const lanes4::f4 table[256], float* vo, float* no, lanes4::f4* low,
+                             lanes4::f4* high) {
+    using lanes4::f4;
+    bool finite = true;
+    for (int i = 0; i < 6; ++i) finite = finite && std::isfinite(header[i]);
+    const __m128 sx = _mm_set1_ps(header[0]), sy = _mm_set1_ps(header[1]), sz = _mm_set1_ps(header[2]);
+    const __m128 tx = _mm_set1_ps(header[3]), ty = _mm_set1_ps(header[4]), tz = _mm_set1_ps(header[5]);
+    const __m128 signBits = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    __m128 loX = _mm_set1_ps(65535.0f), loY = loX, loZ = loX;
+    __m128 hiX = _mm_set1_ps(-65535.0f), hiY = hiX, hiZ = hiX;
+    __m128i maxBytes = _mm_setzero_si128();
+    int32_t v = 0;
+    for (; v + 4 <= numVertices; v += 4) {
+        const uint8_t* e = entry + 4 * v;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
+        maxBytes = _mm_max_epu8(maxBytes, bytes);
+        const __m128 bx = _mm_cvtepi32_ps(_mm_and_si128(bytes, byteMask));
+        const __m128 by = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(bytes, 8), byteMask));
+        const __m128 bz = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(bytes, 16), byteMask));
+        const __m128 X = _mm_add_ps(tx, _mm_mul_ps(sx, bx));
+        const __m128 Z = _mm_add_ps(tz, _mm_mul_ps(sz, bz));
+        const __m128 nY = _mm_xor_ps(_mm_add_ps(ty, _mm_mul_ps(sy, by)), signBits);
+        // Stored (X, Z, -Y): the box folds the stored lanes, point first.
+        hiX = _mm_max_ps(X, hiX);
+        loX = _mm_min_ps(loX, X);
+        hiY = _mm_max_ps(Z, hiY);
+        loY = _mm_min_ps(loY, Z);
+        hiZ = _mm_max_ps(nY, hiZ);
+        loZ = _mm_min_ps(loZ, nY);
+        // (X0 Z0 -Y0 X1) (Z1 -Y1 X2 Z2) (-Y2 X3 Z3 -Y3)
+        const __m128 xz01 = _mm_unpacklo_ps(X, Z), xz23 = _mm_unpackhi_ps(X, Z);
+        const __m128 c = _mm_shuffle_ps(nY, xz01, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128 d = _mm_shuffle_ps(xz01, nY, _MM_SHUFFLE(1, 1, 3, 3));
+        const __m128 ee = _mm_shuffle_ps(nY, xz23, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 f = _mm_shuffle_ps(xz23, nY, _MM_SHUFFLE(3, 3, 3, 3));
+        float* out = vo + 3 * v;
+        _mm_storeu_ps(out, _mm_shuffle_ps(xz01, c, _MM_SHUFFLE(2, 0, 1, 0)));
+        _mm_storeu_ps(out + 4, _mm_shuffle_ps(d, xz23, _MM_SHUFFLE(1, 0, 2, 0)));
+        _mm_storeu_ps(out + 8, _mm_shuffle_ps(ee, f, _MM_SHUFFLE(2, 0, 2, 0)));
+        float* n = no + 3 * v;
+        _mm_storeu_ps(n, table[e[3]]);
+        _mm_storeu_ps(n + 3, table[e[7]]);
+        _mm_storeu_ps(n + 6, table[e[11]]);
+        _mm_storeu_ps(n + 9, table[e[15]]);
+    }
+    alignas(16) uint8_t maxima[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(maxima), maxBytes);
+    if (maxima[3] >= kNumNormals || maxima[7] >= kNumNormals || maxima[11] >= kNumNormals ||
+        maxima[15] >= kNumNormals)
+        return false;
+    // The lanes' boxes, folded into one (lane 3 of the result unused).
+    __m128 lo = _mm_set1_ps(65535.0f), hi = _mm_set1_ps(-65535.0f);
+    if (v > 0) {
+        alignas(16) float l[3][4], h[3][4];
+        _mm_store_ps(l[0], loX);
+        _mm_store_ps(l[1], loY);
+        _mm_store_ps(l[2], loZ);
+        _mm_store_ps(h[0], hiX);
+        _mm_store_ps(h[1], hiY);
+        _mm_store_ps(h[2], hiZ);
+        for (int lane = 0; lane < 4; ++lane) {
+            const __m128 pl = _mm_setr_ps(l[0][lane], l[1][lane], l[2][lane], 0.0f);
+            const __m128 ph = _mm_setr_ps(h[0][lane], h[1][lane], h[2][lane], 0.0f);
+            lo = _mm_min_ps(lo, pl);
+            hi = _mm_max_ps(ph, hi);
+        }
+    }
+    for (; v < numVertices; ++v) {
+        const uint8_t* e = entry + 4 * v;
+        const int32_t index = e[3];
+        if (index >= kNumNormals) return false;
+        const float X = header[3] + header[0] * static_cast<float>(e[0]);
+        const float Y = header[4] + header[1] * static_cast<float>(e[1]);
+        const float Z = header[5] + header[2] * static_cast<float>(e[2]);
+        const __m128 p = _mm_setr_ps(X, Z, -Y, 0.0f);
+        lanes4::f4store3(vo + 3 * v, p);
+        _mm_storeu_ps(no + 3 * v, table[index]);
+        hi = _mm_max_ps(p, hi);
+        lo = _mm_min_ps(lo, p);
+    }
+    if (!finite) {
+        f4 l = lanes4::f4splat(65535.0f), h = lanes4::f4splat(-65535.0f);
+        for (int32_t w = 0; w < numVertices; ++w) box::foldPointFirst(l, h, lanes4::f4load3(vo + 3 * w));
+        lo = l;
+        hi = h;
+    }
+    *low = lo;
+    *high = hi;
+    return true;
+}
+#endif
+
+// The float variant's vertices of one frame, value by value.
+bool decodeFloatFrame(const uint8_t* entry, int32_t numVertices, const lanes4::f4 table[kNumNormals], float* vo,
+                      float* no, lanes4::f4* low, lanes4::f4* high) {
+    using namespace lanes4;
+    f4 lo = f4splat(65535.0f), hi = f4splat(-65535.0f);
+    for (int32_t v = 0; v < numVertices; ++v, entry += 13) {
+        const float X = loadLeFloat(entry), Y = loadLeFloat(entry + 4), Z = loadLeFloat(entry + 8);
+        const int32_t index = entry[12];
+        if (index >= kNumNormals) return false;
+        vo[3 * v] = X;
+        vo[3 * v + 1] = Z;
+        vo[3 * v + 2] = -Y;
+        f4store(no + 3 * v, table[index]);
+        box::foldPointFirst(lo, hi, f4make(X, Z, -Y, 0.0f));
+    }
+    *low = lo;
+    *high = hi;
+    return true;
+}
+
+// The frames, all decoded into one block (frameData) that nothing zero-fills:
+// every float of it is written below. A region frame outside the frames is
+// reported with its own status (MD2_SECTION_REGION for the caller).
 ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
                            int regionFrame) {
     if (model->numFrames < 1) return MODEL_LOAD_NO_FRAMES;
@@ -90,57 +304,49 @@ ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed,
     if (!sectionFits(bytesRemaining(), model->numFrames, frameBytes(model, compressed)))
         return MODEL_LOAD_TOO_SHORT;
     if (regionFrame < 0 || regionFrame >= model->numFrames) return MODEL_LOAD_BAD_REGION_FRAME;
+    // The section fits in the data, so numFrames * numVertices is below 2^31
+    // and the block at most six times the data size.
+    const int64_t perFrame = 6 * static_cast<int64_t>(model->numVertices);
+    const int64_t floats = perFrame * model->numFrames + 4;
     model->frames = allocZeroed<Md2Frame>(model->numFrames);
     if (model->frames == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
-    const float normalSign = reverseNormal ? -1.0f : 1.0f;
-    const int64_t entrySize = frameVertexBytes(compressed);
+    float* block = allocUninitialized<float>(floats);
+    if (block == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+    model->frameData = block;
+    block[floats - 4] = block[floats - 3] = block[floats - 2] = block[floats - 1] = 0.0f;
+    lanes4::f4 table[256];
+    normalTable(reverseNormal, table);
+    const uint8_t* p = data + getPosition();
+    const int64_t entryBytes = frameVertexBytes(compressed);
     for (int32_t f = 0; f < model->numFrames; ++f) {
         Md2Frame& frame = model->frames[f];
-        vector3f scale, translate;
-        scale.x = readFloat(data);
-        scale.y = readFloat(data);
-        scale.z = readFloat(data);
-        translate.x = readFloat(data);
-        translate.y = readFloat(data);
-        translate.z = readFloat(data);
-        readString(data, frame.name, 16);
-        frame.vertices = allocZeroed<vector3f>(model->numVertices);
-        frame.normals = allocZeroed<vector3f>(model->numVertices);
-        if (frame.vertices == nullptr || frame.normals == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
-        lanes4::f4 max = lanes4::f4splat(-65535.0f);
-        lanes4::f4 min = lanes4::f4splat(65535.0f);
-        // The vertex block lies inside the data (the whole section was
-        // checked above): it is decoded straight from the bytes and the cursor
-        // then moves past it.
-        const uint8_t* entry = data + getPosition();
-        for (int32_t v = 0; v < model->numVertices; ++v, entry += entrySize) {
-            float X, Y, Z;
-            if (compressed) {
-                X = translate.x + scale.x * static_cast<float>(entry[0]);
-                Y = translate.y + scale.y * static_cast<float>(entry[1]);
-                Z = translate.z + scale.z * static_cast<float>(entry[2]);
-            } else {
-                X = loadLeFloat(entry);
-                Y = loadLeFloat(entry + 4);
-                Z = loadLeFloat(entry + 8);
-            }
-            vector3f& p = frame.vertices[v];
-            p.x = X;
-            p.y = Z;
-            p.z = -Y;
-            const int32_t index = entry[entrySize - 1];
-            if (index >= kNumNormals) return MODEL_LOAD_BAD_INDEX;
-            const float* n = aVertexMormals[index];
-            vector3f& out = frame.normals[v];
-            out.x = n[0];
-            out.y = n[2];
-            out.z = normalSign * n[1];
-            box::foldPointFirst(min, max, lanes4::f4make(p.x, p.y, p.z, 0.0f));
+        lanes4::f4 scale, translate, low, high;
+        float header[6];
+        p = frameHeader(p, &frame, header, &scale, &translate);
+        float* vo = block + perFrame * f;
+        float* no = vo + 3 * static_cast<int64_t>(model->numVertices);
+        frame.vertices = reinterpret_cast<vector3f*>(vo);
+        frame.normals = reinterpret_cast<vector3f*>(no);
+#if defined(__SSE2__)
+        const bool ok = compressed ? decodeStandardFrameSse2(p, model->numVertices, header, table, vo, no, &low, &high)
+                                   : decodeFloatFrame(p, model->numVertices, table, vo, no, &low, &high);
+#else
+        const bool ok = compressed
+                            ? decodeStandardFrame(p, model->numVertices, scale, translate, table, vo, no, &low, &high)
+                            : decodeFloatFrame(p, model->numVertices, table, vo, no, &low, &high);
+#endif
+        if (!ok) {
+            // This frame and the rest of the block are not all written: no
+            // frame points there, so that no call can read it (the decoded
+            // frames before it stay).
+            for (int32_t g = f; g < model->numFrames; ++g) model->frames[g].vertices = model->frames[g].normals = nullptr;
+            return MODEL_LOAD_BAD_INDEX;
         }
-        setPosition(getPosition() + static_cast<int32_t>(static_cast<int64_t>(model->numVertices) * entrySize));
-        frame.min = vector3f{lanes4::f4lane(min, 0), lanes4::f4lane(min, 1), lanes4::f4lane(min, 2)};
-        frame.max = vector3f{lanes4::f4lane(max, 0), lanes4::f4lane(max, 1), lanes4::f4lane(max, 2)};
+        p += static_cast<int64_t>(model->numVertices) * entryBytes;
+        frame.min = vector3f{lanes4::f4lane(low, 0), lanes4::f4lane(low, 1), lanes4::f4lane(low, 2)};
+        frame.max = vector3f{lanes4::f4lane(high, 0), lanes4::f4lane(high, 1), lanes4::f4lane(high, 2)};
     }
+    setPosition(getPosition() + static_cast<int32_t>(p - (data + getPosition())));
     vector3fSet(&model->frames[regionFrame].max, &model->boundsMax);
     vector3fSet(&model->frames[regionFrame].min, &model->boundsMin);
     model->regionSize.x = model->boundsMax.x - model->boundsMin.x;
@@ -150,7 +356,8 @@ ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed,
 }
 
 ModelLoadStatus buildTexCoordBuffer(Md2Model* model) {
-    float* out = allocZeroed<float>(static_cast<int64_t>(model->numTriangles) * 6);
+    // Every float is written below.
+    float* out = allocUninitialized<float>(static_cast<int64_t>(model->numTriangles) * 6);
     if (out == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     std::free(model->triangleTexCoords);
     model->triangleTexCoords = out;

@@ -75,6 +75,12 @@ struct Md2Model {
     float shadowColorScale;
     float shadowAlphaScale;
     ModelLoadReport loadReport;  // why and where the load stopped (md2/loader.h)
+    // One block for the decoded frames: frame after frame, its numVertices
+    // positions then its numVertices normals, and four floats of padding at
+    // the end, so that a four-float store at the last element stays inside.
+    // Every frame's vertices and normals point into it; they are not freed on
+    // their own. Null until the frames are decoded.
+    float* frameData;
 };
 
 // The 162 unit normals of the MD2 format in their standard order, in the

@@ -12,8 +12,10 @@
 // bits.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "ms3d/skinning.h"
 #include "support/model_files.h"
 #include "testing/generated_models.h"
+#include "testing/md2_writer.h"
 #include "testing/ms3d_pose_reference.h"
 
 namespace {
@@ -370,6 +373,139 @@ TEST(FastPathIdentity, Md2FillMatchesTheDefinitionOnRealAndGeneratedModels) {
                 ASSERT_EQ(a.boundsDirtFlag, b.boundsDirtFlag);
             }
     }
+}
+
+// The frames as the format defines their decoding, one value at a time from
+// the bytes: translate + scale * byte (or the file's floats), stored as
+// (X, Z, -Y); the normal table entry stored as (nx, nz, ny) or (nx, nz, -ny);
+// the box folded vertex by vertex, the maximum taking p when greater, the
+// minimum unless greater; the name up to its first NUL.
+struct ReferenceFrame {
+    char name[17] = {};
+    std::vector<vector3f> vertices, normals;
+    vector3f min{65535.0f, 65535.0f, 65535.0f}, max{-65535.0f, -65535.0f, -65535.0f};
+};
+
+float leFloat(const uint8_t* p) {
+    const uint32_t bits = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+std::vector<ReferenceFrame> referenceMd2Frames(const Md2Model& m, const std::vector<uint8_t>& bytes, bool compressed,
+                                               bool reverseNormal) {
+    size_t at = 68 + 64u * m.numSkins + (compressed ? 4u : 8u) * m.numTexCoords + 12u * m.numTriangles;
+    std::vector<ReferenceFrame> frames(m.numFrames);
+    for (ReferenceFrame& f : frames) {
+        float h[6];
+        for (int i = 0; i < 6; ++i) h[i] = leFloat(&bytes[at + 4 * i]);
+        for (int i = 0; i < 16 && bytes[at + 24 + i] != 0; ++i) f.name[i] = static_cast<char>(bytes[at + 24 + i]);
+        at += 40;
+        for (int v = 0; v < m.numVertices; ++v) {
+            float X, Y, Z;
+            if (compressed) {
+                X = h[3] + h[0] * static_cast<float>(bytes[at]);
+                Y = h[4] + h[1] * static_cast<float>(bytes[at + 1]);
+                Z = h[5] + h[2] * static_cast<float>(bytes[at + 2]);
+            } else {
+                X = leFloat(&bytes[at]);
+                Y = leFloat(&bytes[at + 4]);
+                Z = leFloat(&bytes[at + 8]);
+            }
+            const vector3f p{X, Z, -Y};
+            const float* n = aVertexMormals[bytes[at + (compressed ? 3 : 12)]];
+            f.vertices.push_back(p);
+            f.normals.push_back(vector3f{n[0], n[2], (reverseNormal ? -1.0f : 1.0f) * n[1]});
+            if (p.x > f.max.x) f.max.x = p.x;
+            if (!(p.x > f.min.x)) f.min.x = p.x;
+            if (p.y > f.max.y) f.max.y = p.y;
+            if (!(p.y > f.min.y)) f.min.y = p.y;
+            if (p.z > f.max.z) f.max.z = p.z;
+            if (!(p.z > f.min.z)) f.min.z = p.z;
+            at += compressed ? 4 : 13;
+        }
+    }
+    return frames;
+}
+
+// A model whose frames take the decode's rare paths: vertex counts that are
+// not a multiple of four, box components of zero (of either sign) or reached
+// by several vertices, scale and translate that are infinite or NaN, a
+// translate of -0, a name with bytes after its NUL.
+md2w::Model oddFramesModel(int vertices, bool compressed) {
+    md2w::Model m;
+    m.compressed = compressed;
+    m.texCoords.resize(1);
+    md2w::Triangle t;
+    m.triangles.push_back(t);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::array<float, 3> scales[] = {{{1, 1, 1}}, {{0.5f, -0.25f, 2}}, {{inf, 1, 1}}, {{1, nan, 1}},
+                                           {{0, 0, 0}},  {{-1, 1, -1}},        {{1e38f, 1e38f, 1}}};
+    const std::array<float, 3> translates[] = {{{0, 0, 0}}, {{-0.0f, -0.0f, -0.0f}}, {{-64, 32, 0}}, {{0, -inf, nan}},
+                                               {{-0.0f, 0, 5}}, {{12.5f, -12.5f, 0}}, {{-inf, inf, 0}}};
+    for (int f = 0; f < 7; ++f) {
+        md2w::Frame fr;
+        fr.scale = scales[f];
+        fr.translate = translates[f];
+        fr.name = f == 2 ? std::string("ab\0cdefgh", 9) : "odd" + std::to_string(f);
+        for (int v = 0; v < vertices; ++v) {
+            md2w::Vertex x;
+            // Bytes 0 and 25 bring X to -0 / 0 with some of the translates.
+            const int b = (v * 37 + f * 11) % 5 == 0 ? 0 : (v * 53 + f) % 256;
+            x.x = static_cast<float>(f == 5 ? 25 : b);
+            x.y = static_cast<float>((v * 29 + 3 * f) % 256);
+            x.z = static_cast<float>(v % 3 == 0 ? 0 : (v * 17) % 256);
+            if (!compressed) {
+                x.x = (v % 4 == 0) ? -0.0f : x.x - 100.0f;
+                x.y = f == 3 ? nan : x.y;
+            }
+            x.normal = static_cast<uint8_t>((v * 7 + f) % 162);
+            fr.vertices.push_back(x);
+        }
+        m.frames.push_back(fr);
+    }
+    return m;
+}
+
+TEST(FastPathIdentity, Md2FramesDecodeAsDefinedOnRealAndGeneratedModels) {
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        bool compressed;
+    };
+    const std::string system = std::string(MODEL_SYSTEM_MODELS) + "/MD2/";
+    std::vector<Case> cases = {{"faerie.md2", genmodels::readFile(system + "faerie.md2"), true},
+                               {"sydney.md2", genmodels::readFile(system + "sydney.md2"), true},
+                               {"1k grid", genmodels::md2Grid(1024), true},
+                               {"8k grid", genmodels::md2Grid(8192, 6), true},
+                               {"one-triangle grid", genmodels::md2Grid(2, 3), true}};
+    for (int vertices : {1, 2, 3, 4, 5, 7, 8, 9, 64, 67})
+        for (bool compressed : {true, false})
+            cases.push_back({"odd frames, " + std::to_string(vertices) + (compressed ? " vertices" : " float vertices"),
+                             md2w::write(oddFramesModel(vertices, compressed)), compressed});
+    for (const Case& c : cases)
+        for (bool reverse : {false, true}) {
+            SCOPED_TRACE(c.name + (reverse ? ", reversed normals" : ""));
+            ASSERT_FALSE(c.bytes.empty());
+            Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+            const Md2LoadOptions options = {c.compressed ? 1 : 0, reverse ? 1 : 0, 0, 0};
+            ASSERT_EQ(md2LoadModelData(m, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &options),
+                      MODEL_LOAD_OK);
+            const std::vector<ReferenceFrame> ref = referenceMd2Frames(*m, c.bytes, c.compressed, reverse);
+            for (int f = 0; f < m->numFrames; ++f) {
+                SCOPED_TRACE("frame " + std::to_string(f));
+                const Md2Frame& a = m->frames[f];
+                const size_t bytes = sizeof(vector3f) * m->numVertices;
+                ASSERT_TRUE(sameBits(a.vertices, ref[f].vertices.data(), bytes)) << "positions";
+                ASSERT_TRUE(sameBits(a.normals, ref[f].normals.data(), bytes)) << "normals";
+                ASSERT_TRUE(sameBits(a.min, ref[f].min)) << "min";
+                ASSERT_TRUE(sameBits(a.max, ref[f].max)) << "max";
+                ASSERT_TRUE(sameBits(a.name, ref[f].name, sizeof a.name)) << "name";
+            }
+            md2ReleaseModelData(m);
+        }
 }
 
 // Streams that share memory are written in the defined order, corner by

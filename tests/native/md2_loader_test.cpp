@@ -300,11 +300,10 @@ TEST(Md2Loader, OutOfMemoryAtEveryAllocation) {
         ASSERT_LT(n, 100);
         sections.push_back(l.model->loadReport.section);
     }
-    // skins, texture coordinates, triangles, the frame array and two arrays
-    // per frame, then the current-frame arrays, the corner texture
-    // coordinates and the shadow colours.
+    // skins, texture coordinates, triangles, the frame array and the one
+    // block of every frame's positions and normals, then the current-frame
+    // arrays, the corner texture coordinates and the shadow colours.
     const std::vector<int32_t> expected = {MD2_SECTION_SKINS,   MD2_SECTION_TEX_COORDS, MD2_SECTION_TRIANGLES,
-                                           MD2_SECTION_FRAMES,  MD2_SECTION_FRAMES,     MD2_SECTION_FRAMES,
                                            MD2_SECTION_FRAMES,  MD2_SECTION_FRAMES,     MD2_SECTION_BUFFERS,
                                            MD2_SECTION_BUFFERS, MD2_SECTION_BUFFERS,    MD2_SECTION_BUFFERS};
     EXPECT_EQ(sections, expected);

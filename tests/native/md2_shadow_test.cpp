@@ -136,7 +136,9 @@ TEST(Md2Shadow, ReleaseOfEveryKindOfRecord) {
     {
         Loaded l(md2w::write(bad), options(false));
         EXPECT_EQ(l.status, MODEL_LOAD_BAD_INDEX);
-        EXPECT_NE(l.model->frames[1].vertices, nullptr);
+        // Frame 0 stays decoded; the rejected frame points nowhere.
+        EXPECT_NE(l.model->frames[0].vertices, nullptr);
+        EXPECT_EQ(l.model->frames[1].vertices, nullptr);
     }
     md2ReleaseModelData(static_cast<Md2Model*>(calloc(1, sizeof(Md2Model))));
     md2ReleaseModelData(nullptr);
