@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "compare_common.h"
+#include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/loader.h"
@@ -28,7 +29,7 @@ int64_t md2Held(const ModelFile& f, bool shadow) {
     Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
     const Md2LoadOptions options = {1, 0, shadow ? 1 : 0, 0};
     const bool ok =
-        md2LoadModelData(model, f.bytes.data(), static_cast<int32_t>(f.bytes.size()), &options) == MD2_LOAD_OK;
+        md2LoadModelData(model, f.bytes.data(), static_cast<int32_t>(f.bytes.size()), &options) == MODEL_LOAD_OK;
     const int64_t held = liveBytes() - before;
     md2ReleaseModelData(model);
     keepBytes(false);
@@ -47,7 +48,8 @@ Ms3dHeld ms3dHeld(const ModelFile& f, bool shadow) {
     const int64_t before = liveBytes();
     Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
     const int32_t size = static_cast<int32_t>(f.bytes.size());
-    if (ms3dParse(model, f.bytes.data(), size, size, shadow ? 1 : 0) == MS3D_OK) {
+    const Ms3dLoadOptions options = {size, shadow ? 1 : 0};
+    if (ms3dLoadModelData(model, f.bytes.data(), size, &options) == MODEL_LOAD_OK) {
         out.loaded = liveBytes() - before;
         keepBytes(false);
         std::vector<MsGroupBuffers> buffers;
@@ -65,7 +67,7 @@ Ms3dHeld ms3dHeld(const ModelFile& f, bool shadow) {
         fillMsRenderBuffer(model, &fill, buffers.data(), static_cast<int32_t>(buffers.size()));
         out.animated = liveBytes() - before;
     }
-    ms3dFreeModel(model);
+    ms3dReleaseModelData(model);
     keepBytes(false);
     return out;
 }
