@@ -2,7 +2,6 @@
 package com.tarn.model.gles;
 
 import java.nio.FloatBuffer;
-import java.util.function.BooleanSupplier;
 
 /**
  * A model's geometry on the GPU: per part a buffer object for each stream the
@@ -34,20 +33,25 @@ public final class GlesMesh implements AutoCloseable {
         }
     }
 
+    /** The model's fill: writes the current pose, true when it wrote anything. */
+    interface Fill {
+        boolean fill();
+    }
+
     final Part[] parts;
     /** {@code GL_CCW} or {@code GL_CW}. */
     final int frontFace;
     private final GlesRenderer renderer;
-    private final BooleanSupplier fill;
+    private final Fill fill;
     private boolean closed;
     private int uploads;
 
-    GlesMesh(GlesRenderer renderer, Part[] parts, int frontFace, BooleanSupplier fill) {
+    GlesMesh(GlesRenderer renderer, Part[] parts, int frontFace, Fill fill) {
         this.renderer = renderer;
         this.parts = parts;
         this.frontFace = frontFace;
         this.fill = fill;
-        fill.getAsBoolean();
+        fill.fill();
         for (Part p : parts) {
             for (int s = 0; s < 5; s++) {
                 // Without an image the texture coordinates are not needed.
@@ -70,7 +74,7 @@ public final class GlesMesh implements AutoCloseable {
     /** Fills the model and, when the fill wrote, replaces the changing streams on the GPU. */
     void update() {
         if (closed) throw new IllegalStateException("mesh closed");
-        if (!fill.getAsBoolean()) return;
+        if (!fill.fill()) return;
         uploads++;
         for (Part p : parts)
             for (int s = 0; s < 5; s++)

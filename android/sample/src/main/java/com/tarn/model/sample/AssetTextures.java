@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model.sample;
+
+import android.content.res.AssetManager;
+import android.graphics.Bitmap;
+import android.graphics.BitmapFactory;
+import com.tarn.model.gles.TextureImage;
+import com.tarn.model.gles.TextureLookup;
+import com.tarn.model.gles.TextureSource;
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.ByteBuffer;
+
+/**
+ * Textures beside the model in the app's assets: the same lookup as on the
+ * desktop ({@link TextureLookup}), decoded by BitmapFactory, or by our own
+ * decoders for TGA and PCX, which BitmapFactory does not read.
+ */
+final class AssetTextures implements TextureSource {
+    private final AssetManager assets;
+    private final String folder;
+
+    AssetTextures(AssetManager assets, String folder) {
+        this.assets = assets;
+        this.folder = folder;
+    }
+
+    @Override
+    public TextureImage load(String textureName) {
+        try {
+            String found = TextureLookup.find(textureName, assets.list(folder));
+            if (found == null) return null;
+            String path = folder.isEmpty() ? found : folder + "/" + found;
+            byte[] data;
+            try (InputStream in = assets.open(path)) {
+                data = readAll(in);
+            }
+            TextureImage own = TextureLookup.decodeOwn(found, data);
+            if (own != null) return own;
+            BitmapFactory.Options options = new BitmapFactory.Options();
+            options.inPremultiplied = false;
+            Bitmap bitmap = BitmapFactory.decodeByteArray(data, 0, data.length, options);
+            if (bitmap == null) return null;
+            Bitmap rgba = bitmap.getConfig() == Bitmap.Config.ARGB_8888 ? bitmap
+                    : bitmap.copy(Bitmap.Config.ARGB_8888, false);
+            TextureImage image = TextureImage.allocate(rgba.getWidth(), rgba.getHeight());
+            // ARGB_8888 keeps its pixels in memory as R, G, B, A bytes: the order glTexImage2D takes.
+            ByteBuffer pixels = image.rgba;
+            pixels.position(0);
+            rgba.copyPixelsToBuffer(pixels);
+            pixels.position(0);
+            return image;
+        } catch (IOException | RuntimeException e) {
+            return null;
+        }
+    }
+
+    /** InputStream.readAllBytes needs API level 33; this runs on every level. */
+    private static byte[] readAll(InputStream in) throws IOException {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        byte[] chunk = new byte[16384];
+        for (int n; (n = in.read(chunk)) > 0; ) out.write(chunk, 0, n);
+        return out.toByteArray();
+    }
+}
