@@ -10,6 +10,10 @@
 
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace lanes4 {
 
 #if defined(__SSE2__) || defined(__aarch64__)
@@ -99,6 +103,10 @@ inline void f4transpose3(const f4& x, const f4& y, const f4& z, f4 out[4]) {
 #endif
 }
 
+// Writes the first three floats of each of a, b, c, d as twelve consecutive
+// floats with three four-float stores: moves only.
+inline void f4store4x3(float* out, const f4& a, const f4& b, const f4& c, const f4& d);
+
 // Unaligned loads and stores of whole four-float values.
 inline f4 f4load(const float* p) {
     f4 v;
@@ -112,6 +120,31 @@ inline void f4store3(float* p, const f4& v) {
     p[0] = f4lane(v, 0);
     p[1] = f4lane(v, 1);
     p[2] = f4lane(v, 2);
+}
+
+inline void f4store4x3(float* out, const f4& a, const f4& b, const f4& c, const f4& d) {
+#if MODEL_LANES4_NATIVE && defined(__SSE__)
+    // shufps picks two lanes of its first operand, then two of its second.
+    const __m128 a2b0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 2, 2));
+    f4store(out, _mm_shuffle_ps(a, a2b0, _MM_SHUFFLE(2, 0, 1, 0)));
+    f4store(out + 4, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 0, 2, 1)));
+    const __m128 c2d0 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(0, 0, 2, 2));
+    f4store(out + 8, _mm_shuffle_ps(c2d0, d, _MM_SHUFFLE(2, 1, 2, 0)));
+#elif MODEL_LANES4_NATIVE && defined(__clang__)
+    f4store(out, __builtin_shufflevector(a, b, 0, 1, 2, 4));
+    f4store(out + 4, __builtin_shufflevector(b, c, 1, 2, 4, 5));
+    f4store(out + 8, __builtin_shufflevector(c, d, 2, 4, 5, 6));
+#elif MODEL_LANES4_NATIVE
+    typedef int i4 __attribute__((vector_size(16)));
+    f4store(out, __builtin_shuffle(a, b, i4{0, 1, 2, 4}));
+    f4store(out + 4, __builtin_shuffle(b, c, i4{1, 2, 4, 5}));
+    f4store(out + 8, __builtin_shuffle(c, d, i4{2, 4, 5, 6}));
+#else
+    f4store3(out, a);
+    f4store3(out + 3, b);
+    f4store3(out + 6, c);
+    f4store3(out + 9, d);
+#endif
 }
 
 }  // namespace lanes4

@@ -89,28 +89,44 @@ inline void blendScaled(float* out, const float* a, const float* b, float t, flo
     }
 }
 
-// The corners of positions (and normals) with one four-float copy each
-// (math/corners.h); the last triangle is written exactly.
+// The corners of positions (and normals): each row read as one four-float
+// value, four triangles' corners packed into nine four-float stores per
+// stream by moves; the triangles past the last multiple of four written three
+// floats at a time.
 template <bool kNormals>
 void scatterWide(const Md2Model* model, float* vertex, float* normal) {
     using namespace lanes4;
     const int32_t n = model->numTriangles;
     const Md2Triangle* tri = model->triangles;
-    const corner::PaddedRows pos(&model->currentVertices[0].x, model->numVertices);
-    const corner::PaddedRows nrm(&model->currentNormals[0].x, model->numVertices);
-    for (int32_t i = 0; i + 1 < n; ++i) {
+    // Both arrays hold one element more than numVertices (the loader pads
+    // them), so every row reads as four floats in bounds.
+    const float* pos = &model->currentVertices[0].x;
+    const float* nrm = &model->currentNormals[0].x;
+    int32_t i = 0;
+    // Four triangles, twelve corners, written as nine four-float stores per
+    // stream: corners c .. c + 3 of the four triangles at a time.
+    const int32_t* corners = tri[0].vertexIndex;
+    auto index = [&](int32_t c) {
+        // Corner c of the run: triangle c / 3, vertex c % 3 (six int32 per
+        // triangle).
+        return corners[6 * (c / 3) + c % 3];
+    };
+    for (; i + 4 <= n; i += 4, corners += 24) {
+        for (int32_t c = 0; c < 12; c += 4) {
+            const int32_t a = 3 * index(c), b = 3 * index(c + 1), d = 3 * index(c + 2), e = 3 * index(c + 3);
+            f4store4x3(vertex + 9 * i + 3 * c, f4load(pos + a), f4load(pos + b), f4load(pos + d), f4load(pos + e));
+            if (kNormals)
+                f4store4x3(normal + 9 * i + 3 * c, f4load(nrm + a), f4load(nrm + b), f4load(nrm + d),
+                           f4load(nrm + e));
+        }
+    }
+    for (; i < n; ++i) {
         for (int k = 0; k < 3; ++k) {
             const int32_t v = tri[i].vertexIndex[k];
             const int32_t at = 9 * i + 3 * k;
-            f4store(vertex + at, pos.wide(v));
-            if (kNormals) f4store(normal + at, nrm.wide(v));
+            f4store3(vertex + at, f4load(pos + 3 * v));
+            if (kNormals) f4store3(normal + at, f4load(nrm + 3 * v));
         }
-    }
-    for (int k = 0; k < 3; ++k) {
-        const int32_t v = tri[n - 1].vertexIndex[k];
-        const int32_t at = 9 * (n - 1) + 3 * k;
-        f4store3(vertex + at, pos.exact(v));
-        if (kNormals) f4store3(normal + at, nrm.exact(v));
     }
 }
 

@@ -480,8 +480,10 @@ ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t s
 
     model->dirtFlag = 1;
     model->boundsDirtFlag = 1;
-    model->currentVertices = allocZeroed<vector3f>(model->numVertices);
-    model->currentNormals = allocZeroed<vector3f>(model->numVertices);
+    // One element more than numVertices: the fills read each row as four
+    // floats, the last one included.
+    model->currentVertices = allocZeroed<vector3f>(static_cast<int64_t>(model->numVertices) + 1);
+    model->currentNormals = allocZeroed<vector3f>(static_cast<int64_t>(model->numVertices) + 1);
     if (model->currentVertices == nullptr || model->currentNormals == nullptr)
         return report(model, MODEL_LOAD_OUT_OF_MEMORY, MD2_SECTION_BUFFERS);
     if ((status = buildTexCoordBuffer(model)) != MODEL_LOAD_OK)

@@ -57,8 +57,8 @@ struct Md2Model {
     Md2Frame* frames;            // numFrames
     float* triangleTexCoords;    // numTriangles * 6: u, v per corner
     float* shadowColors;         // numTriangles * 12: RGBA per corner; null without shadow
-    vector3f* currentVertices;   // numVertices, written by the fills
-    vector3f* currentNormals;    // numVertices, written by the fills
+    vector3f* currentVertices;   // numVertices (and one of padding), written by the fills
+    vector3f* currentNormals;    // numVertices (and one of padding), written by the fills
     vector3f regionSize;         // max - min of the region frame's box
     int32_t fitEnabled;
     float fitWidth, fitHeight;
