@@ -1,0 +1,31 @@
+#!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# The benchmarks build, so that they cannot rot: installs the two peers
+# (Debian libassimp-dev and libirrlicht-dev) when missing, builds
+# model_compare (the side-by-side benchmark, which exists only where both
+# peers are installed) and model_bench in the README's build folder, and
+# compiles the Java harness against the library's jar. Nothing is run: the
+# figures come from bench/compare.sh on a quiet machine, not from CI.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+missing=""
+for p in libassimp-dev libirrlicht-dev; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y $missing >/dev/null ||
+    { $sudo apt-get update >/dev/null && $sudo apt-get install -y $missing >/dev/null; }
+fi
+build="$root/build"
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$jobs" --target model_compare model_bench model_java
+classes=$(mktemp -d)
+trap 'rm -rf "$classes"' EXIT
+javac -Xlint:all -Werror -encoding UTF-8 -cp "$build/java/model_jni.jar" -d "$classes" \
+  "$root"/bench/java/com/tarn/model/bench/*.java
+echo "benchmarks build: model_compare, model_bench, the Java harness"
