@@ -6,7 +6,7 @@
 set -e
 cd "$(dirname "$0")"
 sh tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$(nproc)" >/dev/null
 ./model-tool info
 ./model-tool render --shadow

@@ -28,7 +28,7 @@ build=${MODEL_COMPARE_BUILD:-build}
 chart=${MODEL_COMPARE_CHART:-docs/compare.svg}
 fresh=${MODEL_COMPARE_FRESH_JVMS:-7}
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset dev -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs" --target model_compare model_jni model_java >/dev/null
 
 javac_bin=javac

@@ -20,8 +20,8 @@ build_root=${MODEL_BUILD_ROOT:-$root}
 jobs=$(nproc)
 
 case ${1:-} in
-  arm64-v8a|aarch64|arm64) triple=aarch64-linux-gnu; qemu=qemu-aarch64; fma='fmadd|fmsub|fnmadd|fnmsub|fmla|fmls' ;;
-  armeabi-v7a|armv7|arm|armhf) triple=arm-linux-gnueabihf; qemu=qemu-arm; fma='(vfma|vfms|vfnma|vfnms)\.f(16|32|64)' ;;
+  arm64-v8a|aarch64|arm64) triple=aarch64-linux-gnu; preset=arm64; qemu=qemu-aarch64; fma='fmadd|fmsub|fnmadd|fnmsub|fmla|fmls' ;;
+  armeabi-v7a|armv7|arm|armhf) triple=arm-linux-gnueabihf; preset=armv7; qemu=qemu-arm; fma='(vfma|vfms|vfnma|vfnms)\.f(16|32|64)' ;;
   *) echo "usage: $0 arm64-v8a|armeabi-v7a" >&2; exit 2 ;;
 esac
 toolchain=$root/ci/toolchains/$triple.cmake
@@ -39,8 +39,8 @@ if [ ! -f "$prefix/.gtest-done" ]; then
 fi
 
 echo "== library and native tests for $triple"
-cmake -S "$root" -B "$dir/model" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DMODEL_TARGET_PREFIX="$prefix" -DGTest_DIR="$prefix/lib/cmake/GTest" >/dev/null
+(cd "$root" && cmake --preset "$preset" -B "$dir/model" -DMODEL_TARGET_PREFIX="$prefix" \
+  -DGTest_DIR="$prefix/lib/cmake/GTest" >/dev/null)
 cmake --build "$dir/model" -j "$jobs" --target model_jni model_tests model_life_hashes
 
 # Operation-by-operation arithmetic: no multiply-add may have been fused.
@@ -59,7 +59,7 @@ $qemu -L /usr/$triple "$dir/model/tests/model_tests" --gtest_brief=1
 
 echo "== model-life hashes: host against $triple"
 host=${MODEL_HOST_BUILD:-$build_root/build-host-hashes}
-[ -f "$host/CMakeCache.txt" ] || cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+[ -f "$host/CMakeCache.txt" ] || (cd "$root" && cmake --preset dev -B "$host" >/dev/null)
 cmake --build "$host" -j "$jobs" --target model_life_hashes >/dev/null
 "$host/tests/model_life_hashes" >"$dir/hashes-host.txt"
 $qemu -L /usr/$triple "$dir/model/tests/model_life_hashes" >"$dir/hashes-$triple.txt"

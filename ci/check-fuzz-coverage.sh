@@ -13,8 +13,7 @@ build_root=${MODEL_BUILD_ROOT:-$root}
 dir=$build_root/build-fuzz-coverage
 ms3d=$(cd "$1" && pwd)
 md2=$(cd "$2" && pwd)
-cmake -S "$root/fuzz" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMODEL_FUZZ_COVERAGE=ON >/dev/null
+(cd "$root" && cmake --preset fuzz-coverage -B "$dir" >/dev/null)
 cmake --build "$dir" -j "$(nproc)" >/dev/null
 cd "$dir"
 rm -f ./*.profraw

@@ -25,7 +25,7 @@ system=/usr/share/assimp/models
 shared=$root/../shared/models
 
 echo "== building the fuzzers in $dir"
-cmake -S "$root/fuzz" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+(cd "$root" && cmake --preset fuzz -B "$dir" >/dev/null)
 cmake --build "$dir" -j "$(nproc)" >/dev/null
 
 # A seed from a real model file: the file, then control bytes.

@@ -20,7 +20,7 @@ for step in $steps; do
     sanitize)
       dir=$build_root/build-sanitize
       echo "== ASan + UBSan build in $dir"
-      cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODEL_SANITIZE=ON >/dev/null
+      (cd "$root" && cmake --preset asan-ubsan -B "$dir" >/dev/null)
       cmake --build "$dir" -j "$jobs" --target model_tests
       cmake --build "$dir" -j "$jobs" --target c_header_test 2>/dev/null || true
       # No single allocation may pass 256 MiB: a size taken from a file unchecked
@@ -36,7 +36,7 @@ for step in $steps; do
       # Any plain (unsanitized) build will do, e.g. one that CI made already.
       dir=${MODEL_VALGRIND_BUILD:-$build_root/build-valgrind}
       echo "== valgrind memcheck build in $dir"
-      [ -f "$dir/CMakeCache.txt" ] || cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      [ -f "$dir/CMakeCache.txt" ] || (cd "$root" && cmake --preset valgrind -B "$dir" >/dev/null)
       cmake --build "$dir" -j "$jobs" --target model_tests
       valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
         --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible \

@@ -37,16 +37,16 @@
 
 // ---- Fields, in slot order: X(slot, field, type) --------------------------
 
-#define MODEL_MS_CONFIG_FIELDS(X)                \
+#define MODEL_MS_CONFIG_FIELDS(X)                 \
     X(MS_CONFIG_ENABLE_NORMAL, enableNormal, "Z") \
     X(MS_CONFIG_ENABLE_SHADOW, enableShadow, "Z") \
     X(MS_CONFIG_SCALE_X, scaleX, "F")             \
     X(MS_CONFIG_SCALE_Y, scaleY, "F")
 
-#define MODEL_MS_RENDER_BUFFER_FIELDS(X)                               \
-    X(MS_RB_VERTEX, vertexBuffer, MODEL_FLOAT_BUFFER_TYPE)             \
-    X(MS_RB_TEX_COORD, texCoordBuffer, MODEL_FLOAT_BUFFER_TYPE)        \
-    X(MS_RB_NORMAL, normalBuffer, MODEL_FLOAT_BUFFER_TYPE)             \
+#define MODEL_MS_RENDER_BUFFER_FIELDS(X)                                \
+    X(MS_RB_VERTEX, vertexBuffer, MODEL_FLOAT_BUFFER_TYPE)              \
+    X(MS_RB_TEX_COORD, texCoordBuffer, MODEL_FLOAT_BUFFER_TYPE)         \
+    X(MS_RB_NORMAL, normalBuffer, MODEL_FLOAT_BUFFER_TYPE)              \
     X(MS_RB_VERTEX_SHADOW, vertexShadowBuffer, MODEL_FLOAT_BUFFER_TYPE) \
     X(MS_RB_COLOR_SHADOW, colorShadowBuffer, MODEL_FLOAT_BUFFER_TYPE)
 
@@ -64,69 +64,69 @@
     X(MD_CONFIG_WIDTH, width, "F")                  \
     X(MD_CONFIG_HEIGHT, height, "F")
 
-#define MODEL_MD_RENDER_BUFFER_FIELDS(X)                               \
-    X(MD_RB_VERTEX, vertexBuffer, MODEL_FLOAT_BUFFER_TYPE)             \
-    X(MD_RB_TEX_COORD, texCoordBuffer, MODEL_FLOAT_BUFFER_TYPE)        \
-    X(MD_RB_NORMAL, normalBuffer, MODEL_FLOAT_BUFFER_TYPE)             \
+#define MODEL_MD_RENDER_BUFFER_FIELDS(X)                                \
+    X(MD_RB_VERTEX, vertexBuffer, MODEL_FLOAT_BUFFER_TYPE)              \
+    X(MD_RB_TEX_COORD, texCoordBuffer, MODEL_FLOAT_BUFFER_TYPE)         \
+    X(MD_RB_NORMAL, normalBuffer, MODEL_FLOAT_BUFFER_TYPE)              \
     X(MD_RB_VERTEX_SHADOW, vertexShadowBuffer, MODEL_FLOAT_BUFFER_TYPE) \
-    X(MD_RB_NORMAL_BACK, normalBackBuffer, MODEL_FLOAT_BUFFER_TYPE)    \
+    X(MD_RB_NORMAL_BACK, normalBackBuffer, MODEL_FLOAT_BUFFER_TYPE)     \
     X(MD_RB_COLOR_SHADOW, colorShadowBuffer, MODEL_FLOAT_BUFFER_TYPE)
 
 // ---- Native methods, in registration order: X(function, signature) --------
 // Each Java method has the name of the C function that implements it.
 
-#define MODEL_MS_NATIVE_METHODS(X)                                                       \
-    X(ms3dLoadModel, "(I[B" MODEL_MS_CONFIG_TYPE "[J)I")                                 \
-    X(ms3dSetupJoints, "(J)V")                                                           \
-    X(ms3dSetFrame, "(JF)V")                                                             \
+#define MODEL_MS_NATIVE_METHODS(X)                                                          \
+    X(ms3dLoadModel, "(I[B" MODEL_MS_CONFIG_TYPE "[J)I")                                    \
+    X(ms3dSetupJoints, "(J)V")                                                              \
+    X(ms3dSetFrame, "(JF)V")                                                                \
     X(ms3dFillRenderBuffer, "(J" MODEL_MS_CONFIG_TYPE "[" MODEL_MS_RENDER_BUFFER_TYPE ")V") \
-    X(ms3dSetDirtFlag, "(JI)V")                                                          \
-    X(ms3dGetAnimationFps, "(J)F")                                                       \
-    X(ms3dGetTotalFrames, "(J)I")                                                        \
-    X(ms3dContainsAnimation, "(J)I")                                                     \
-    X(ms3dGetShadowVertexBuffer, "(JI" MODEL_BUFFER_TYPE ")V")                           \
-    X(ms3dGetShadowColorBuffer, "(JI" MODEL_BUFFER_TYPE ")V")                            \
-    X(ms3dSetShadowHeight, "(JF)V")                                                      \
-    X(ms3dSetShadowParameters, "(JFF)V")                                                 \
-    X(ms3dGetTextureCoordsBuffer, "(JI" MODEL_BUFFER_TYPE ")V")                          \
-    X(ms3dGetNumGroups, "(J)I")                                                          \
-    X(ms3dGetNumTriangles, "(JI)I")                                                      \
-    X(ms3dGetNumMaterials, "(J)I")                                                       \
-    X(ms3dGetMaterialIndex, "(JI)B")                                                     \
-    X(ms3dGetMaterial, "(JI[F[F[F[F[F[F[S[B)V")                                          \
-    X(ms3dGetTransparencyMode, "(J)I")                                                   \
-    X(ms3dGetAlphaRef, "(J)F")                                                           \
-    X(ms3dGetSphereCenter, "(J[F)V")                                                     \
-    X(ms3dGetSphereMax, "(J[F)V")                                                        \
-    X(ms3dGetSphereMin, "(J[F)V")                                                        \
-    X(ms3dGetSphereRadius, "(J)F")                                                       \
-    X(ms3dIntersect, "(J[F[F)I")                                                         \
-    X(ms3dGetGroupTexture, "(JI[B)I")                                                    \
-    X(ms3dGetTextureInfo, "(JI[B)I")                                                     \
+    X(ms3dSetDirtFlag, "(JI)V")                                                             \
+    X(ms3dGetAnimationFps, "(J)F")                                                          \
+    X(ms3dGetTotalFrames, "(J)I")                                                           \
+    X(ms3dContainsAnimation, "(J)I")                                                        \
+    X(ms3dGetShadowVertexBuffer, "(JI" MODEL_BUFFER_TYPE ")V")                              \
+    X(ms3dGetShadowColorBuffer, "(JI" MODEL_BUFFER_TYPE ")V")                               \
+    X(ms3dSetShadowHeight, "(JF)V")                                                         \
+    X(ms3dSetShadowParameters, "(JFF)V")                                                    \
+    X(ms3dGetTextureCoordsBuffer, "(JI" MODEL_BUFFER_TYPE ")V")                             \
+    X(ms3dGetNumGroups, "(J)I")                                                             \
+    X(ms3dGetNumTriangles, "(JI)I")                                                         \
+    X(ms3dGetNumMaterials, "(J)I")                                                          \
+    X(ms3dGetMaterialIndex, "(JI)B")                                                        \
+    X(ms3dGetMaterial, "(JI[F[F[F[F[F[F[S[B)V")                                             \
+    X(ms3dGetTransparencyMode, "(J)I")                                                      \
+    X(ms3dGetAlphaRef, "(J)F")                                                              \
+    X(ms3dGetSphereCenter, "(J[F)V")                                                        \
+    X(ms3dGetSphereMax, "(J[F)V")                                                           \
+    X(ms3dGetSphereMin, "(J[F)V")                                                           \
+    X(ms3dGetSphereRadius, "(J)F")                                                          \
+    X(ms3dIntersect, "(J[F[F)I")                                                            \
+    X(ms3dGetGroupTexture, "(JI[B)I")                                                       \
+    X(ms3dGetTextureInfo, "(JI[B)I")                                                        \
     X(ms3dReleaseModel, "(J)V")
 
-#define MODEL_MD_NATIVE_METHODS(X)                                                      \
-    X(md2LoadModel, "(I[B" MODEL_MD_CONFIG_TYPE "[J)I")                                 \
-    X(md2GetNumTriangles, "(J)I")                                                       \
-    X(md2SetFrame, "(JF)V")                                                             \
-    X(md2GetCurrentFrames, "(J)F")                                                      \
-    X(md2GetTotalFrames, "(J)I")                                                        \
+#define MODEL_MD_NATIVE_METHODS(X)                                                       \
+    X(md2LoadModel, "(I[B" MODEL_MD_CONFIG_TYPE "[J)I")                                  \
+    X(md2GetNumTriangles, "(J)I")                                                        \
+    X(md2SetFrame, "(JF)V")                                                              \
+    X(md2GetCurrentFrames, "(J)F")                                                       \
+    X(md2GetTotalFrames, "(J)I")                                                         \
     X(md2FillRenderBuffer, "(J" MODEL_MD_CONFIG_TYPE MODEL_MD_RENDER_BUFFER_TYPE ")V")   \
     X(md2FillRenderBufferII, "(J" MODEL_MD_CONFIG_TYPE MODEL_MD_RENDER_BUFFER_TYPE ")V") \
-    X(md2SetDirtFlag, "(JZ)V")                                                          \
-    X(md2GetTextureCoordsBuffer, "(J" MODEL_BUFFER_TYPE ")V")                           \
-    X(md2GetRegionVertexBuffer, "(J" MODEL_BUFFER_TYPE ")V")                            \
-    X(md2GetRegionNormalBuffer, "(J" MODEL_BUFFER_TYPE ")V")                            \
-    X(md2GetShadowColorBuffer, "(J" MODEL_BUFFER_TYPE ")V")                             \
-    X(md2SetShadowHeight, "(JF)V")                                                      \
-    X(md2SetShadowParameters, "(JFF)V")                                                 \
-    X(md2GetSphereCenter, "(J[F)V")                                                     \
-    X(md2GetSphereRadius, "(J)F")                                                       \
-    X(md2SetKeyVertex, "(JI)V")                                                         \
-    X(md2SetKeyPosition, "(JFF)V")                                                      \
-    X(md2GetMinCoordinate, "(JFI[I)F")                                                  \
-    X(md2GetMaxCoordinate, "(JFI[I)F")                                                  \
-    X(md2GetFrame, "(JIIF)F")                                                           \
+    X(md2SetDirtFlag, "(JZ)V")                                                           \
+    X(md2GetTextureCoordsBuffer, "(J" MODEL_BUFFER_TYPE ")V")                            \
+    X(md2GetRegionVertexBuffer, "(J" MODEL_BUFFER_TYPE ")V")                             \
+    X(md2GetRegionNormalBuffer, "(J" MODEL_BUFFER_TYPE ")V")                             \
+    X(md2GetShadowColorBuffer, "(J" MODEL_BUFFER_TYPE ")V")                              \
+    X(md2SetShadowHeight, "(JF)V")                                                       \
+    X(md2SetShadowParameters, "(JFF)V")                                                  \
+    X(md2GetSphereCenter, "(J[F)V")                                                      \
+    X(md2GetSphereRadius, "(J)F")                                                        \
+    X(md2SetKeyVertex, "(JI)V")                                                          \
+    X(md2SetKeyPosition, "(JFF)V")                                                       \
+    X(md2GetMinCoordinate, "(JFI[I)F")                                                   \
+    X(md2GetMaxCoordinate, "(JFI[I)F")                                                   \
+    X(md2GetFrame, "(JIIF)F")                                                            \
     X(md2ReleaseModel, "(J)V")
 
 #endif

@@ -43,9 +43,9 @@ private:
 
 }  // namespace modelfiles
 
-#define MODEL_SKIP_IF_MISSING(path)                                                   \
-    do {                                                                              \
-        const std::string model_skip_path_ = (path);                                  \
+#define MODEL_SKIP_IF_MISSING(path)                                                                 \
+    do {                                                                                            \
+        const std::string model_skip_path_ = (path);                                                \
         if (!modelfiles::present(model_skip_path_)) GTEST_SKIP() << "missing " << model_skip_path_; \
     } while (0)
 

@@ -1,0 +1,27 @@
+#!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# Line coverage of src/ by the whole test suite (native, C header, JVM and
+# samples tests): builds the coverage preset (gcov instrumentation) into
+# build-coverage/, runs every test, then prints gcovr's table for src/, whose
+# last column lists the lines that no test reaches. gcovr's HTML report goes
+# to build-coverage/coverage/index.html.
+#
+# usage: ci/coverage.sh [ctest arguments, e.g. -R Md2]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+command -v gcovr >/dev/null 2>&1 || {
+  echo "== installing: gcovr"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  $sudo apt-get install -y gcovr >/dev/null || { $sudo apt-get update >/dev/null && $sudo apt-get install -y gcovr >/dev/null; }
+}
+dir=build-coverage
+cmake --preset coverage >/dev/null
+cmake --build --preset coverage -j "$(nproc)" >/dev/null
+# Counts from an earlier run would add up with this one's.
+find "$dir" -name '*.gcda' -delete
+ctest --preset coverage "$@" >"$dir/ctest.log" 2>&1 || { tail -30 "$dir/ctest.log"; exit 1; }
+grep -E 'tests passed|tests failed' "$dir/ctest.log"
+mkdir -p "$dir/coverage"
+gcovr --root "$root" --filter "$root/src/" --object-directory "$dir" \
+  --html-details "$dir/coverage/index.html" --txt - --sort-percentage
