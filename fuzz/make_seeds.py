@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 """Writes the small synthetic seed inputs of fuzz/corpus/: model files made
 here (no third-party data), each followed by the fuzzers' control bytes
-(model_life.h). Run it again after changing it; the outputs are committed."""
+(testing/model_life.h). Run it again after changing it; the outputs are committed."""
 import os
 import struct
 
