@@ -10,7 +10,7 @@ set -e
 cd "$(dirname "$0")/.."
 cycles=${1:-100000}
 build=${MODEL_SOAK_BUILD:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset dev -B "$build" >/dev/null
 cmake --build "$build" -j 8 --target model_jni model_java >/dev/null
 javac_bin=javac
 java_bin=java

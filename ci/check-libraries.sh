@@ -52,15 +52,16 @@ report() {  # name library tool-prefix
 }
 
 echo "== host"
-[ -f "$host_build/CMakeCache.txt" ] || cmake -S "$root" -B "$host_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+[ -f "$host_build/CMakeCache.txt" ] || (cd "$root" && cmake --preset dev -B "$host_build" >/dev/null)
 cmake --build "$host_build" -j "$jobs" --target model_jni >/dev/null
 report "$(uname -m)" "$host_build/lib/libmodel_jni.so" ""
 
 for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
   echo "== $triple"
   dir=$build_root/build-lib-$triple
-  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/ci/toolchains/$triple.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DMODEL_JNI_TESTS=OFF >/dev/null
+  case $triple in aarch64*) preset=arm64 ;; *) preset=armv7 ;; esac
+  # The library alone: the cross preset without its tests.
+  (cd "$root" && cmake --preset "$preset" -B "$dir" -DMODEL_JNI_TESTS=OFF >/dev/null)
   cmake --build "$dir" -j "$jobs" --target model_jni >/dev/null
   report "$triple" "$dir/lib/libmodel_jni.so" "$triple-"
 done
