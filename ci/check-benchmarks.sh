@@ -22,7 +22,7 @@ if [ -n "$missing" ]; then
 fi
 build="$root/build"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+(cd "$root" && cmake --preset dev -B "$build" >/dev/null)
 cmake --build "$build" -j "$jobs" --target model_compare model_bench model_java
 classes=$(mktemp -d)
 trap 'rm -rf "$classes"' EXIT
