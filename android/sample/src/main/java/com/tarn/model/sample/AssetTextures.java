@@ -60,7 +60,7 @@ final class AssetTextures implements TextureSource {
     private static byte[] readAll(InputStream in) throws IOException {
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         byte[] chunk = new byte[16384];
-        for (int n; (n = in.read(chunk)) > 0; ) out.write(chunk, 0, n);
+        for (int n; (n = in.read(chunk)) != -1; ) out.write(chunk, 0, n);
         return out.toByteArray();
     }
 }
