@@ -81,12 +81,21 @@ public final class GlesMesh implements AutoCloseable {
                 if (s != TEXCOORDS) renderer.update(p.vbo[s], p.streams[s], FLOATS[s] * p.triangles);
     }
 
-    /** How many times a draw found new geometry and uploaded it (the first upload not counted). */
+    /**
+     * How many times a draw found new geometry and uploaded it.
+     *
+     * @return the count, not counting the upload when the mesh was made
+     */
     public int uploads() {
         return uploads;
     }
 
-    /** Whether the part with this index has a texture; an MD2 mesh has one part, an MS3D mesh one per group. */
+    /**
+     * Whether a part is drawn with a texture.
+     *
+     * @param part the group of an MS3D mesh; 0 for an MD2 mesh
+     * @return true when its texture was found and uploaded
+     */
     public boolean textured(int part) {
         return parts[part].texture != 0;
     }

@@ -39,6 +39,7 @@ public final class GlesRenderer implements AutoCloseable {
     /**
      * Compiles the programs.
      *
+     * @param gl the GL calls of the current context
      * @throws IllegalStateException with the compiler's log when a program does not build
      */
     public GlesRenderer(Gles gl) {
@@ -54,12 +55,25 @@ public final class GlesRenderer implements AutoCloseable {
         viewProjection[0] = viewProjection[5] = viewProjection[10] = viewProjection[15] = 1;
     }
 
-    /** The GL calls this renderer makes. */
+    /**
+     * The GL calls this renderer makes.
+     *
+     * @return the {@link Gles} given at construction
+     */
     public Gles gl() {
         return gl;
     }
 
-    /** Sets the viewport to the whole surface and clears colour and depth to this background. */
+    /**
+     * Starts a frame: sets the viewport to the whole surface and clears colour
+     * and depth.
+     *
+     * @param width surface width in pixels
+     * @param height surface height in pixels
+     * @param red background, 0 to 1
+     * @param green background, 0 to 1
+     * @param blue background, 0 to 1
+     */
     public void beginFrame(int width, int height, float red, float green, float blue) {
         gl.glViewport(0, 0, width, height);
         gl.glDepthMask(true);
@@ -68,12 +82,24 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glClear(Gles.GL_COLOR_BUFFER_BIT | Gles.GL_DEPTH_BUFFER_BIT);
     }
 
-    /** The view-projection matrix, 16 floats column by column (OpenGL's order), from {@code offset}. */
+    /**
+     * Sets the view-projection matrix of the next draws.
+     *
+     * @param matrix 16 floats column by column (OpenGL's order)
+     * @param offset where they start in {@code matrix}
+     */
     public void setViewProjection(float[] matrix, int offset) {
         System.arraycopy(matrix, offset, viewProjection, 0, 16);
     }
 
-    /** The direction towards the light in model space; it need not be of unit length. */
+    /**
+     * Sets the light of the next draws.
+     *
+     * @param x direction towards the light in model space; it need not be of unit length
+     * @param y direction towards the light
+     * @param z direction towards the light
+     * @throws IllegalArgumentException when the direction has no length
+     */
     public void setLight(float x, float y, float z) {
         float n = (float) Math.sqrt(x * x + y * y + z * z);
         if (!(n > 0)) throw new IllegalArgumentException("light direction of length 0");
@@ -92,7 +118,9 @@ public final class GlesRenderer implements AutoCloseable {
      * diffuse colour or with its material's texture from {@code textures}.
      * Fills the model once; the streams its options enable are uploaded.
      *
+     * @param model an open model; it must stay open while the mesh is drawn
      * @param textures where texture names are looked up, or null for none
+     * @return the mesh, to draw and to close
      */
     public GlesMesh add(Ms3dModel model, TextureSource textures) {
         Ms3dModel.Options options = model.options();
@@ -120,8 +148,10 @@ public final class GlesRenderer implements AutoCloseable {
      * Puts an MD2 model on the GPU as one part, with the first of its skins
      * that {@code textures} finds, or else the skin named {@code skin}.
      *
+     * @param model an open model; it must stay open while the mesh is drawn
      * @param textures where skin names are looked up, or null for none
      * @param skin a skin to try after the file's own, or null
+     * @return the mesh, to draw and to close
      */
     public GlesMesh add(Md2Model model, TextureSource textures, String skin) {
         Md2Model.Options options = model.options();
@@ -144,7 +174,12 @@ public final class GlesRenderer implements AutoCloseable {
         return new GlesMesh(this, new GlesMesh.Part[] {p}, frontFace(model.frontFace()), model::fill);
     }
 
-    /** {@code glFrontFace}'s argument for a model's winding. */
+    /**
+     * {@code glFrontFace}'s argument for a model's winding.
+     *
+     * @param face what the model reports
+     * @return {@link Gles#GL_CW} or {@link Gles#GL_CCW}
+     */
     public static int frontFace(FrontFace face) {
         return face == FrontFace.CLOCKWISE ? Gles.GL_CW : Gles.GL_CCW;
     }
@@ -152,6 +187,9 @@ public final class GlesRenderer implements AutoCloseable {
     /**
      * Draws a mesh: fills its model, uploads what the fill wrote, then draws
      * the shadow (when the mesh has one) and every part.
+     *
+     * @param mesh a mesh of this renderer, not closed
+     * @throws IllegalStateException when the renderer or the mesh is closed
      */
     public void draw(GlesMesh mesh) {
         if (closed) throw new IllegalStateException("renderer closed");

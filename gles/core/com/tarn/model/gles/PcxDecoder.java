@@ -18,6 +18,13 @@ public final class PcxDecoder {
 
     private PcxDecoder() {}
 
+    /**
+     * Decodes a PCX file.
+     *
+     * @param data the whole file
+     * @return the image
+     * @throws IOException when the file is short, inconsistent or of a kind not read
+     */
     public static TextureImage decode(byte[] data) throws IOException {
         if (data.length < HEADER) throw new IOException("PCX: " + data.length + " bytes, shorter than the header");
         if (u8(data, 0) != 0x0a) throw new IOException("PCX: no PCX signature");

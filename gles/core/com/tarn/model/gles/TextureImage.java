@@ -13,7 +13,9 @@ public final class TextureImage {
     /** The largest width or height accepted from a file. */
     public static final int MAX_SIZE = 8192;
 
+    /** Width in pixels. */
     public final int width;
+    /** Height in pixels. */
     public final int height;
     /** width × height × 4 bytes, red first. */
     public final ByteBuffer rgba;
@@ -27,6 +29,9 @@ public final class TextureImage {
     /**
      * An image of this size with every byte 0.
      *
+     * @param width width in pixels
+     * @param height height in pixels
+     * @return the image
      * @throws IllegalArgumentException when a side is below 1 or above {@link #MAX_SIZE}
      */
     public static TextureImage allocate(int width, int height) {
@@ -36,7 +41,15 @@ public final class TextureImage {
                 ByteBuffer.allocateDirect(width * height * 4).order(ByteOrder.nativeOrder()));
     }
 
-    /** An image from packed 0xAARRGGBB pixels, row-major from the top. */
+    /**
+     * An image from packed pixels.
+     *
+     * @param width width in pixels
+     * @param height height in pixels
+     * @param argb at least width × height pixels 0xAARRGGBB, row-major from the top
+     * @return the image
+     * @throws IllegalArgumentException when a side is outside 1 to {@link #MAX_SIZE} or pixels are missing
+     */
     public static TextureImage fromArgb(int width, int height, int[] argb) {
         TextureImage image = allocate(width, height);
         if (argb.length < width * height) throw new IllegalArgumentException("too few pixels");
@@ -44,7 +57,12 @@ public final class TextureImage {
         return image;
     }
 
-    /** Pixel {@code index} (row-major from the top) as 0xAARRGGBB. */
+    /**
+     * One pixel.
+     *
+     * @param index y × width + x
+     * @return the pixel as 0xAARRGGBB
+     */
     public int argb(int index) {
         int p = 4 * index;
         return (rgba.get(p + 3) & 0xff) << 24 | (rgba.get(p) & 0xff) << 16 | (rgba.get(p + 1) & 0xff) << 8
@@ -63,6 +81,8 @@ public final class TextureImage {
      * This image when both sides are powers of two, else a copy scaled up to
      * the next powers of two by repeating pixels: OpenGL ES 2.0 repeats only
      * such textures.
+     *
+     * @return this image, or the scaled copy
      */
     public TextureImage powerOfTwo() {
         int w = Integer.highestOneBit(width), h = Integer.highestOneBit(height);

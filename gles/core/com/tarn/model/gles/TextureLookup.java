@@ -19,7 +19,12 @@ public final class TextureLookup {
 
     private TextureLookup() {}
 
-    /** The last path element of a texture name, split at '/' and '\'; "" when none. */
+    /**
+     * The last path element of a texture name.
+     *
+     * @param name a name as a model stores it, or null
+     * @return what follows the last '/' or '\', trimmed; "" when nothing does
+     */
     public static String lastElement(String name) {
         if (name == null) return "";
         int cut = Math.max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
@@ -27,8 +32,11 @@ public final class TextureLookup {
     }
 
     /**
-     * The entry of {@code available} (file names in one folder) that the
-     * texture name refers to, or null.
+     * The file a texture name refers to.
+     *
+     * @param textureName the name as a model stores it, or null
+     * @param available the names of the files in the model's folder, or null
+     * @return the entry of {@code available} that the name refers to, or null
      */
     public static String find(String textureName, String[] available) {
         String base = lastElement(textureName);
@@ -52,7 +60,12 @@ public final class TextureLookup {
 
     /**
      * Decodes the formats the platforms lack, chosen by the file name's
-     * extension: TGA and PCX; null for every other name.
+     * extension: TGA and PCX.
+     *
+     * @param fileName the file's name
+     * @param data the whole file
+     * @return the image, or null when the name is of another format
+     * @throws IOException when a TGA or PCX file is damaged
      */
     public static TextureImage decodeOwn(String fileName, byte[] data) throws IOException {
         String lower = fileName.toLowerCase(Locale.ROOT);

@@ -16,6 +16,13 @@ public final class TgaDecoder {
 
     private TgaDecoder() {}
 
+    /**
+     * Decodes a TGA file.
+     *
+     * @param data the whole file
+     * @return the image
+     * @throws IOException when the file is short, inconsistent or of a kind not read
+     */
     public static TextureImage decode(byte[] data) throws IOException {
         if (data.length < HEADER) throw new IOException("TGA: " + data.length + " bytes, shorter than the header");
         int idLength = u8(data, 0), mapType = u8(data, 1), type = u8(data, 2);

@@ -14,6 +14,11 @@ public final class JoglGles implements Gles {
     private final GL2ES2 gl;
     private final int[] one = new int[1];
 
+    /**
+     * A binding over one GL.
+     *
+     * @param gl the GL of the current context
+     */
     public JoglGles(GL2ES2 gl) {
         this.gl = gl;
     }

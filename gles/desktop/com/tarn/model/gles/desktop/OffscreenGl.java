@@ -21,13 +21,20 @@ import java.nio.ByteBuffer;
  * {@link #read} the picture.
  */
 public final class OffscreenGl implements AutoCloseable {
-    public final int width, height;
+    /** Size of the framebuffer in pixels. */
+    public final int width;
+    /** Size of the framebuffer in pixels. */
+    public final int height;
     private final GLOffscreenAutoDrawable drawable;
     private final GL2ES2 gl;
     private final JoglGles gles;
     private final ByteBuffer pixels;
 
     /**
+     * Makes the context and its framebuffer, and makes the context current.
+     *
+     * @param width framebuffer width in pixels
+     * @param height framebuffer height in pixels
      * @throws GLException when no GLES2 context can be made (no display, or no
      *     GLES2 support in the driver)
      */
@@ -57,16 +64,29 @@ public final class OffscreenGl implements AutoCloseable {
             throw new GLException("cannot make the offscreen GLES2 context current");
     }
 
+    /**
+     * The GL calls, for {@link com.tarn.model.gles.GlesRenderer}.
+     *
+     * @return the context's GL behind {@link Gles}
+     */
     public Gles gl() {
         return gles;
     }
 
-    /** "renderer, version" as the driver names them (GL_RENDERER, GL_VERSION). */
+    /**
+     * The driver's names for itself.
+     *
+     * @return "renderer, version" (GL_RENDERER, GL_VERSION)
+     */
     public String description() {
         return gl.glGetString(GL.GL_RENDERER) + ", " + gl.glGetString(GL.GL_VERSION);
     }
 
-    /** Reads the framebuffer into {@code out} as 0xRRGGBB, row-major from the top row down. */
+    /**
+     * Reads the framebuffer.
+     *
+     * @param out receives width × height pixels as 0xRRGGBB, row-major from the top row down
+     */
     public void read(int[] out) {
         if (out.length < width * height) throw new IllegalArgumentException("room for " + out.length + " pixels, "
                 + width * height + " needed");
@@ -82,7 +102,11 @@ public final class OffscreenGl implements AutoCloseable {
         }
     }
 
-    /** A new picture (TYPE_INT_RGB) of the framebuffer. */
+    /**
+     * Reads the framebuffer into a new picture.
+     *
+     * @return a TYPE_INT_RGB image of the framebuffer's size
+     */
     public BufferedImage read() {
         int[] rgb = new int[width * height];
         read(rgb);
@@ -91,6 +115,7 @@ public final class OffscreenGl implements AutoCloseable {
         return out;
     }
 
+    /** Releases the context and destroys the framebuffer. */
     @Override
     public void close() {
         drawable.getContext().release();

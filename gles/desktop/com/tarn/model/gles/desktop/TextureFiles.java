@@ -24,11 +24,21 @@ public final class TextureFiles implements TextureSource {
     private final Map<String, TextureImage> cache = new HashMap<>();
     private String[] names;
 
+    /**
+     * The textures of one model.
+     *
+     * @param modelFile the model; its folder is searched
+     */
     public TextureFiles(File modelFile) {
         dir = modelFile.getAbsoluteFile().getParentFile();
     }
 
-    /** The file a texture name refers to, or null. */
+    /**
+     * The file a texture name refers to.
+     *
+     * @param textureName the name as the model stores it
+     * @return the file in the model's folder, or null
+     */
     public File find(String textureName) {
         if (names == null) {
             String[] list = dir == null ? null : dir.list();
@@ -56,7 +66,14 @@ public final class TextureFiles implements TextureSource {
         return image;
     }
 
-    /** Decodes image bytes: TGA and PCX by our decoders, the rest by ImageIO; null when neither reads them. */
+    /**
+     * Decodes image bytes: TGA and PCX by our decoders, the rest by ImageIO.
+     *
+     * @param fileName the file's name, whose extension chooses the decoder
+     * @param data the whole file
+     * @return the image, or null when ImageIO does not read the format
+     * @throws IOException when the file is damaged
+     */
     public static TextureImage decode(String fileName, byte[] data) throws IOException {
         TextureImage own = TextureLookup.decodeOwn(fileName, data);
         if (own != null) return own;
@@ -66,7 +83,12 @@ public final class TextureFiles implements TextureSource {
         return TextureImage.fromArgb(w, h, img.getRGB(0, 0, w, h, null, 0, w));
     }
 
-    /** The image as a BufferedImage (TYPE_INT_ARGB), for AWT code such as a software renderer. */
+    /**
+     * The image for AWT code such as a software renderer.
+     *
+     * @param image a decoded image
+     * @return a new TYPE_INT_ARGB image with the same pixels
+     */
     public static BufferedImage toBufferedImage(TextureImage image) {
         BufferedImage out = new BufferedImage(image.width, image.height, BufferedImage.TYPE_INT_ARGB);
         int[] row = new int[image.width];
