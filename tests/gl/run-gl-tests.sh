@@ -7,6 +7,8 @@
 # critical regions; those are counted and reported, not failed). The figures (renderer, agreement per model) are
 # printed and written afresh to the file of -Dmodel.glFigures.
 # usage: run-gl-tests.sh JAVA JUNIT_JAR CLASSPATH LIBDIRS [-Dprop=value ...]
+# MODEL_JUNIT_SELECT runs one class or method, as for the jvm entry, e.g.
+#   MODEL_JUNIT_SELECT='com.tarn.model.tool.GlRenderTest#materialTexturesAreDrawn' ctest --preset dev -R '^gl$' -V
 if [ -z "$DISPLAY" ]; then
   command -v xvfb-run >/dev/null 2>&1 || { echo "no DISPLAY and no xvfb-run (package xvfb)" >&2; exit 1; }
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -16,10 +18,15 @@ shift 4
 for a in "$@"; do
   case $a in -Dmodel.glFigures=*) rm -f "${a#-Dmodel.glFigures=}" ;; esac
 done
+case ${MODEL_JUNIT_SELECT:-} in
+  "") select=--scan-class-path ;;
+  *'#'*) select=--select-method=$MODEL_JUNIT_SELECT ;;
+  *) select=--select-class=$MODEL_JUNIT_SELECT ;;
+esac
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 "$java" -Xcheck:jni -Djava.library.path="$libdirs" "$@" \
-  -jar "$junit" --class-path "$classpath" --scan-class-path --fail-if-no-tests \
+  -jar "$junit" --class-path "$classpath" "$select" --fail-if-no-tests \
   --disable-banner --details=tree >"$log" 2>&1
 status=$?
 cat "$log"
