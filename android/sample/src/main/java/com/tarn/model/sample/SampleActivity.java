@@ -24,15 +24,30 @@ import javax.microedition.khronos.opengles.GL10;
  */
 public final class SampleActivity extends Activity {
     private GLSurfaceView view;
+    private Ms3dModel ms3d;
+    private Md2Model md2;
 
     @Override
     protected void onCreate(Bundle state) {
         super.onCreate(state);
         String name = getIntent().getStringExtra("model");
+        String file = name != null ? name : "fish.md2";
+        // The model lives in the library, not in the GL context: it is loaded
+        // once and outlives the surfaces the view makes.
+        try (InputStream in = getAssets().open(file)) {
+            if (file.endsWith(".md2")) {
+                md2 = Md2Model.load(in, new Md2Model.Options().shadows(true));
+                md2.play("swim");
+            } else {
+                ms3d = Ms3dModel.load(in, new Ms3dModel.Options().shadows(true));
+            }
+        } catch (IOException e) {
+            throw new IllegalStateException("cannot load the asset " + file, e);
+        }
         view = new GLSurfaceView(this);
         view.setEGLContextClientVersion(2);
         view.setEGLConfigChooser(8, 8, 8, 8, 16, 0);
-        view.setRenderer(new ModelRenderer(name != null ? name : "fish.md2"));
+        view.setRenderer(new ModelRenderer());
         setContentView(view);
     }
 
@@ -48,45 +63,37 @@ public final class SampleActivity extends Activity {
         view.onResume();
     }
 
+    @Override
+    protected void onDestroy() {
+        super.onDestroy();
+        // onPause stopped the GL thread: nothing draws the model any more.
+        if (md2 != null) md2.close();
+        if (ms3d != null) ms3d.close();
+    }
+
     private final class ModelRenderer implements GLSurfaceView.Renderer {
-        private final String file;
         private final float[] projection = new float[16], look = new float[16], viewProjection = new float[16];
         private GlesRenderer renderer;
-        private Ms3dModel ms3d;
-        private Md2Model md2;
         private GlesMesh mesh;
         private float[] center;
         private float radius;
         private int width, height;
         private long start;
 
-        ModelRenderer(String file) {
-            this.file = file;
-        }
-
         @Override
         public void onSurfaceCreated(GL10 unused, EGLConfig config) {
-            // A new surface has a new GL context: everything on the GPU is made again.
-            if (mesh != null) mesh.close();
-            if (ms3d != null) ms3d.close();
-            if (md2 != null) md2.close();
+            // A new surface comes with a new GL context, in which the old
+            // programs, buffers and textures no longer exist: make them again.
             renderer = new GlesRenderer(new AndroidGles());
             AssetTextures textures = new AssetTextures(getAssets(), "");
-            try (InputStream in = getAssets().open(file)) {
-                if (file.endsWith(".md2")) {
-                    md2 = Md2Model.load(in, new Md2Model.Options().shadows(true));
-                    md2.play("swim");
-                    mesh = renderer.add(md2, textures, null);
-                    center = md2.sphereCenter();
-                    radius = md2.sphereRadius();
-                } else {
-                    ms3d = Ms3dModel.load(in, new Ms3dModel.Options().shadows(true));
-                    mesh = renderer.add(ms3d, textures);
-                    center = ms3d.sphereCenter();
-                    radius = ms3d.sphereRadius();
-                }
-            } catch (IOException e) {
-                throw new IllegalStateException("cannot load the asset " + file, e);
+            if (md2 != null) {
+                mesh = renderer.add(md2, textures, null);
+                center = md2.sphereCenter();
+                radius = md2.sphereRadius();
+            } else {
+                mesh = renderer.add(ms3d, textures);
+                center = ms3d.sphereCenter();
+                radius = ms3d.sphereRadius();
             }
             start = SystemClock.uptimeMillis();
         }
