@@ -340,35 +340,52 @@ struct Bar {
 struct ChartRow {
     std::string label;
     std::vector<Bar> bars;
+    std::string note;  // e.g. a peer that cannot import the file
 };
+
+// Times with a real micro sign, for the chart.
+std::string chartTime(double ns) {
+    std::string t = formatTime(ns);
+    const size_t us = t.find(" us");
+    if (us != std::string::npos) t.replace(us, 3, " \u00b5s");
+    return t;
+}
+
+std::string axisLabel(double ns) {
+    static const char* labels[] = {"1 ns", "10 ns", "100 ns", "1 \u00b5s", "10 \u00b5s", "100 \u00b5s",
+                                   "1 ms", "10 ms", "100 ms", "1 s"};
+    const int decade = static_cast<int>(std::lround(std::log10(ns)));
+    return decade >= 0 && decade < 10 ? labels[decade] : formatTime(ns);
+}
 
 const char* colourOf(const std::string& engine) {
     if (engine == "ours") return "#1f5fbf";
     if (engine == "ours from Java") return "#79a8e8";
     if (engine == "Irrlicht") return "#e07b1a";
-    if (engine == "Assimp") return "#3a9a3a";
+    if (engine.rfind("Assimp", 0) == 0) return "#3a9a3a";
     return "#9a9a9a";  // floor
 }
 
 std::vector<ChartRow> chartRows() {
     std::vector<ChartRow> rows;
     auto add = [&](const std::string& label, const std::string& group, const std::string& javaKey,
-                   const std::string& floor, const std::string& floorName) {
+                   const std::string& floor, const std::string& floorName, const std::string& assimpName = "Assimp") {
         ChartRow r;
         r.label = label;
         const std::vector<std::pair<std::string, double>> candidates = {
             {"ours", ns(group + "ours")},
             {"ours from Java", javaKey.empty() ? NAN : java("default." + javaKey)},
             {"Irrlicht", ns(group + "irrlicht")},
-            {"Assimp", ns(group + "assimp")},
+            {assimpName, ns(group + "assimp")},
             {floorName, ns(group + floor)}};
         for (const auto& c : candidates)
             if (!std::isnan(c.second) && c.second > 0) r.bars.push_back({c.first, c.second});
+        if (!errorOf(group + "assimp").empty()) r.note = "Assimp cannot import this file";
         if (!r.bars.empty()) rows.push_back(r);
     };
     for (const ModelFile& f : md2Files())
         add("MD2 load " + f.name + " (all frames)", "load/md2/" + f.name + "/", "load_md2_" + f.name,
-            "memcpy_decoded", "floor: memcpy of decoded frames");
+            "memcpy_decoded", "floor: memcpy of decoded frames", "Assimp (frame 0 only)");
     for (const ModelFile& f : ms3dLoadFiles())
         add("MS3D load " + f.name, "load/ms3d/" + f.name + "/", "load_ms3d_" + f.name, "memcpy_file",
             "floor: memcpy of the file");
@@ -406,7 +423,8 @@ void writeChart(const char* path, const std::string& cpu) {
     const double decadeLo = std::pow(10.0, std::floor(std::log10(lo))), decadeHi = std::pow(10.0, std::ceil(std::log10(hi)));
     const int left = 250, width = 560, barH = 11, gap = 2, rowGap = 12, top = 52;
     int height = top;
-    for (const ChartRow& r : rows) height += static_cast<int>(r.bars.size()) * (barH + gap) + rowGap;
+    for (const ChartRow& r : rows)
+        height += static_cast<int>(r.bars.size() + (r.note.empty() ? 0 : 1)) * (barH + gap) + rowGap;
     height += 40;
     auto x = [&](double v) {
         return left + width * (std::log10(v) - std::log10(decadeLo)) / (std::log10(decadeHi) - std::log10(decadeLo));
@@ -418,7 +436,9 @@ void writeChart(const char* path, const std::string& cpu) {
     out << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     out << "<text x=\"8\" y=\"16\" font-size=\"13\" font-weight=\"bold\">libmodel_jni against Irrlicht, Assimp and "
            "copy floors (median time, log scale; shorter is faster)</text>\n";
-    out << "<text x=\"8\" y=\"32\">" << xmlEscape("bench/compare.sh, one run; CPU: " + cpu) << "</text>\n";
+    out << "<text x=\"8\" y=\"32\">"
+        << xmlEscape("bench/compare.sh, one run; CPU: " + cpu + "; ours from Java: through JNI in a warm JVM")
+        << "</text>\n";
     // Legend.
     const char* legend[] = {"ours", "ours from Java", "Irrlicht", "Assimp", "floor"};
     for (int i = 0; i < 5; ++i) {
@@ -429,7 +449,7 @@ void writeChart(const char* path, const std::string& cpu) {
         const double gx = x(d);
         out << "<line x1=\"" << gx << "\" y1=\"" << top << "\" x2=\"" << gx << "\" y2=\"" << height - 30
             << "\" stroke=\"#dddddd\"/><text x=\"" << gx << "\" y=\"" << height - 18 << "\" text-anchor=\"middle\">"
-            << xmlEscape(formatTime(d)) << "</text>\n";
+            << axisLabel(d) << "</text>\n";
     }
     int y = top;
     for (const ChartRow& r : rows) {
@@ -440,7 +460,12 @@ void writeChart(const char* path, const std::string& cpu) {
             out << "<rect x=\"" << left << "\" y=\"" << y << "\" width=\"" << w << "\" height=\"" << barH
                 << "\" fill=\"" << colourOf(b.engine) << "\"><title>" << xmlEscape(b.engine) << "</title></rect>"
                 << "<text x=\"" << left + w + 4 << "\" y=\"" << y + barH - 2 << "\">"
-                << xmlEscape(formatTime(b.ns) + "  " + b.engine) << "</text>\n";
+                << chartTime(b.ns) << "  " << xmlEscape(b.engine) << "</text>\n";
+            y += barH + gap;
+        }
+        if (!r.note.empty()) {
+            out << "<text x=\"" << left + 4 << "\" y=\"" << y + barH - 2 << "\" font-style=\"italic\">"
+                << xmlEscape(r.note) << "</text>\n";
             y += barH + gap;
         }
         y += rowGap;
