@@ -87,6 +87,8 @@ class GlRenderTest {
     /** What one frame gave. */
     static final class Frame {
         double silhouette, nearest, nearestWrongFace;
+        /** Mean largest channel difference between the two renders where both show the model. */
+        double colour;
         int pixels;
     }
 
@@ -107,13 +109,17 @@ class GlRenderTest {
                 Frame r = compare(scene, glScene, raster, camera, f);
                 figure(String.format(Locale.ROOT,
                         "%s frame %s: silhouettes agree on %.2f %% of %d samples; nearest surface shown on %.2f %%"
-                                + " (front face turned: %.2f %%)",
+                                + " (front face turned: %.2f %%); colours differ by %.2f levels on average",
                         file.file.getName(), Format.num(f), 100 * r.silhouette, r.pixels, 100 * r.nearest,
-                        100 * r.nearestWrongFace));
+                        100 * r.nearestWrongFace, r.colour));
                 String where = file.file.getName() + " frame " + Format.num(f);
                 assertTrue(r.pixels > 1000, where + ": the model covers only " + r.pixels + " samples");
                 assertTrue(r.silhouette >= 0.97, where + ": silhouettes agree on " + r.silhouette);
                 assertTrue(r.nearest >= 0.99, where + ": nearest surface on " + r.nearest);
+                // Lighting and texturing as the software path does them, up to the texture
+                // filter (the GL's is linear, the software's nearest) and to open or
+                // one-sided surfaces, which the software path draws from behind too.
+                assertTrue(r.colour <= 8, where + ": colours differ by " + r.colour + " levels on average");
                 assertTrue(r.nearestWrongFace < 0.99,
                         where + ": the check passes with the wrong front face (" + r.nearestWrongFace + ")");
             }
@@ -133,9 +139,13 @@ class GlRenderTest {
         int[] all = draw(glScene, camera, true, false);
         int[] wrong = draw(glScene, camera, false, true);
         int bg = Rasterizer.BACKGROUND, both = 0, either = 0, silhouette = 0, same = 0, sameWrong = 0;
+        long colour = 0;
         for (int i = 0; i < culled.length; i++) {
             boolean soft = raster.covered(i), hard = culled[i] != bg;
-            if (soft && hard) both++;
+            if (soft && hard) {
+                both++;
+                colour += distance(raster.sample(i), culled[i]);
+            }
             if (soft || hard) either++;
             if (all[i] == bg) continue;
             silhouette++;
@@ -147,6 +157,7 @@ class GlRenderTest {
         r.silhouette = either == 0 ? 0 : (double) both / either;
         r.nearest = silhouette == 0 ? 0 : (double) same / silhouette;
         r.nearestWrongFace = silhouette == 0 ? 0 : (double) sameWrong / silhouette;
+        r.colour = both == 0 ? 0 : (double) colour / both;
         return r;
     }
 
