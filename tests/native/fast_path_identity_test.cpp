@@ -485,9 +485,13 @@ TEST(FastPathIdentity, Md2FramesDecodeAsDefinedOnRealAndGeneratedModels) {
         for (bool compressed : {true, false})
             cases.push_back({"odd frames, " + std::to_string(vertices) + (compressed ? " vertices" : " float vertices"),
                              md2w::write(oddFramesModel(vertices, compressed)), compressed});
+    // Both x86 forms of the standard variant's decode (AVX2 where the
+    // processor has it, SSE2), one after the other.
+    for (int avx2 : {1, 0})
     for (const Case& c : cases)
         for (bool reverse : {false, true}) {
-            SCOPED_TRACE(c.name + (reverse ? ", reversed normals" : ""));
+            md2UseAvx2Decode(avx2);
+            SCOPED_TRACE(c.name + (reverse ? ", reversed normals" : "") + (avx2 ? "" : ", SSE2 decode"));
             ASSERT_FALSE(c.bytes.empty());
             Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
             const Md2LoadOptions options = {c.compressed ? 1 : 0, reverse ? 1 : 0, 0, 0};
@@ -505,6 +509,7 @@ TEST(FastPathIdentity, Md2FramesDecodeAsDefinedOnRealAndGeneratedModels) {
                 ASSERT_TRUE(sameBits(a.name, ref[f].name, sizeof a.name)) << "name";
             }
             md2ReleaseModelData(m);
+            md2UseAvx2Decode(1);
         }
 }
 
