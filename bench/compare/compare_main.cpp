@@ -521,7 +521,6 @@ int main(int argc, char** argv) {
     compare::registerFloorBenchmarks();
     compare::registerPeerBenchmarks();
     compare::registerOurBenchmarks();
-    compare::registerFrameProposals();
     compare::registerMs3dLoadProposals();
 
     compare::CollectingReporter reporter;

@@ -8,6 +8,7 @@
 // to right, so results are the same on every target.
 #include <cmath>
 
+#include "math/slerp.h"
 #include "model_geometry.h"
 
 // The build turns contraction off; clang also honours it per file, so the
@@ -190,6 +191,14 @@ void QuaternionMatrix(quat4f q, matrix3x4* matrix) {
 }
 
 void QuaternionSlerp(quat4f p, quat4f q, float t, quat4f* qt) {
+    SlerpSpan span;
+    slerpSpan(p, q, &span);
+    slerpAlong(p, q, span, t, qt);
+}
+
+}  // extern "C"
+
+void slerpSpan(quat4f p, quat4f q, SlerpSpan* span) {
     const float pv[4] = {p.x, p.y, p.z, p.w};
     float qv[4] = {q.x, q.y, q.z, q.w};
 
@@ -204,7 +213,8 @@ void QuaternionSlerp(quat4f p, quat4f q, float t, quat4f* qt) {
         a = a + dd;
         b = b + ss;
     }
-    if (a > b) {
+    span->flip = a > b ? 1 : 0;
+    if (span->flip) {
         for (float& c : qv) c = -c;
     }
 
@@ -214,17 +224,36 @@ void QuaternionSlerp(quat4f p, quat4f q, float t, quat4f* qt) {
         dot = dot + pq;
     }
     const double cosom = dot;
-
-    float out[4];
+    span->omega = 0.0f;
+    span->sinom = 0.0f;
     if (1.0 + cosom > 1e-8) {
-        float sclp, sclq;
         if (1.0 - cosom > 1e-8) {
-            const float omega = static_cast<float>(std::acos(cosom));
-            const float sinom = static_cast<float>(std::sin(static_cast<double>(omega)));
+            span->kind = SlerpSpan::kArc;
+            span->omega = static_cast<float>(std::acos(cosom));
+            span->sinom = static_cast<float>(std::sin(static_cast<double>(span->omega)));
+        } else {
+            span->kind = SlerpSpan::kLinear;
+        }
+    } else {
+        span->kind = SlerpSpan::kOpposite;
+    }
+}
+
+void slerpAlong(quat4f p, quat4f q, const SlerpSpan& span, float t, quat4f* qt) {
+    const float pv[4] = {p.x, p.y, p.z, p.w};
+    float qv[4] = {q.x, q.y, q.z, q.w};
+    if (span.flip) {
+        for (float& c : qv) c = -c;
+    }
+    float out[4];
+    if (span.kind != SlerpSpan::kOpposite) {
+        float sclp, sclq;
+        if (span.kind == SlerpSpan::kArc) {
+            const float omega = span.omega;
             const double restAngle = (1.0 - static_cast<double>(t)) * static_cast<double>(omega);
             const float tAngle = t * omega;
-            sclp = static_cast<float>(std::sin(restAngle) / static_cast<double>(sinom));
-            sclq = static_cast<float>(std::sin(static_cast<double>(tAngle)) / static_cast<double>(sinom));
+            sclp = static_cast<float>(std::sin(restAngle) / static_cast<double>(span.sinom));
+            sclq = static_cast<float>(std::sin(static_cast<double>(tAngle)) / static_cast<double>(span.sinom));
         } else {
             sclp = 1.0f - t;
             sclq = t;
@@ -254,5 +283,3 @@ void QuaternionSlerp(quat4f p, quat4f q, float t, quat4f* qt) {
     qt->z = out[2];
     qt->w = out[3];
 }
-
-}  // extern "C"

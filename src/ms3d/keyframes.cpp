@@ -1,6 +1,53 @@
 // SPDX-License-Identifier: Apache-2.0
 // Keyframe evaluation: Hermite translations, slerped rotations, chained poses.
+//
+// Two implementations of one definition: a joint whose keys were prepared by
+// setupMsKeyframes finds its brackets by bisection (when its key times
+// ascend) and slerps between stored quaternions along a stored span; any
+// other joint computes everything from the keys, as defined. The tests hold
+// the first to the second bit for bit.
 #include "ms3d/keyframes.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "io/zeroed.h"
+
+namespace {
+
+// findKeyBracket for key times that ascend (none NaN): the first i with
+// T[i] <= frame < T[i + 1] is then the only one, found by bisection; -1 as
+// findKeyBracket gives it.
+int32_t bracketAscending(const Ms3dKeyframe* keys, int32_t count, float frame) {
+    if (count < 2 || std::isnan(frame)) return -1;
+    // The first u with T[u] > frame; the bracket is u - 1 when 1 <= u <= count - 1.
+    int32_t lo = 0;
+    int32_t hi = count;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (keys[mid].time > frame) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo >= 1 && lo <= count - 1 ? lo - 1 : -1;
+}
+
+inline int32_t bracketOf(const Ms3dKeyframe* keys, int32_t count, float frame, uint8_t ascending) {
+    return ascending ? bracketAscending(keys, count, frame) : findKeyBracket(keys, count, frame);
+}
+
+bool timesAscend(const Ms3dKeyframe* keys, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (std::isnan(keys[i].time) || (i > 0 && keys[i].time < keys[i - 1].time)) return false;
+    return true;
+}
+
+inline quat4f keyQuaternion(const Ms3dKeyframe& key) {
+    quat4f q;
+    AngleQuaternion(vector3f{key.key[0], key.key[1], key.key[2]}, &q);
+    return q;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -20,7 +67,7 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
     const int32_t numTrans = joint->numKeyFramesTrans;
     if (numTrans > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesTrans;
-        const int32_t i = findKeyBracket(keys, numTrans, frame);
+        const int32_t i = bracketOf(keys, numTrans, frame, joint->translationTimesAscending);
         if (i >= 0) {
             const float s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
             const float s2 = s * s;
@@ -45,19 +92,19 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
     const int32_t numRot = joint->numKeyFramesRot;
     if (numRot > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesRot;
-        const int32_t i = findKeyBracket(keys, numRot, frame);
+        const quat4f* stored = joint->rotationQuats;
+        const int32_t i = bracketOf(keys, numRot, frame, joint->rotationTimesAscending);
         if (i >= 0) {
             const float s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
-            quat4f q1;
-            quat4f q2;
-            AngleQuaternion(vector3f{keys[i].key[0], keys[i].key[1], keys[i].key[2]}, &q1);
-            AngleQuaternion(vector3f{keys[i + 1].key[0], keys[i + 1].key[1], keys[i + 1].key[2]}, &q2);
-            QuaternionSlerp(q1, q2, s, &quat);
+            if (stored != nullptr) {
+                slerpAlong(stored[i], stored[i + 1], joint->rotationSpans[i], s, &quat);
+            } else {
+                QuaternionSlerp(keyQuaternion(keys[i]), keyQuaternion(keys[i + 1]), s, &quat);
+            }
         } else if (frame < keys[0].time) {
-            AngleQuaternion(vector3f{keys[0].key[0], keys[0].key[1], keys[0].key[2]}, &quat);
+            quat = stored != nullptr ? stored[0] : keyQuaternion(keys[0]);
         } else if (frame >= keys[numRot - 1].time) {
-            const float* last = keys[numRot - 1].key;
-            AngleQuaternion(vector3f{last[0], last[1], last[2]}, &quat);
+            quat = stored != nullptr ? stored[numRot - 1] : keyQuaternion(keys[numRot - 1]);
         }
     }
 
@@ -87,6 +134,49 @@ void setMsFrame(Ms3dModel* model, float frame) {
         for (int32_t j = 0; j < model->numJoints; ++j) evaluateJoint(model, j, frame);
     }
     model->currentFrame = frame;
+}
+
+int32_t setupMsKeyframes(Ms3dModel* model) {
+    if (model->keyframeData != nullptr) return 1;
+    int64_t keys = 0;
+    int64_t spans = 0;
+    for (int32_t j = 0; j < model->numJoints; ++j) {
+        const int32_t n = model->joints[j].numKeyFramesRot;
+        keys += n;
+        spans += n > 0 ? n - 1 : 0;
+    }
+    // One block: every joint's quaternions, then every joint's spans.
+    const int64_t spansAt = keys * static_cast<int64_t>(sizeof(quat4f));
+    uint8_t* block = allocZeroed<uint8_t>(spansAt + spans * static_cast<int64_t>(sizeof(SlerpSpan)));
+    if (block == nullptr) return 0;
+    quat4f* quats = reinterpret_cast<quat4f*>(block);
+    SlerpSpan* spanOf = reinterpret_cast<SlerpSpan*>(block + spansAt);
+    for (int32_t j = 0; j < model->numJoints; ++j) {
+        Ms3dJoint& joint = model->joints[j];
+        const int32_t n = joint.numKeyFramesRot;
+        for (int32_t k = 0; k < n; ++k) quats[k] = keyQuaternion(joint.keyFramesRot[k]);
+        for (int32_t k = 0; k + 1 < n; ++k) slerpSpan(quats[k], quats[k + 1], &spanOf[k]);
+        joint.rotationQuats = quats;
+        joint.rotationSpans = spanOf;
+        joint.rotationTimesAscending = timesAscend(joint.keyFramesRot, n) ? 1 : 0;
+        joint.translationTimesAscending = timesAscend(joint.keyFramesTrans, joint.numKeyFramesTrans) ? 1 : 0;
+        quats += n;
+        spanOf += n > 0 ? n - 1 : 0;
+    }
+    model->keyframeData = block;
+    return 1;
+}
+
+void releaseMsKeyframes(Ms3dModel* model) {
+    for (int32_t j = 0; model->joints != nullptr && j < model->numJoints; ++j) {
+        Ms3dJoint& joint = model->joints[j];
+        joint.rotationQuats = nullptr;
+        joint.rotationSpans = nullptr;
+        joint.rotationTimesAscending = 0;
+        joint.translationTimesAscending = 0;
+    }
+    std::free(model->keyframeData);
+    model->keyframeData = nullptr;
 }
 
 }  // extern "C"

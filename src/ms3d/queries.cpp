@@ -93,6 +93,7 @@ void ms3dReleaseModelData(Ms3dModel* model) {
     release(model->skinnedVertices);
     release(model->comment);
     releaseMsSkinCache(model);
+    free(model->keyframeData);
     free(model);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "io/zeroed.h"
+#include "ms3d/keyframes.h"
 #include "ms3d/skinning_cache.h"
 
 namespace {
@@ -103,7 +104,9 @@ void setupMsJoints(Ms3dModel* model) {
         }
     }
     setupTangents(model);
-    // Prepare the fill's derived data now, so that no fill allocates.
+    // The posing data and the fill's data are made now, so that no frame
+    // allocates.
+    setupMsKeyframes(model);
     if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
 }
 

@@ -211,6 +211,38 @@ void skinNormals(Ms3dModel* model, MsSkinCache* c) {
     c->normalsFresh = 1;
 }
 
+// One group's corners: each one's vertex and distinct normal, and the
+// positions (scaled, four floats per vertex) and normals of this fill.
+struct Corners {
+    const uint16_t* vertex;
+    const uint32_t* normalOf;
+    const f4* raw;
+    const f4* normal;
+    int32_t count;
+};
+
+// Streams that do not share memory: four corners at a time into three
+// four-float stores per stream (math/corners.h), the rest one by one.
+template <bool kNormals, bool kShadow>
+void writeCorners(const Corners& k, float* vertices, float* normals, float* shadow) {
+    int32_t i = 0;
+    for (; i + 4 <= k.count; i += 4) {
+        const f4 p0 = k.raw[k.vertex[i]], p1 = k.raw[k.vertex[i + 1]];
+        const f4 p2 = k.raw[k.vertex[i + 2]], p3 = k.raw[k.vertex[i + 3]];
+        f4store4x3(vertices + 3 * i, p0, p1, p2, p3);
+        if (kShadow) f4store4x3(shadow + 3 * i, p0, p1, p2, p3);
+        if (kNormals)
+            f4store4x3(normals + 3 * i, k.normal[k.normalOf[i]], k.normal[k.normalOf[i + 1]],
+                                     k.normal[k.normalOf[i + 2]], k.normal[k.normalOf[i + 3]]);
+    }
+    for (; i < k.count; ++i) {
+        const f4 p = k.raw[k.vertex[i]];
+        f4store3(vertices + 3 * i, p);
+        if (kShadow) f4store3(shadow + 3 * i, p);
+        if (kNormals) f4store3(normals + 3 * i, k.normal[k.normalOf[i]]);
+    }
+}
+
 // Arrays laid out one after another in one block, each at a 16-byte
 // boundary (the four-lane values need it; the block itself comes from the
 // allocator, aligned for any type).
@@ -429,20 +461,27 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
     const bool folding = model->boundsDirtFlag != 0;
     f4 low = f4make(model->boundsMin.x, model->boundsMin.y, model->boundsMin.z, 65535.0f);
     f4 high = f4make(model->boundsMax.x, model->boundsMax.y, model->boundsMax.z, 0.0f);
+    // The scaled position also stays in raw (four floats per vertex), which
+    // the corners are copied from.
+    f4* raw = c->raw;
+    const uint8_t* count = c->count;
     for (int32_t v = 0; v < numVertices; ++v) {
         f4 p;
-        if (bindPose || c->count[v] == 0) {
+        if (bindPose || count[v] == 0) {
             float p0 = vertices[v].vertex[0], p1 = vertices[v].vertex[1];
             if (scaleX > 0.0f) p0 = scaleX * p0;
             if (scaleY > 0.0f) p1 = scaleY * p1;
             p = f4make(p0, p1, vertices[v].vertex[2], 0.0f);
         } else {
-            p = c->raw[v] * factor;
+            p = raw[v] * factor;
         }
-        f4store3(&skinned[v].x, p);
-        const f4 q = f4withYInW(p);
-        box::foldLowFirst(low, high, q);
+        raw[v] = p;
+        box::foldLowFirst(low, high, f4withYInW(p));
     }
+    // skinnedVertices: four floats at a time, the next vertex overwriting the
+    // fourth; the last vertex as three.
+    for (int32_t v = 0; v + 1 < numVertices; ++v) f4store(&skinned[v].x, raw[v]);
+    if (numVertices > 0) f4store3(&skinned[numVertices - 1].x, raw[numVertices - 1]);
     if (folding) {
         model->boundsMin = vector3f{f4lane(low, 0), f4lane(low, 1), f4lane(low, 2)};
         model->boundsMax = vector3f{f4lane(high, 0), f4lane(high, 1), f4lane(high, 2)};
@@ -462,40 +501,31 @@ void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* op
         if (!(model->currentFrame < 0.0f)) preparePose(model, c);
         skinNormals(model, c);
     }
-    const uint32_t* cornerNormal = c->cornerUnique + c->groupStart[group];
-    const uint16_t* cornerVertex = c->cornerVertex + c->groupStart[group];
-    const int32_t corners = 3 * g->numTriangles;
-    if (corners == 0) return;
+    const int32_t numCorners = 3 * g->numTriangles;
+    if (numCorners == 0) return;
+    const Corners k = {c->cornerVertex + c->groupStart[group], c->cornerUnique + c->groupStart[group], c->raw,
+                       c->outNrm, numCorners};
     using corner::overlaps;
-    const bool apart = !(withNormals && overlaps(vertices, normals, 3 * corners)) &&
-                       !(shadow && overlaps(vertices, shadow, 3 * corners)) &&
-                       !(shadow && withNormals && overlaps(normals, shadow, 3 * corners));
-    const corner::PaddedRows pos(&model->skinnedVertices[0].x, model->numVertices);
-    const f4* nrm = c->outNrm;
-    // Four-float stores (math/corners.h); the group's last corner is written
-    // as three floats. Streams that overlap are written corner by corner in
-    // the defined order instead.
-    int32_t i = 0;
-    if (apart && !shadow) {
-        const int32_t wide = corners - 1;
-        if (withNormals) {
-            for (; i < wide; ++i) {
-                const int32_t v = cornerVertex[i];
-                f4store(normals + 3 * i, nrm[cornerNormal[i]]);
-                f4store(vertices + 3 * i, pos.wide(v));
-            }
-        } else {
-            for (; i < wide; ++i) {
-                const int32_t v = cornerVertex[i];
-                f4store(vertices + 3 * i, pos.wide(v));
-            }
+    const int64_t floats = 3 * static_cast<int64_t>(numCorners);
+    const bool apart = !(withNormals && overlaps(vertices, normals, floats)) &&
+                       !(shadow && overlaps(vertices, shadow, floats)) &&
+                       !(shadow && withNormals && overlaps(normals, shadow, floats));
+    if (!apart) {
+        // Corner by corner in the defined order: normal, position, shadow copy.
+        for (int32_t i = 0; i < numCorners; ++i) {
+            const f4 p = k.raw[k.vertex[i]];
+            if (withNormals) f4store3(normals + 3 * i, k.normal[k.normalOf[i]]);
+            f4store3(vertices + 3 * i, p);
+            if (shadow) f4store3(shadow + 3 * i, p);
         }
+        return;
     }
-    for (; i < corners; ++i) {
-        const f4 p = pos.exact(cornerVertex[i]);
-        if (withNormals) f4store3(normals + 3 * i, nrm[cornerNormal[i]]);
-        f4store3(vertices + 3 * i, p);
-        if (shadow) f4store3(shadow + 3 * i, p);
+    if (withNormals) {
+        if (shadow) writeCorners<true, true>(k, vertices, normals, shadow);
+        else writeCorners<true, false>(k, vertices, normals, shadow);
+    } else {
+        if (shadow) writeCorners<false, true>(k, vertices, normals, shadow);
+        else writeCorners<false, false>(k, vertices, normals, shadow);
     }
 }
 

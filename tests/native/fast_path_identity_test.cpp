@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "md2/loader.h"
@@ -36,6 +38,7 @@ namespace {
 bool sameBits(const void* a, const void* b, size_t bytes) { return bytes == 0 || std::memcmp(a, b, bytes) == 0; }
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
 bool sameBits(const vector3f& a, const vector3f& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(const matrix3x4& a, const matrix3x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // ---- MS3D ------------------------------------------------------------------
 
@@ -62,9 +65,11 @@ std::vector<Ms3dCase> ms3dCases(modelfiles::Missing& missing) {
     return cases;
 }
 
+// A loaded, set-up record. A reference record (`reference`) poses its joints
+// from the keys, as defined, without the data that setup derives for posing.
 struct Ms3dRecord {
     Ms3dModel* model = nullptr;
-    Ms3dRecord(const std::vector<uint8_t>& bytes, bool shadow) {
+    Ms3dRecord(const std::vector<uint8_t>& bytes, bool shadow, bool reference = false) {
         model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
         const int32_t size = static_cast<int32_t>(bytes.size());
         const Ms3dLoadOptions loadOptions = {size, shadow ? 1 : 0};
@@ -74,6 +79,7 @@ struct Ms3dRecord {
             return;
         }
         setupMsJoints(model);
+        if (reference) releaseMsKeyframes(model);
     }
     ~Ms3dRecord() { ms3dReleaseModelData(model); }
 };
@@ -169,7 +175,7 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
         for (bool shadow : {false, true}) {
-            Ms3dRecord fast(c.bytes, shadow), ref(c.bytes, shadow);
+            Ms3dRecord fast(c.bytes, shadow), ref(c.bytes, shadow, true);
             ASSERT_TRUE(fast.model && ref.model);
             Ms3dOut fastOut(*fast.model), refOut(*ref.model);
             std::vector<float> frames = {-1.0f, 0.0f, 1.0f, 0.5f};
@@ -187,6 +193,10 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
                     referenceMs3dFill(ref.model, o, &refOut);
                     const Ms3dModel& a = *fast.model;
                     const Ms3dModel& b = *ref.model;
+                    for (int j = 0; j < a.numJoints; ++j) {
+                        ASSERT_TRUE(sameBits(a.joints[j].poseLocal, b.joints[j].poseLocal)) << "joint " << j;
+                        ASSERT_TRUE(sameBits(a.joints[j].poseGlobal, b.joints[j].poseGlobal)) << "joint " << j;
+                    }
                     for (int g = 0; g < a.numGroups; ++g) {
                         // One float past each buffer shows that nothing spills.
                         ASSERT_TRUE(sameBits(fastOut.vertices[g].data(), refOut.vertices[g].data(),
@@ -209,6 +219,64 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
                     ASSERT_TRUE(sameBits(a.floorY, b.floorY));
                     ASSERT_EQ(a.dirtFlag, b.dirtFlag);
                     ASSERT_EQ(a.boundsDirtFlag, b.boundsDirtFlag);
+                }
+            }
+        }
+    }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
+}
+
+// Posing from the data that setup derives (stored key quaternions and slerp
+// spans, brackets by bisection where key times ascend) against posing from
+// the keys: every joint matrix, bit for bit, at many frames, key times
+// included, and with key times that do not ascend, repeat or are NaN.
+TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
+    modelfiles::Missing missing;
+    for (const Ms3dCase& c : ms3dCases(missing)) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(c.name + ", variant " + std::to_string(variant));
+            Ms3dRecord fast(c.bytes, false), ref(c.bytes, false, true);
+            ASSERT_TRUE(fast.model && ref.model);
+            std::vector<float> frames = {-1.0f, -0.0f, 0.0f, 1e-7f, 1.0f, 1e9f, INFINITY, NAN};
+            for (Ms3dModel* m : {fast.model, ref.model}) {
+                for (int j = 0; j < m->numJoints; ++j) {
+                    Ms3dJoint& joint = m->joints[j];
+                    for (Ms3dKeyframe* keys : {joint.keyFramesRot, joint.keyFramesTrans}) {
+                        const int n = keys == joint.keyFramesRot ? joint.numKeyFramesRot : joint.numKeyFramesTrans;
+                        if (n < 3) continue;
+                        if (variant == 1) std::swap(keys[n / 2].time, keys[n / 2 + 1].time);
+                        if (variant == 2) {
+                            keys[1].time = keys[0].time;
+                            keys[n - 1].time = NAN;
+                        }
+                    }
+                }
+                releaseMsKeyframes(m);
+                setupMsJoints(m);
+            }
+            releaseMsKeyframes(ref.model);
+            for (int j = 0; j < fast.model->numJoints; ++j) {
+                const Ms3dJoint& joint = fast.model->joints[j];
+                for (int k = 0; k < joint.numKeyFramesRot; ++k) {
+                    const float t = joint.keyFramesRot[k].time;
+                    frames.insert(frames.end(), {t, std::nextafter(t, -INFINITY), std::nextafter(t, INFINITY)});
+                    if (k + 1 < joint.numKeyFramesRot) frames.push_back(0.5f * (t + joint.keyFramesRot[k + 1].time));
+                }
+                for (int k = 0; k < joint.numKeyFramesTrans; ++k) frames.push_back(joint.keyFramesTrans[k].time);
+                if (frames.size() > 1000) break;
+            }
+            // At most about 400 frames: the definition scans every key of a
+            // long channel.
+            const size_t stride = frames.size() / 400 + 1;
+            for (size_t f = 0; f < frames.size(); f += stride) {
+                const float frame = frames[f];
+                setMsFrame(fast.model, frame);
+                setMsFrame(ref.model, frame);
+                for (int j = 0; j < fast.model->numJoints; ++j) {
+                    ASSERT_TRUE(sameBits(fast.model->joints[j].poseLocal, ref.model->joints[j].poseLocal))
+                        << "frame " << frame << ", joint " << j;
+                    ASSERT_TRUE(sameBits(fast.model->joints[j].poseGlobal, ref.model->joints[j].poseGlobal))
+                        << "frame " << frame << ", joint " << j;
                 }
             }
         }
