@@ -81,7 +81,7 @@ public:
     AllocationScope() : start_(allocationCount()) {}
     void report(benchmark::State& state) const {
         const double per = state.iterations() ? static_cast<double>(allocationCount() - start_) /
-                                                     static_cast<double>(state.iterations())
+                                                    static_cast<double>(state.iterations())
                                               : 0.0;
         state.counters["allocs"] = per;
     }

@@ -36,9 +36,9 @@ std::map<std::string, double>& facts() {
 }
 
 struct Figure {
-    double ns = NAN;          // median real time per iteration
-    double allocs = NAN;      // heap allocations per iteration (median run)
-    double perTriangle = NAN; // ns per triangle, when the benchmark reports its triangles
+    double ns = NAN;  // median real time per iteration
+    double allocs = NAN;  // heap allocations per iteration (median run)
+    double perTriangle = NAN;  // ns per triangle, when the benchmark reports its triangles
 };
 
 // benchmark name without "/repeats:N" etc. -> figure
@@ -162,8 +162,7 @@ std::string errorOf(const std::string& name) {
 }
 
 // ratio = a / b; the target holds when ratio <= limit (atMost) or >= limit.
-void target(Verdicts* v, const std::string& label, double a, double b, bool atMost, double limit,
-            const char* what) {
+void target(Verdicts* v, const std::string& label, double a, double b, bool atMost, double limit, const char* what) {
     if (std::isnan(a) || std::isnan(b) || b == 0.0) {
         std::printf("  %-44s %-32s %10s  %s\n", label.c_str(), what, "-", "NOT MEASURED");
         ++v->absent;
@@ -243,7 +242,8 @@ void printTargets() {
     for (const ModelFile& f : md2Files()) {
         const std::string c = "md2_fill/" + f.name + "/";
         target(&v, "MD2 dirty fill " + f.name, ns(c + "ours"), ns(c + "memcpy"), true, 2.5, "ours / memcpy of output");
-        target(&v, "MD2 dirty fill " + f.name, ns(c + "irrlicht"), ns(c + "ours"), false, 6.0, "Irrlicht getMesh / ours");
+        target(&v, "MD2 dirty fill " + f.name, ns(c + "irrlicht"), ns(c + "ours"), false, 6.0,
+               "Irrlicht getMesh / ours");
         const double fromJava = java("default.md2_dirty_fill_" + f.name);
         if (std::isnan(fromJava)) continue;
         target(&v, "MD2 dirty fill " + f.name + ", JNI", fromJava, ns(c + "memcpy"), true, 2.5,
@@ -255,8 +255,9 @@ void printTargets() {
         const std::string& k = kv.first;
         if (k.rfind("default.md2_clean_fill_", 0) == 0 || k.rfind("default.ms3d_clean_fill_", 0) == 0) {
             const std::string what = k.substr(std::strlen("default."));
-            target(&v, "clean fill from Java, " + what.substr(what.find("fill_") + 5) + " (" +
-                           what.substr(0, what.find('_')) + ")",
+            target(&v,
+                   "clean fill from Java, " + what.substr(what.find("fill_") + 5) + " (" +
+                       what.substr(0, what.find('_')) + ")",
                    kv.second, 200.0, true, 1.0, "ns / 200 ns");
         }
     }
@@ -282,10 +283,10 @@ void printTargets() {
     for (const auto& kv : gJava) {
         if (kv.first.rfind("default.java_heap_bytes_per_fill_", 0) != 0) continue;
         const bool ok = kv.second == 0.0;
-        std::printf("  %-44s %-32s %10.1f  %-8s %s\n",
-                    ("Java heap per dirty fill, " + kv.first.substr(std::strlen("default.java_heap_bytes_per_fill_")))
-                        .c_str(),
-                    "bytes allocated", kv.second, "== 0", ok ? "holds" : "MISSED");
+        std::printf(
+            "  %-44s %-32s %10.1f  %-8s %s\n",
+            ("Java heap per dirty fill, " + kv.first.substr(std::strlen("default.java_heap_bytes_per_fill_"))).c_str(),
+            "bytes allocated", kv.second, "== 0", ok ? "holds" : "MISSED");
         ++(ok ? v.held : v.missed);
     }
     for (const char* fmt : {"md2", "ms3d"}) {
@@ -321,9 +322,10 @@ void printJava() {
                     formatTime(java("kept." + w)).c_str(), formatTime(java("first." + w)).c_str(),
                     formatTime(native).c_str());
     }
-    std::printf("  (glibc keeps: MALLOC_TRIM_THRESHOLD_, MALLOC_MMAP_THRESHOLD_ and MALLOC_TOP_PAD_ set, so freed\n"
-                "   memory is reused instead of returned; fresh JVM: the first load of a new process, median of\n"
-                "   several processes; a load is load + release)\n");
+    std::printf(
+        "  (glibc keeps: MALLOC_TRIM_THRESHOLD_, MALLOC_MMAP_THRESHOLD_ and MALLOC_TOP_PAD_ set, so freed\n"
+        "   memory is reused instead of returned; fresh JVM: the first load of a new process, median of\n"
+        "   several processes; a load is load + release)\n");
     std::printf("\nSoak (resident set growth over 2000 loads and releases after 1000 more, default JVM)\n");
     for (const auto& kv : gJava)
         if (kv.first.rfind("default.soak_rss_growth_kb_", 0) == 0)
@@ -352,8 +354,8 @@ std::string chartTime(double ns) {
 }
 
 std::string axisLabel(double ns) {
-    static const char* labels[] = {"1 ns", "10 ns", "100 ns", "1 \u00b5s", "10 \u00b5s", "100 \u00b5s",
-                                   "1 ms", "10 ms", "100 ms", "1 s"};
+    static const char* labels[] = {"1 ns",        "10 ns", "100 ns", "1 \u00b5s", "10 \u00b5s",
+                                   "100 \u00b5s", "1 ms",  "10 ms",  "100 ms",    "1 s"};
     const int decade = static_cast<int>(std::lround(std::log10(ns)));
     return decade >= 0 && decade < 10 ? labels[decade] : formatTime(ns);
 }
@@ -384,8 +386,8 @@ std::vector<ChartRow> chartRows() {
         if (!r.bars.empty()) rows.push_back(r);
     };
     for (const ModelFile& f : md2Files())
-        add("MD2 load " + f.name + " (all frames)", "load/md2/" + f.name + "/", "load_md2_" + f.name,
-            "memcpy_decoded", "floor: memcpy of decoded frames", "Assimp (frame 0 only)");
+        add("MD2 load " + f.name + " (all frames)", "load/md2/" + f.name + "/", "load_md2_" + f.name, "memcpy_decoded",
+            "floor: memcpy of decoded frames", "Assimp (frame 0 only)");
     for (const ModelFile& f : ms3dLoadFiles())
         add("MS3D load " + f.name, "load/ms3d/" + f.name + "/", "load_ms3d_" + f.name, "memcpy_file",
             "floor: memcpy of the file");
@@ -401,11 +403,16 @@ std::vector<ChartRow> chartRows() {
 std::string xmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
     }
     return out;
 }
@@ -420,7 +427,8 @@ void writeChart(const char* path, const std::string& cpu) {
             lo = std::min(lo, b.ns);
             hi = std::max(hi, b.ns);
         }
-    const double decadeLo = std::pow(10.0, std::floor(std::log10(lo))), decadeHi = std::pow(10.0, std::ceil(std::log10(hi)));
+    const double decadeLo = std::pow(10.0, std::floor(std::log10(lo))),
+                 decadeHi = std::pow(10.0, std::ceil(std::log10(hi)));
     const int left = 250, width = 560, barH = 11, gap = 2, rowGap = 12, top = 52;
     int height = top;
     for (const ChartRow& r : rows)
@@ -459,8 +467,8 @@ void writeChart(const char* path, const std::string& cpu) {
             const double w = std::max(1.0, x(b.ns) - left);
             out << "<rect x=\"" << left << "\" y=\"" << y << "\" width=\"" << w << "\" height=\"" << barH
                 << "\" fill=\"" << colourOf(b.engine) << "\"><title>" << xmlEscape(b.engine) << "</title></rect>"
-                << "<text x=\"" << left + w + 4 << "\" y=\"" << y + barH - 2 << "\">"
-                << chartTime(b.ns) << "  " << xmlEscape(b.engine) << "</text>\n";
+                << "<text x=\"" << left + w + 4 << "\" y=\"" << y + barH - 2 << "\">" << chartTime(b.ns) << "  "
+                << xmlEscape(b.engine) << "</text>\n";
             y += barH + gap;
         }
         if (!r.note.empty()) {

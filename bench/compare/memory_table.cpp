@@ -84,8 +84,8 @@ std::string bytesAndMultiple(int64_t bytes, size_t fileSize) {
 
 void printMemory() {
     std::printf("\nMemory a loaded model holds (heap bytes, and multiple of the file size)\n");
-    std::printf("  %-28s %10s  %-22s %-22s %-22s %-22s\n", "file", "file size", "loaded", "loaded, shadows",
-                "animated", "animated, shadows");
+    std::printf("  %-28s %10s  %-22s %-22s %-22s %-22s\n", "file", "file size", "loaded", "loaded, shadows", "animated",
+                "animated, shadows");
     for (const ModelFile& f : md2Files()) {
         std::printf("  %-28s %8zu B  %-22s %-22s %-22s %-22s\n", ("md2/" + f.name).c_str(), f.bytes.size(),
                     bytesAndMultiple(md2Held(f, false), f.bytes.size()).c_str(),

@@ -32,17 +32,17 @@ std::vector<ModelFile> md2Files() {
 }
 
 std::vector<ModelFile> ms3dFiles() {
-    static const std::vector<ModelFile> files = readAll(
-        std::string(MODEL_SYSTEM_MODELS) + "/MS3D",
-        {"Wuson.ms3d", "jeep1.ms3d", "twospheres.ms3d", "twospheres_withmats.ms3d"});
+    static const std::vector<ModelFile> files =
+        readAll(std::string(MODEL_SYSTEM_MODELS) + "/MS3D",
+                {"Wuson.ms3d", "jeep1.ms3d", "twospheres.ms3d", "twospheres_withmats.ms3d"});
     return files;
 }
 
 std::vector<ModelFile> ms3dLoadFiles() {
     static const std::vector<ModelFile> files = [] {
         std::vector<ModelFile> out = ms3dFiles();
-        for (const ModelFile& f : readAll(std::string(MODEL_SHARED_DIR) + "/models/ms3d",
-                                          {"ninja.ms3d", "TBone.ms3d", "Woman4.ms3d"}))
+        for (const ModelFile& f :
+             readAll(std::string(MODEL_SHARED_DIR) + "/models/ms3d", {"ninja.ms3d", "TBone.ms3d", "Woman4.ms3d"}))
             out.push_back(f);
         return out;
     }();
@@ -81,7 +81,8 @@ float ms3dAnimationFrames(const std::vector<uint8_t>& bytes) {
     const int32_t size = static_cast<int32_t>(bytes.size());
     float frames = 0.0f;
     const Ms3dLoadOptions loadOptions = {size, 0};
-    if (ms3dLoadModelData(model, bytes.data(), size, &loadOptions) == MODEL_LOAD_OK) frames = static_cast<float>(model->totalFrames);
+    if (ms3dLoadModelData(model, bytes.data(), size, &loadOptions) == MODEL_LOAD_OK)
+        frames = static_cast<float>(model->totalFrames);
     ms3dReleaseModelData(model);
     return frames;
 }

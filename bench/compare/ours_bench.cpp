@@ -74,8 +74,7 @@ struct Ms3dFixture {
         for (int32_t j = 0; j < model->numJoints; ++j) {
             const Ms3dJoint& joint = model->joints[j];
             if (joint.numKeyFramesRot) last = std::max(last, joint.keyFramesRot[joint.numKeyFramesRot - 1].time);
-            if (joint.numKeyFramesTrans)
-                last = std::max(last, joint.keyFramesTrans[joint.numKeyFramesTrans - 1].time);
+            if (joint.numKeyFramesTrans) last = std::max(last, joint.keyFramesTrans[joint.numKeyFramesTrans - 1].time);
         }
         return last;
     }
@@ -109,7 +108,8 @@ void md2FitFill(benchmark::State& state, const std::vector<uint8_t>& bytes) {
         state.SkipWithError("our MD2 loader rejected the file");
         return;
     }
-    PageBuffer shadow(static_cast<size_t>(f.model->numTriangles) * 36), back(static_cast<size_t>(f.model->numTriangles) * 36);
+    PageBuffer shadow(static_cast<size_t>(f.model->numTriangles) * 36),
+        back(static_cast<size_t>(f.model->numTriangles) * 36);
     const Md2FitOptions options = {1, 1, 1, 1, 2.0f, 3.0f, 1.0f};
     const std::vector<float> positions = md2Positions(f.model->numFrames);
     size_t next = 0;

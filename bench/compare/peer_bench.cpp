@@ -138,7 +138,8 @@ void registerPeerBenchmarks() {
             std::vector<f32> frames;
             for (float p : ms3dPositions(ms3dAnimationFrames(f.bytes))) frames.push_back(p - 1.0f);
             size_t weights = 0;
-            for (u32 j = 0; j < skinned->getAllJoints().size(); ++j) weights += skinned->getAllJoints()[j]->Weights.size();
+            for (u32 j = 0; j < skinned->getAllJoints().size(); ++j)
+                weights += skinned->getAllJoints()[j]->Weights.size();
             state.counters["weights"] = static_cast<double>(weights);
             size_t next = 0;
             AllocationScope allocs;

@@ -43,8 +43,7 @@ bool decodeSections(const uint8_t* data, int32_t size, Ms3dModel* model) {
     at += 2;
     if (static_cast<int64_t>(numTriangles) * kTriangleBytes > size - at) return false;
     model->numTriangles = numTriangles;
-    model->triangles =
-        static_cast<Ms3dTriangle*>(std::calloc(numTriangles ? numTriangles : 1, sizeof(Ms3dTriangle)));
+    model->triangles = static_cast<Ms3dTriangle*>(std::calloc(numTriangles ? numTriangles : 1, sizeof(Ms3dTriangle)));
     static_assert(offsetof(Ms3dTriangle, vertexNormals) == 8 && offsetof(Ms3dTriangle, groupIndex) == 69,
                   "the triangle record matches the file entry");
     for (int32_t i = 0; i < numTriangles; ++i, at += kTriangleBytes)

@@ -27,13 +27,13 @@ namespace box {
 // second operand whenever the comparison is false), so each rule is one
 // instruction.
 inline void foldLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& p) {
-    low = _mm_min_ps(p, low);    // low > p ? p : low
+    low = _mm_min_ps(p, low);  // low > p ? p : low
     high = _mm_max_ps(high, p);  // high > p ? high : p
 }
 
 inline void foldPointFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& p) {
     high = _mm_max_ps(p, high);  // p > high ? p : high
-    low = _mm_min_ps(low, p);    // p > low ? low : p
+    low = _mm_min_ps(low, p);  // p > low ? low : p
 }
 #else
 inline void foldLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& p) {

@@ -417,8 +417,12 @@ TEST(FastPathIdentity, Md2FillMatchesTheDefinitionOnRealAndGeneratedModels) {
         const size_t floats = 9u * static_cast<size_t>(fast.model->numTriangles) + 1;
         std::vector<float> fv(floats, -5.0f), fn(floats, -5.0f), rv(floats, -5.0f), rn(floats, -5.0f);
         const int frames = fast.model->numFrames;
-        std::vector<float> positions = {0.0f, 0.25f, -0.5f, static_cast<float>(frames - 1),
-                                        static_cast<float>(frames) - 0.5f, static_cast<float>(frames) + 3.0f};
+        std::vector<float> positions = {0.0f,
+                                        0.25f,
+                                        -0.5f,
+                                        static_cast<float>(frames - 1),
+                                        static_cast<float>(frames) - 0.5f,
+                                        static_cast<float>(frames) + 3.0f};
         for (int k = 0; k < 16; ++k) positions.push_back(static_cast<float>((k * 23 + 5) % frames) + 0.25f * (k % 4));
         for (float p : positions)
             for (const Scale& s : scales) {
@@ -509,10 +513,11 @@ md2w::Model oddFramesModel(int vertices, bool compressed) {
     md2w::Triangle t;
     m.triangles.push_back(t);
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const std::array<float, 3> scales[] = {{{1, 1, 1}}, {{0.5f, -0.25f, 2}}, {{inf, 1, 1}}, {{1, nan, 1}},
-                                           {{0, 0, 0}},  {{-1, 1, -1}},        {{1e38f, 1e38f, 1}}};
-    const std::array<float, 3> translates[] = {{{0, 0, 0}}, {{-0.0f, -0.0f, -0.0f}}, {{-64, 32, 0}}, {{0, -inf, nan}},
-                                               {{-0.0f, 0, 5}}, {{12.5f, -12.5f, 0}}, {{-inf, inf, 0}}};
+    const std::array<float, 3> scales[] = {{{1, 1, 1}}, {{0.5f, -0.25f, 2}}, {{inf, 1, 1}},      {{1, nan, 1}},
+                                           {{0, 0, 0}}, {{-1, 1, -1}},       {{1e38f, 1e38f, 1}}};
+    const std::array<float, 3> translates[] = {{{0, 0, 0}},      {{-0.0f, -0.0f, -0.0f}}, {{-64, 32, 0}},
+                                               {{0, -inf, nan}}, {{-0.0f, 0, 5}},         {{12.5f, -12.5f, 0}},
+                                               {{-inf, inf, 0}}};
     for (int f = 0; f < 7; ++f) {
         md2w::Frame fr;
         fr.scale = scales[f];
@@ -556,29 +561,29 @@ TEST(FastPathIdentity, Md2FramesDecodeAsDefinedOnRealAndGeneratedModels) {
     // Both x86 forms of the standard variant's decode (AVX2 where the
     // processor has it, SSE2), one after the other.
     for (int avx2 : {1, 0})
-    for (const Case& c : cases)
-        for (bool reverse : {false, true}) {
-            md2UseAvx2Decode(avx2);
-            SCOPED_TRACE(c.name + (reverse ? ", reversed normals" : "") + (avx2 ? "" : ", SSE2 decode"));
-            ASSERT_FALSE(c.bytes.empty());
-            Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
-            const Md2LoadOptions options = {c.compressed ? 1 : 0, reverse ? 1 : 0, 0, 0};
-            ASSERT_EQ(md2LoadModelData(m, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &options),
-                      MODEL_LOAD_OK);
-            const std::vector<ReferenceFrame> ref = referenceMd2Frames(*m, c.bytes, c.compressed, reverse);
-            for (int f = 0; f < m->numFrames; ++f) {
-                SCOPED_TRACE("frame " + std::to_string(f));
-                const Md2Frame& a = m->frames[f];
-                const size_t bytes = sizeof(vector3f) * m->numVertices;
-                ASSERT_TRUE(sameBits(a.vertices, ref[f].vertices.data(), bytes)) << "positions";
-                ASSERT_TRUE(sameBits(a.normals, ref[f].normals.data(), bytes)) << "normals";
-                ASSERT_TRUE(sameBits(a.min, ref[f].min)) << "min";
-                ASSERT_TRUE(sameBits(a.max, ref[f].max)) << "max";
-                ASSERT_TRUE(sameBits(a.name, ref[f].name, sizeof a.name)) << "name";
+        for (const Case& c : cases)
+            for (bool reverse : {false, true}) {
+                md2UseAvx2Decode(avx2);
+                SCOPED_TRACE(c.name + (reverse ? ", reversed normals" : "") + (avx2 ? "" : ", SSE2 decode"));
+                ASSERT_FALSE(c.bytes.empty());
+                Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+                const Md2LoadOptions options = {c.compressed ? 1 : 0, reverse ? 1 : 0, 0, 0};
+                ASSERT_EQ(md2LoadModelData(m, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &options),
+                          MODEL_LOAD_OK);
+                const std::vector<ReferenceFrame> ref = referenceMd2Frames(*m, c.bytes, c.compressed, reverse);
+                for (int f = 0; f < m->numFrames; ++f) {
+                    SCOPED_TRACE("frame " + std::to_string(f));
+                    const Md2Frame& a = m->frames[f];
+                    const size_t bytes = sizeof(vector3f) * m->numVertices;
+                    ASSERT_TRUE(sameBits(a.vertices, ref[f].vertices.data(), bytes)) << "positions";
+                    ASSERT_TRUE(sameBits(a.normals, ref[f].normals.data(), bytes)) << "normals";
+                    ASSERT_TRUE(sameBits(a.min, ref[f].min)) << "min";
+                    ASSERT_TRUE(sameBits(a.max, ref[f].max)) << "max";
+                    ASSERT_TRUE(sameBits(a.name, ref[f].name, sizeof a.name)) << "name";
+                }
+                md2ReleaseModelData(m);
+                md2UseAvx2Decode(1);
             }
-            md2ReleaseModelData(m);
-            md2UseAvx2Decode(1);
-        }
 }
 
 // Streams that share memory are written in the defined order, corner by
