@@ -17,9 +17,11 @@ command -v gcovr >/dev/null 2>&1 || {
 }
 dir=build-coverage
 cmake --preset coverage >/dev/null
-cmake --build --preset coverage -j "$(nproc)" >/dev/null
-# Counts from an earlier run would add up with this one's.
-find "$dir" -name '*.gcda' -delete
+# Every object is built afresh: notes (.gcno) left by objects of an earlier
+# layout of the build, and counts (.gcda) of an earlier run, would be mixed
+# with this run's.
+find "$dir" \( -name '*.gcno' -o -name '*.gcda' \) -delete
+cmake --build --preset coverage --clean-first -j "$(nproc)" >/dev/null
 ctest --preset coverage "$@" >"$dir/ctest.log" 2>&1 || { tail -30 "$dir/ctest.log"; exit 1; }
 grep -E 'tests passed|tests failed' "$dir/ctest.log"
 mkdir -p "$dir/coverage"
