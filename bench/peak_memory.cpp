@@ -106,7 +106,7 @@ namespace {
 struct Figures {
     int result;
     long long loadPeak;  // above the baseline, without the byte array's copy
-    long long kept;      // held by the loaded model
+    long long kept;  // held by the loaded model
     long long lifePeak;  // a whole life, Java-side buffers included
     long long leftOver;  // after the release
 };
@@ -158,8 +158,8 @@ Figures measure(const std::vector<uint8_t>& file, bool md2) {
 void row(const std::string& name, size_t size, const Figures& f) {
     double s = static_cast<double>(size > 0 ? size : 1);
     std::printf("%-42s %10zu %4d %12lld %7.2fx %12lld %7.2fx %12lld %7.2fx %6lld\n", name.c_str(), size, f.result,
-                f.loadPeak, static_cast<double>(f.loadPeak) / s, f.kept, static_cast<double>(f.kept) / s,
-                f.lifePeak, static_cast<double>(f.lifePeak) / s, f.leftOver);
+                f.loadPeak, static_cast<double>(f.loadPeak) / s, f.kept, static_cast<double>(f.kept) / s, f.lifePeak,
+                static_cast<double>(f.lifePeak) / s, f.leftOver);
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
