@@ -94,7 +94,6 @@ private:
 void registerFloorBenchmarks();
 void registerPeerBenchmarks();
 void registerOurBenchmarks();
-void registerMs3dLoadProposals();
 
 // Prints the memory table: what each loaded model holds.
 void printMemory();

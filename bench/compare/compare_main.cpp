@@ -529,7 +529,6 @@ int main(int argc, char** argv) {
     compare::registerFloorBenchmarks();
     compare::registerPeerBenchmarks();
     compare::registerOurBenchmarks();
-    compare::registerMs3dLoadProposals();
 
     compare::CollectingReporter reporter;
     std::ofstream log;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ms3d/loader.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -118,20 +119,30 @@ Ms3dLoadSection badIndexSection(const Ms3dModel* m) {
 // ---- The sections. Each reads at the cursor and returns its status. --------
 
 // The start of a section: its count (unsigned 16-bit) into *count, checked to
-// fit in entries of at least entryBytes each, and the zeroed array for them.
-template <typename Count, typename Entry>
+// fit in entries of at least entryBytes each, and the array for them: zeroed,
+// or (kWrittenWhole) left for the caller to write in full.
+template <bool kWrittenWhole = false, typename Count, typename Entry>
 ModelLoadStatus beginSection(const uint8_t* data, int32_t entryBytes, Count* count, Entry** entries) {
     *count = readUnsignedShort(data);
     if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
     if (!fits(*count, entryBytes)) return cutShort(data);
-    *entries = allocZeroed<Entry>(*count);
+    *entries = kWrittenWhole ? allocUninitialized<Entry>(*count) : allocZeroed<Entry>(*count);
     return *entries ? MODEL_LOAD_OK : MODEL_LOAD_OUT_OF_MEMORY;
 }
+
+// A triangle entry's 70 bytes are the record's fields in order, little-endian
+// and without gaps; the record has two bytes of padding after them.
+static_assert(offsetof(Ms3dTriangle, vertexIndices) == 2 && offsetof(Ms3dTriangle, vertexNormals) == 8 &&
+                  offsetof(Ms3dTriangle, s) == 44 && offsetof(Ms3dTriangle, t) == 56 &&
+                  offsetof(Ms3dTriangle, smoothingGroup) == 68 && offsetof(Ms3dTriangle, groupIndex) == 69 &&
+                  sizeof(Ms3dTriangle) >= 70,
+              "the triangle record lays its fields out as the file entry");
 
 ModelLoadStatus readVertices(Ms3dModel* model, const uint8_t* data) {
     const ModelLoadStatus status = beginSection(data, kVertexBytes, &model->numVertices, &model->vertices);
     if (status != MODEL_LOAD_OK) return status;
-    // The whole section fits (checked above): decode it straight from the bytes.
+    // The whole section fits (checked above): decode it straight from the bytes
+    // (the extras' fields stay zero until the extras are read).
     const uint8_t* p = data + getPosition();
     for (int32_t i = 0; i < model->numVertices; ++i, p += kVertexBytes) {
         Ms3dVertex& v = model->vertices[i];
@@ -145,12 +156,17 @@ ModelLoadStatus readVertices(Ms3dModel* model, const uint8_t* data) {
 }
 
 ModelLoadStatus readTriangles(Ms3dModel* model, const uint8_t* data) {
-    const ModelLoadStatus status = beginSection(data, kTriangleBytes, &model->numTriangles, &model->triangles);
+    const ModelLoadStatus status = beginSection<true>(data, kTriangleBytes, &model->numTriangles, &model->triangles);
     if (status != MODEL_LOAD_OK) return status;
     // The whole section fits (checked above): decode it straight from the bytes.
     const uint8_t* p = data + getPosition();
     for (int32_t i = 0; i < model->numTriangles; ++i, p += kTriangleBytes) {
         Ms3dTriangle& t = model->triangles[i];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(&t, p, kTriangleBytes);
+        std::memset(reinterpret_cast<uint8_t*>(&t) + kTriangleBytes, 0, sizeof t - kTriangleBytes);
+#else
+        std::memset(&t, 0, sizeof t);
         t.flags = loadLe16(p);
         for (int c = 0; c < 3; ++c) t.vertexIndices[c] = loadLe16(p + 2 + 2 * c);
         for (int c = 0; c < 3; ++c) loadLeFloats(p + 8 + 12 * c, t.vertexNormals[c], 3);
@@ -158,6 +174,7 @@ ModelLoadStatus readTriangles(Ms3dModel* model, const uint8_t* data) {
         loadLeFloats(p + 56, t.t, 3);
         t.smoothingGroup = p[68];
         t.groupIndex = p[69];
+#endif
     }
     setPosition(getPosition() + model->numTriangles * kTriangleBytes);
     return MODEL_LOAD_OK;
@@ -361,19 +378,22 @@ ModelLoadStatus buildGroupBuffers(Ms3dModel* model, int enableShadow) {
     for (int32_t g = 0; model->groups && g < model->numGroups; ++g) {
         Ms3dGroup& group = model->groups[g];
         const int64_t n = group.numTriangles;
-        group.texCoords = allocZeroed<float>(6 * n);
+        group.texCoords = allocUninitialized<float>(6 * n);
         if (enableShadow) {
             group.shadowVertices = allocZeroed<float>(9 * n);
             group.shadowColors = allocZeroed<float>(12 * n);
             if (!group.shadowVertices || !group.shadowColors) status = MODEL_LOAD_OUT_OF_MEMORY;
         }
         if (!group.texCoords) status = MODEL_LOAD_OUT_OF_MEMORY;
-        if (!group.texCoords || !group.triangleIndices || !model->triangles) continue;
+        if (!group.texCoords) continue;
         for (int64_t k = 0; k < n; ++k) {
-            const uint16_t index = group.triangleIndices[k];
-            if (index >= model->numTriangles) continue;
-            const Ms3dTriangle& t = model->triangles[index];
             float* out = group.texCoords + 6 * k;
+            const int32_t index = group.triangleIndices ? group.triangleIndices[k] : -1;
+            if (!model->triangles || index < 0 || index >= model->numTriangles) {
+                for (int c = 0; c < 6; ++c) out[c] = 0.0f;
+                continue;
+            }
+            const Ms3dTriangle& t = model->triangles[index];
             for (int c = 0; c < 3; ++c) {
                 out[2 * c] = t.s[c];
                 out[2 * c + 1] = t.t[c];
