@@ -31,9 +31,15 @@ struct f4 {
 inline f4 f4make(float a, float b, float c, float d) { return f4{{a, b, c, d}}; }
 inline f4 f4splat(float x) { return f4{{x, x, x, x}}; }
 inline float f4lane(const f4& v, int i) { return v.l[i]; }
-inline f4 operator+(const f4& a, const f4& b) { return f4{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2], a.l[3] + b.l[3]}}; }
-inline f4 operator-(const f4& a, const f4& b) { return f4{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2], a.l[3] - b.l[3]}}; }
-inline f4 operator*(const f4& a, const f4& b) { return f4{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2], a.l[3] * b.l[3]}}; }
+inline f4 operator+(const f4& a, const f4& b) {
+    return f4{{a.l[0] + b.l[0], a.l[1] + b.l[1], a.l[2] + b.l[2], a.l[3] + b.l[3]}};
+}
+inline f4 operator-(const f4& a, const f4& b) {
+    return f4{{a.l[0] - b.l[0], a.l[1] - b.l[1], a.l[2] - b.l[2], a.l[3] - b.l[3]}};
+}
+inline f4 operator*(const f4& a, const f4& b) {
+    return f4{{a.l[0] * b.l[0], a.l[1] * b.l[1], a.l[2] * b.l[2], a.l[3] * b.l[3]}};
+}
 inline f4 operator*(const f4& a, float s) { return f4{{a.l[0] * s, a.l[1] * s, a.l[2] * s, a.l[3] * s}}; }
 inline f4 operator*(float s, const f4& a) { return f4{{s * a.l[0], s * a.l[1], s * a.l[2], s * a.l[3]}}; }
 #endif

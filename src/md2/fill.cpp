@@ -14,8 +14,7 @@ namespace {
 // One pass over the triangle corners, writing every requested stream; the
 // stream choice is made once per call, outside the loop.
 template <bool kShadow, bool kNormal, bool kBack>
-void scatterCorners(const Md2Model* model, float* vertex, float* normal,
-                    float* shadow, float* back, float h) {
+void scatterCorners(const Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h) {
     const float h2 = h + h;
     const vector3f* __restrict positions = model->currentVertices;
     const vector3f* __restrict normals = model->currentNormals;
@@ -89,46 +88,74 @@ inline void blendScaled(float* out, const float* a, const float* b, float t, flo
     }
 }
 
-// The corners of positions (and normals): each row read as one four-float
-// value, four triangles' corners packed into nine four-float stores per
-// stream by moves; the triangles past the last multiple of four written three
-// floats at a time.
-template <bool kNormals>
-void scatterWide(const Md2Model* model, float* vertex, float* normal) {
+#if MODEL_LANES4_NATIVE
+// The streams of fillFrameBuffer when none shares memory with another: each
+// row read as one four-float value, four triangles' corners packed into nine
+// four-float stores per stream by moves; the triangles past the last multiple
+// of four written three floats at a time. Shadow corners are the position
+// with lane 1 replaced by h2 - y (the same subtraction), back normals the
+// normal with every sign bit flipped (what unary minus does).
+template <bool kShadow, bool kNormal, bool kBack>
+void scatterPacked(const Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h) {
     using namespace lanes4;
+    typedef int i4 __attribute__((vector_size(16)));
     const int32_t n = model->numTriangles;
     const Md2Triangle* tri = model->triangles;
     // Both arrays hold one element more than numVertices (the loader pads
     // them), so every row reads as four floats in bounds.
     const float* pos = &model->currentVertices[0].x;
     const float* nrm = &model->currentNormals[0].x;
+    const float h2 = h + h;
+    const f4 h2v = f4make(0.0f, h2, 0.0f, 0.0f);
+    const i4 yLane = {0, -1, 0, 0};
+    const i4 signs = {static_cast<int>(0x80000000u), static_cast<int>(0x80000000u), static_cast<int>(0x80000000u),
+                      static_cast<int>(0x80000000u)};
+    auto mirror = [&](const f4& p) { return (f4)(((i4)p & ~yLane) | ((i4)(h2v - p) & yLane)); };
+    auto negate = [&](const f4& q) { return (f4)((i4)q ^ signs); };
     int32_t i = 0;
-    // Four triangles, twelve corners, written as nine four-float stores per
-    // stream: corners c .. c + 3 of the four triangles at a time.
     const int32_t* corners = tri[0].vertexIndex;
-    auto index = [&](int32_t c) {
-        // Corner c of the run: triangle c / 3, vertex c % 3 (six int32 per
-        // triangle).
-        return corners[6 * (c / 3) + c % 3];
-    };
+    // Corner c of the run: triangle c / 3, vertex c % 3 (six int32 per
+    // triangle).
+    auto index = [&](int32_t c) { return corners[6 * (c / 3) + c % 3]; };
     for (; i + 4 <= n; i += 4, corners += 24) {
         for (int32_t c = 0; c < 12; c += 4) {
             const int32_t a = 3 * index(c), b = 3 * index(c + 1), d = 3 * index(c + 2), e = 3 * index(c + 3);
-            f4store4x3(vertex + 9 * i + 3 * c, f4load(pos + a), f4load(pos + b), f4load(pos + d), f4load(pos + e));
-            if (kNormals)
-                f4store4x3(normal + 9 * i + 3 * c, f4load(nrm + a), f4load(nrm + b), f4load(nrm + d),
-                           f4load(nrm + e));
+            const int32_t at = 9 * i + 3 * c;
+            const f4 p0 = f4load(pos + a), p1 = f4load(pos + b), p2 = f4load(pos + d), p3 = f4load(pos + e);
+            f4store4x3(vertex + at, p0, p1, p2, p3);
+            if (kShadow) f4store4x3(shadow + at, mirror(p0), mirror(p1), mirror(p2), mirror(p3));
+            if (kNormal) {
+                const f4 q0 = f4load(nrm + a), q1 = f4load(nrm + b), q2 = f4load(nrm + d), q3 = f4load(nrm + e);
+                f4store4x3(normal + at, q0, q1, q2, q3);
+                if (kBack) f4store4x3(back + at, negate(q0), negate(q1), negate(q2), negate(q3));
+            }
         }
     }
     for (; i < n; ++i) {
         for (int k = 0; k < 3; ++k) {
-            const int32_t v = tri[i].vertexIndex[k];
+            const int32_t v = 3 * tri[i].vertexIndex[k];
             const int32_t at = 9 * i + 3 * k;
-            f4store3(vertex + at, f4load(pos + 3 * v));
-            if (kNormals) f4store3(normal + at, f4load(nrm + 3 * v));
+            const f4 p = f4load(pos + v);
+            f4store3(vertex + at, p);
+            if (kShadow) f4store3(shadow + at, mirror(p));
+            if (kNormal) {
+                const f4 q = f4load(nrm + v);
+                f4store3(normal + at, q);
+                if (kBack) f4store3(back + at, negate(q));
+            }
         }
     }
 }
+
+// True when two of the present streams (9 floats per triangle each) share
+// memory: they must then be written corner by corner in the defined order.
+bool streamsOverlap(const float* const streams[4], int64_t floats) {
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            if (corner::overlaps(streams[a], streams[b], floats)) return true;
+    return false;
+}
+#endif
 
 }  // namespace
 
@@ -136,8 +163,8 @@ extern "C" {
 
 int md2FramesDecoded(const Md2Model* model) {
     // The current-frame arrays are allocated only once every frame decoded.
-    return model->currentVertices != nullptr && model->currentNormals != nullptr &&
-           model->frames != nullptr && model->numFrames >= 1;
+    return model->currentVertices != nullptr && model->currentNormals != nullptr && model->frames != nullptr &&
+           model->numFrames >= 1;
 }
 
 Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position) {
@@ -197,11 +224,24 @@ void md2SphereFromBounds(Md2Model* model) {
     box::sphereFromBox(model->boundsMin, model->boundsMax, &model->sphereCenter, &model->sphereRadius);
 }
 
-void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back,
-                     float h) {
+void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h) {
     if (model == nullptr || vertex == nullptr || model->numTriangles < 1 || !md2FramesDecoded(model)) return;
     if (normal == nullptr) back = nullptr;
     const int streams = (shadow != nullptr ? 1 : 0) | (normal != nullptr ? 2 : 0) | (back != nullptr ? 4 : 0);
+#if MODEL_LANES4_NATIVE
+    const float* const all[4] = {vertex, normal, shadow, back};
+    if (!streamsOverlap(all, 9 * static_cast<int64_t>(model->numTriangles))) {
+        switch (streams) {
+            case 0: scatterPacked<false, false, false>(model, vertex, normal, shadow, back, h); break;
+            case 1: scatterPacked<true, false, false>(model, vertex, normal, shadow, back, h); break;
+            case 2: scatterPacked<false, true, false>(model, vertex, normal, shadow, back, h); break;
+            case 3: scatterPacked<true, true, false>(model, vertex, normal, shadow, back, h); break;
+            case 6: scatterPacked<false, true, true>(model, vertex, normal, shadow, back, h); break;
+            default: scatterPacked<true, true, true>(model, vertex, normal, shadow, back, h); break;
+        }
+        return;
+    }
+#endif
     switch (streams) {
         case 0: scatterCorners<false, false, false>(model, vertex, normal, shadow, back, h); break;
         case 1: scatterCorners<true, false, false>(model, vertex, normal, shadow, back, h); break;
@@ -212,8 +252,7 @@ void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shado
     }
 }
 
-void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY, float* vertex,
-                  float* normal) {
+void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY, float* vertex, float* normal) {
     if (model == nullptr || model->dirtFlag == 0 || !md2FramesDecoded(model)) return;
     if (scaleX > 0.0f && scaleY > 0.0f) model->boundsDirtFlag = 1;
     const Md2FrameChoice c = md2ChooseFrames(model, model->currentFrame);
@@ -229,8 +268,7 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
     if (c.b != nullptr) {
         // A blended value is never a signalling NaN, so the unscaled lanes
         // may be multiplied by 1: that is exact for every other value.
-        blendScaled(&cur[0].x, &a[0].x, &c.b->vertices[0].x, t, scaleXOn ? scaleX : 1.0f,
-                    scaleYOn ? scaleY : 1.0f, nv);
+        blendScaled(&cur[0].x, &a[0].x, &c.b->vertices[0].x, t, scaleXOn ? scaleX : 1.0f, scaleYOn ? scaleY : 1.0f, nv);
     } else {
         for (int32_t v = 0; v < nv; ++v) {
             cur[v].x = scaleXOn ? scaleX * a[v].x : a[v].x;
@@ -239,16 +277,7 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
         }
     }
     if (enableNormal) md2BlendNormals(model, &c);
-    float* normalOut = enableNormal ? normal : nullptr;
-    if (vertex != nullptr && model->numTriangles >= 1 &&
-        !corner::overlaps(vertex, normalOut, 9 * static_cast<int64_t>(model->numTriangles))) {
-        if (normalOut != nullptr)
-            scatterWide<true>(model, vertex, normalOut);
-        else
-            scatterWide<false>(model, vertex, nullptr);
-    } else {
-        fillFrameBuffer(model, vertex, normalOut, nullptr, nullptr, 0.0f);
-    }
+    fillFrameBuffer(model, vertex, enableNormal ? normal : nullptr, nullptr, nullptr, 0.0f);
     if (model->boundsDirtFlag != 0) {
         md2BlendBounds(model, &c);
         if (scaleX > 0.0f) {

@@ -8,16 +8,14 @@
 namespace {
 
 // target * (c / size), or c on a flat axis.
-inline float fitCoordinate(float target, float c, float size) {
-    return size != 0.0f ? target * (c / size) : c;
-}
+inline float fitCoordinate(float target, float c, float size) { return size != 0.0f ? target * (c / size) : c; }
 
 }  // namespace
 
 extern "C" {
 
-void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal,
-                     float* shadow, float* back) {
+void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal, float* shadow,
+                     float* back) {
     if (model == nullptr || options == nullptr || model->dirtFlag == 0 || !md2FramesDecoded(model)) return;
     const bool enableNormal = options->enableNormal != 0;
     if (!enableNormal) normal = nullptr;

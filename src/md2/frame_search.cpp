@@ -46,8 +46,7 @@ float md2FindMaxCoordinate(const Md2Model* model, float frame, int32_t axis, int
 
 float md2FindFrame(const Md2Model* model, int32_t axis, int32_t vertex, float target) {
     if (axis < 0 || axis > 2) return 0.0f;
-    if (vertex < 0 || vertex >= model->numVertices || !md2FramesDecoded(model))
-        return 0.0f;
+    if (vertex < 0 || vertex >= model->numVertices || !md2FramesDecoded(model)) return 0.0f;
     float best = 65535.0f;
     int32_t k = 0;
     for (int32_t f = 0; f < model->numFrames; ++f) {

@@ -63,8 +63,8 @@ void md2FindKeyPosition(Md2Model* model, float fraction) {
             }
             if (xb <= target && target <= xa) {
                 // Equal ends (both at the target): the pair's first frame.
-                model->currentFrame = xa == xb ? static_cast<float>(j)
-                                               : static_cast<float>(j) + (target - xa) / (xb - xa);
+                model->currentFrame =
+                    xa == xb ? static_cast<float>(j) : static_cast<float>(j) + (target - xa) / (xb - xa);
                 return;
             }
         }

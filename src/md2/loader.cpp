@@ -48,8 +48,7 @@ ModelLoadStatus readSkins(Md2Model* model, const uint8_t* data) {
 }
 
 ModelLoadStatus readTexCoords(Md2Model* model, const uint8_t* data, int compressed) {
-    if (!sectionFits(bytesRemaining(), model->numTexCoords, texCoordBytes(compressed)))
-        return MODEL_LOAD_TOO_SHORT;
+    if (!sectionFits(bytesRemaining(), model->numTexCoords, texCoordBytes(compressed))) return MODEL_LOAD_TOO_SHORT;
     model->texCoords = allocUninitialized<Md2TexCoord>(model->numTexCoords);
     if (model->texCoords == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     // The section fits: decoded straight from the bytes, then the cursor
@@ -87,8 +86,7 @@ ModelLoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
         // A rejected triangle is not stored: the record holds no index
         // outside its arrays (the rest stay 0, inside every allocation).
         for (int k = 0; k < 3; ++k) {
-            if (vertex[k] >= model->numVertices || texCoord[k] >= model->numTexCoords)
-                return MODEL_LOAD_BAD_INDEX;
+            if (vertex[k] >= model->numVertices || texCoord[k] >= model->numTexCoords) return MODEL_LOAD_BAD_INDEX;
         }
         Md2Triangle& t = model->triangles[i];
         for (int k = 0; k < 3; ++k) {
@@ -107,16 +105,15 @@ ModelLoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
 void normalTable(int reverseNormal, lanes4::f4 table[256]) {
     const float sign = reverseNormal ? -1.0f : 1.0f;
     for (int i = 0; i < 256; ++i)
-        table[i] = i < kNumNormals ? lanes4::f4make(aVertexMormals[i][0], aVertexMormals[i][2],
-                                                    sign * aVertexMormals[i][1], 0.0f)
-                                   : lanes4::f4splat(0.0f);
+        table[i] = i < kNumNormals
+                       ? lanes4::f4make(aVertexMormals[i][0], aVertexMormals[i][2], sign * aVertexMormals[i][1], 0.0f)
+                       : lanes4::f4splat(0.0f);
 }
 
 // A frame's header: scale, translate and name, read straight from the bytes
 // (the section was checked to fit). The name is copied as readString does:
 // up to the first NUL, then a NUL.
-const uint8_t* frameHeader(const uint8_t* p, Md2Frame* frame, float h[6], lanes4::f4* scale,
-                           lanes4::f4* translate) {
+const uint8_t* frameHeader(const uint8_t* p, Md2Frame* frame, float h[6], lanes4::f4* scale, lanes4::f4* translate) {
     loadLeFloats(p, h, 6);
     *scale = lanes4::f4make(h[0], h[1], h[2], 0.0f);
     *translate = lanes4::f4make(h[3], h[4], h[5], 0.0f);
@@ -137,13 +134,13 @@ const uint8_t* frameHeader(const uint8_t* p, Md2Frame* frame, float h[6], lanes4
 // last normal's lands on the next frame's first position, or on the block's
 // padding). Returns false on a normal index outside the table.
 [[maybe_unused]] bool decodeStandardFrame(const uint8_t* entry, int32_t numVertices, const lanes4::f4& scale,
-                         const lanes4::f4& translate, const lanes4::f4 table[kNumNormals], float* vo,
-                         float* no, lanes4::f4* low, lanes4::f4* high) {
+                                          const lanes4::f4& translate, const lanes4::f4 table[kNumNormals], float* vo,
+                                          float* no, lanes4::f4* low, lanes4::f4* high) {
     using namespace lanes4;
     f4 lo = f4splat(65535.0f), hi = f4splat(-65535.0f);
     for (int32_t v = 0; v < numVertices; ++v, entry += 4) {
-        const f4 raw = f4make(static_cast<float>(entry[0]), static_cast<float>(entry[1]),
-                              static_cast<float>(entry[2]), 0.0f);
+        const f4 raw =
+            f4make(static_cast<float>(entry[0]), static_cast<float>(entry[1]), static_cast<float>(entry[2]), 0.0f);
         const f4 xyz = translate + scale * raw;
         const f4 stored = f4swapYZNegateZ(xyz);
         const int32_t index = entry[3];
@@ -261,8 +258,7 @@ bool finishFrame(const uint8_t* entry, int32_t numVertices, const float header[6
                  float* vo, float* no, const LaneBoxes& s, lanes4::f4* low, lanes4::f4* high) {
     alignas(16) uint8_t maxima[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(maxima), s.maxBytes);
-    if (maxima[3] >= kNumNormals || maxima[7] >= kNumNormals || maxima[11] >= kNumNormals ||
-        maxima[15] >= kNumNormals)
+    if (maxima[3] >= kNumNormals || maxima[7] >= kNumNormals || maxima[11] >= kNumNormals || maxima[15] >= kNumNormals)
         return false;
     // The lanes' boxes, folded into one (lane 3 of the result unused).
     __m128 lo = _mm_set1_ps(65535.0f), hi = _mm_set1_ps(-65535.0f);
@@ -309,8 +305,7 @@ bool finishFrame(const uint8_t* entry, int32_t numVertices, const float header[6
 }
 
 bool decodeStandardFrameSse2(const uint8_t* entry, int32_t numVertices, const float header[6],
-                             const lanes4::f4 table[256], float* vo, float* no, lanes4::f4* low,
-                             lanes4::f4* high) {
+                             const lanes4::f4 table[256], float* vo, float* no, lanes4::f4* low, lanes4::f4* high) {
     LaneBoxes s = startLaneBoxes();
     decodeBlocksOf4(entry, numVertices, header, table, vo, no, &s);
     return finishFrame(entry, numVertices, header, table, vo, no, s, low, high);
@@ -325,9 +320,8 @@ bool decodeStandardFrameSse2(const uint8_t* entry, int32_t numVertices, const fl
 // The eight lanes' boxes are folded into four before the four-vertex steps
 // go on (the order does not matter, as above).
 __attribute__((target("avx2"))) bool decodeStandardFrameAvx2(const uint8_t* entry, int32_t numVertices,
-                                                              const float header[6], const lanes4::f4 table[256],
-                                                              float* vo, float* no, lanes4::f4* low,
-                                                              lanes4::f4* high) {
+                                                             const float header[6], const lanes4::f4 table[256],
+                                                             float* vo, float* no, lanes4::f4* low, lanes4::f4* high) {
     const __m256 sx = _mm256_set1_ps(header[0]), sy = _mm256_set1_ps(header[1]), sz = _mm256_set1_ps(header[2]);
     const __m256 tx = _mm256_set1_ps(header[3]), ty = _mm256_set1_ps(header[4]), tz = _mm256_set1_ps(header[5]);
     const __m256 signBits = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(0x80000000u)));
@@ -362,8 +356,8 @@ __attribute__((target("avx2"))) bool decodeStandardFrameAvx2(const uint8_t* entr
         const __m256 o1 = _mm256_shuffle_ps(d, xz23, _MM_SHUFFLE(1, 0, 2, 0));
         const __m256 o2 = _mm256_shuffle_ps(ee, f, _MM_SHUFFLE(2, 0, 2, 0));
         float* out = vo + 3 * v;
-        _mm256_storeu_ps(out, _mm256_permute2f128_ps(o0, o1, 0x20));       // o0 low, o1 low
-        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(o2, o0, 0x30));   // o2 low, o0 high
+        _mm256_storeu_ps(out, _mm256_permute2f128_ps(o0, o1, 0x20));  // o0 low, o1 low
+        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(o2, o0, 0x30));  // o2 low, o0 high
         _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(o1, o2, 0x31));  // o1 high, o2 high
         float* n = no + 3 * v;
         for (int k = 0; k < 8; ++k) _mm_storeu_ps(n + 3 * k, table[e[4 * k + 3]]);
@@ -416,12 +410,10 @@ bool decodeFloatFrame(const uint8_t* entry, int32_t numVertices, const lanes4::f
 // The frames, all decoded into one block (frameData) that nothing zero-fills:
 // every float of it is written below. A region frame outside the frames is
 // reported with its own status (MD2_SECTION_REGION for the caller).
-ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
-                           int regionFrame) {
+ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal, int regionFrame) {
     if (model->numFrames < 1) return MODEL_LOAD_NO_FRAMES;
     if (model->numVertices < 0) return MODEL_LOAD_BAD_COUNT;
-    if (!sectionFits(bytesRemaining(), model->numFrames, frameBytes(model, compressed)))
-        return MODEL_LOAD_TOO_SHORT;
+    if (!sectionFits(bytesRemaining(), model->numFrames, frameBytes(model, compressed))) return MODEL_LOAD_TOO_SHORT;
     if (regionFrame < 0 || regionFrame >= model->numFrames) return MODEL_LOAD_BAD_REGION_FRAME;
     // The section fits in the data, so numFrames * numVertices is below 2^31
     // and the block at most six times the data size.
@@ -450,10 +442,9 @@ ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed,
         frame.vertices = reinterpret_cast<vector3f*>(vo);
         frame.normals = reinterpret_cast<vector3f*>(no);
 #if defined(MODEL_MD2_AVX2_DECODE)
-        const bool ok =
-            !compressed ? decodeFloatFrame(p, model->numVertices, table, vo, no, &low, &high)
-            : avx2      ? decodeStandardFrameAvx2(p, model->numVertices, header, table, vo, no, &low, &high)
-                        : decodeStandardFrameSse2(p, model->numVertices, header, table, vo, no, &low, &high);
+        const bool ok = !compressed ? decodeFloatFrame(p, model->numVertices, table, vo, no, &low, &high)
+                        : avx2      ? decodeStandardFrameAvx2(p, model->numVertices, header, table, vo, no, &low, &high)
+                               : decodeStandardFrameSse2(p, model->numVertices, header, table, vo, no, &low, &high);
 #elif defined(__SSE2__)
         const bool ok = compressed ? decodeStandardFrameSse2(p, model->numVertices, header, table, vo, no, &low, &high)
                                    : decodeFloatFrame(p, model->numVertices, table, vo, no, &low, &high);
@@ -466,7 +457,8 @@ ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed,
             // This frame and the rest of the block are not all written: no
             // frame points there, so that no call can read it (the decoded
             // frames before it stay).
-            for (int32_t g = f; g < model->numFrames; ++g) model->frames[g].vertices = model->frames[g].normals = nullptr;
+            for (int32_t g = f; g < model->numFrames; ++g)
+                model->frames[g].vertices = model->frames[g].normals = nullptr;
             return MODEL_LOAD_BAD_INDEX;
         }
         p += static_cast<int64_t>(model->numVertices) * entryBytes;
@@ -517,8 +509,8 @@ bool take(int64_t* remaining, int64_t count, int64_t entryBytes) {
 // header, checked before anything is allocated or read.
 ModelLoadStatus checkSections(Md2Model* model, int compressed, int32_t regionFrame, Md2LoadSection* at) {
     *at = MD2_SECTION_HEADER;
-    if (model->numSkins < 0 || model->numVertices < 0 || model->numTexCoords < 0 ||
-        model->numTriangles < 0 || model->numFrames < 0)
+    if (model->numSkins < 0 || model->numVertices < 0 || model->numTexCoords < 0 || model->numTriangles < 0 ||
+        model->numFrames < 0)
         return MODEL_LOAD_BAD_COUNT;
     int64_t remaining = bytesRemaining();
     *at = MD2_SECTION_SKINS;
@@ -541,11 +533,11 @@ extern "C" {
 
 int loadMdHeader(Md2Model* model, const uint8_t* data) {
     if (model == nullptr || data == nullptr) return 0;
-    int32_t* fields[] = {&model->skinWidth,       &model->skinHeight,      &model->frameSize,
-                         &model->numSkins,        &model->numVertices,     &model->numTexCoords,
-                         &model->numTriangles,    &model->numGlCommands,   &model->numFrames,
-                         &model->offsetSkins,     &model->offsetTexCoords, &model->offsetTriangles,
-                         &model->offsetFrames,    &model->offsetGlCommands, &model->offsetEnd};
+    int32_t* fields[] = {&model->skinWidth,    &model->skinHeight,       &model->frameSize,
+                         &model->numSkins,     &model->numVertices,      &model->numTexCoords,
+                         &model->numTriangles, &model->numGlCommands,    &model->numFrames,
+                         &model->offsetSkins,  &model->offsetTexCoords,  &model->offsetTriangles,
+                         &model->offsetFrames, &model->offsetGlCommands, &model->offsetEnd};
     for (int32_t* field : fields) *field = readInt(data);
     return 1;
 }
@@ -565,8 +557,7 @@ int loadMdTriangles(Md2Model* model, const uint8_t* data) {
     return readTriangles(model, data) == MODEL_LOAD_OK ? 1 : 0;
 }
 
-int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
-                 int regionFrame) {
+int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal, int regionFrame) {
     if (model == nullptr || data == nullptr) return 0;
     return readFrames(model, data, compressed, reverseNormal, regionFrame) == MODEL_LOAD_OK ? 1 : 0;
 }
@@ -576,8 +567,7 @@ int initMdTexCoordBuffer(Md2Model* model) {
     return buildTexCoordBuffer(model) == MODEL_LOAD_OK ? 1 : 0;
 }
 
-ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size,
-                                 const Md2LoadOptions* options) {
+ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size, const Md2LoadOptions* options) {
     if (model == nullptr) return MODEL_LOAD_NULL_ARGUMENT;
     if (options == nullptr) return report(model, MODEL_LOAD_NULL_ARGUMENT, MD2_SECTION_HEADER);
     if (data == nullptr) size = 0;
@@ -600,8 +590,7 @@ ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t s
     if ((status = readSkins(model, data)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_SKINS);
     if ((status = readTexCoords(model, data, compressed)) != MODEL_LOAD_OK)
         return report(model, status, MD2_SECTION_TEX_COORDS);
-    if ((status = readTriangles(model, data)) != MODEL_LOAD_OK)
-        return report(model, status, MD2_SECTION_TRIANGLES);
+    if ((status = readTriangles(model, data)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_TRIANGLES);
     status = readFrames(model, data, compressed, options->reverseNormal, options->regionFrame);
     if (status != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_FRAMES);
 
@@ -613,8 +602,7 @@ ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t s
     model->currentNormals = allocZeroed<vector3f>(static_cast<int64_t>(model->numVertices) + 1);
     if (model->currentVertices == nullptr || model->currentNormals == nullptr)
         return report(model, MODEL_LOAD_OUT_OF_MEMORY, MD2_SECTION_BUFFERS);
-    if ((status = buildTexCoordBuffer(model)) != MODEL_LOAD_OK)
-        return report(model, status, MD2_SECTION_BUFFERS);
+    if ((status = buildTexCoordBuffer(model)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_BUFFERS);
     model->shadowHeight = 0.5f;
     model->shadowColorScale = 0.8f;
     model->shadowAlphaScale = 1.0f;

@@ -27,22 +27,22 @@ extern "C" {
 
 // The part of the file (or of the load) where a load stopped.
 enum Md2LoadSection {
-    MD2_SECTION_NONE = 0,        // the load succeeded
-    MD2_SECTION_HEADER = 1,      // magic, version, the fifteen header integers and their counts
+    MD2_SECTION_NONE = 0,  // the load succeeded
+    MD2_SECTION_HEADER = 1,  // magic, version, the fifteen header integers and their counts
     MD2_SECTION_SKINS = 2,
     MD2_SECTION_TEX_COORDS = 3,  // texture coordinates
     MD2_SECTION_TRIANGLES = 4,
     MD2_SECTION_FRAMES = 5,
-    MD2_SECTION_REGION = 6,      // the region frame chosen by the options
-    MD2_SECTION_BUFFERS = 7      // the current-frame arrays, per-corner texture coordinates, shadow colours
+    MD2_SECTION_REGION = 6,  // the region frame chosen by the options
+    MD2_SECTION_BUFFERS = 7  // the current-frame arrays, per-corner texture coordinates, shadow colours
 };
 
 // Options of a load, as Java's Config gives them.
 struct Md2LoadOptions {
-    int32_t compressed;     // non-zero: standard variant; zero: float variant
+    int32_t compressed;  // non-zero: standard variant; zero: float variant
     int32_t reverseNormal;  // non-zero: normals stored as (nx, nz, -ny)
-    int32_t enableShadow;   // non-zero: build the shadow colours
-    int32_t regionFrame;    // frame whose box gives the bounds and regionSize
+    int32_t enableShadow;  // non-zero: build the shadow colours
+    int32_t regionFrame;  // frame whose box gives the bounds and regionSize
 };
 
 // Fills a zero-filled record from size bytes at data and returns a
@@ -51,8 +51,7 @@ struct Md2LoadOptions {
 // no report). On rejection the record keeps what was read and allocated so
 // far (release it with md2ReleaseModelData). The byte reader's cursor is used
 // (one load per thread at a time).
-ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size,
-                                 const Md2LoadOptions* options);
+ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size, const Md2LoadOptions* options);
 // A short English name of a section, e.g. "frames"; "unknown" for any other
 // number.
 const char* md2LoadSectionName(int32_t section);
@@ -76,8 +75,7 @@ int loadMdHeader(Md2Model* model, const uint8_t* data);
 int loadMdSkin(Md2Model* model, const uint8_t* data);
 int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed);
 int loadMdTriangles(Md2Model* model, const uint8_t* data);
-int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal,
-                 int regionFrame);
+int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal, int regionFrame);
 int initMdTexCoordBuffer(Md2Model* model);
 
 }  // extern "C"

@@ -34,9 +34,9 @@ struct Md2Triangle {
 struct Md2Frame {
     char name[17];
     vector3f* vertices;  // numVertices, library axes
-    vector3f* normals;   // numVertices, library axes
-    vector3f min;        // per-axis minimum of vertices
-    vector3f max;        // per-axis maximum of vertices
+    vector3f* normals;  // numVertices, library axes
+    vector3f min;  // per-axis minimum of vertices
+    vector3f max;  // per-axis maximum of vertices
 };
 
 struct Md2Model {
@@ -51,15 +51,15 @@ struct Md2Model {
     int32_t numGlCommands;
     int32_t numFrames;
     int32_t offsetSkins, offsetTexCoords, offsetTriangles, offsetFrames, offsetGlCommands, offsetEnd;
-    char* skins;                 // numSkins slots of 65 bytes
-    Md2TexCoord* texCoords;      // numTexCoords
-    Md2Triangle* triangles;      // numTriangles
-    Md2Frame* frames;            // numFrames
-    float* triangleTexCoords;    // numTriangles * 6: u, v per corner
-    float* shadowColors;         // numTriangles * 12: RGBA per corner; null without shadow
-    vector3f* currentVertices;   // numVertices (and one of padding), written by the fills
-    vector3f* currentNormals;    // numVertices (and one of padding), written by the fills
-    vector3f regionSize;         // max - min of the region frame's box
+    char* skins;  // numSkins slots of 65 bytes
+    Md2TexCoord* texCoords;  // numTexCoords
+    Md2Triangle* triangles;  // numTriangles
+    Md2Frame* frames;  // numFrames
+    float* triangleTexCoords;  // numTriangles * 6: u, v per corner
+    float* shadowColors;  // numTriangles * 12: RGBA per corner; null without shadow
+    vector3f* currentVertices;  // numVertices (and one of padding), written by the fills
+    vector3f* currentNormals;  // numVertices (and one of padding), written by the fills
+    vector3f regionSize;  // max - min of the region frame's box
     int32_t fitEnabled;
     float fitWidth, fitHeight;
     int32_t dirtFlag;
@@ -131,16 +131,14 @@ void md2SphereFromBounds(Md2Model* model);
 // record whose frames were not all decoded: no output. normal, shadow, back
 // may be null; back needs normal. Shadow corners
 // are (x, 2h - y, z), back normals the negated normals.
-void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back,
-                     float h);
+void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h);
 
 // The dirty part of md2FillRenderBuffer: does nothing when dirtFlag is 0;
 // otherwise blends the current frame into currentVertices (and, with
 // enableNormal, currentNormals), scales x and y by positive factors, writes
 // the streams whose pointer is non-null (normals only with enableNormal),
 // updates bounds and sphere when boundsDirtFlag is set and clears dirtFlag.
-void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY, float* vertex,
-                  float* normal);
+void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY, float* vertex, float* normal);
 
 // Config values of the fit-to-size fill.
 struct Md2FitOptions {
@@ -154,8 +152,8 @@ struct Md2FitOptions {
 // with enableNormal, back only with enableBack, shadow only with
 // enableShadow), recomputes bounds and sphere when init is set and clears
 // dirtFlag and boundsDirtFlag.
-void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal,
-                     float* shadow, float* back);
+void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal, float* shadow,
+                     float* back);
 
 // ---- Accessors and shadow ---------------------------------------------------
 

@@ -22,17 +22,15 @@ struct CornerScan {
     int sx, sy;
 };
 const CornerScan kCornerScans[4] = {
-    {65535.0f, -65535.0f, -1, +1},   // 0 upper-left: least x, greatest y
+    {65535.0f, -65535.0f, -1, +1},  // 0 upper-left: least x, greatest y
     {-65535.0f, -65535.0f, +1, +1},  // 1 upper-right
-    {-65535.0f, 65535.0f, +1, -1},   // 2 lower-right
-    {65535.0f, 65535.0f, -1, -1},    // 3 lower-left
+    {-65535.0f, 65535.0f, +1, -1},  // 2 lower-right
+    {65535.0f, 65535.0f, -1, -1},  // 3 lower-left
 };
 
 inline bool passes(int direction, int32_t q, int32_t best) { return direction > 0 ? q >= best : q <= best; }
 
-bool hasFrameZeroVertices(const Md2Model* model) {
-    return model->numVertices >= 1 && md2FramesDecoded(model);
-}
+bool hasFrameZeroVertices(const Md2Model* model) { return model->numVertices >= 1 && md2FramesDecoded(model); }
 
 // (c / size) * target, or c itself on an axis where the region frame is flat.
 inline float fitScaled(float c, float size, float target) { return size != 0.0f ? (c / size) * target : c; }

@@ -586,6 +586,52 @@ TEST(FastPathIdentity, Md2FramesDecodeAsDefinedOnRealAndGeneratedModels) {
             }
 }
 
+// fillFrameBuffer with every combination of streams (the fit-to-size fill's
+// shadow and back normals included) against the corner-by-corner definition:
+// shadow corners (x, 2h - y, z) with 2h = h + h, back normals negated.
+TEST(FastPathIdentity, Md2CornerStreamsMatchTheDefinition) {
+    const std::string system = std::string(MODEL_SYSTEM_MODELS) + "/MD2/";
+    const std::vector<std::vector<uint8_t>> models = {genmodels::readFile(system + "faerie.md2"),
+                                                      genmodels::md2Grid(1024), genmodels::md2Grid(2, 3),
+                                                      genmodels::md2Grid(14, 3)};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const std::vector<uint8_t>& bytes : models) {
+        ASSERT_FALSE(bytes.empty());
+        Md2Record r(bytes);
+        ASSERT_TRUE(r.model);
+        Md2Model* m = r.model;
+        const size_t floats = 9u * static_cast<size_t>(m->numTriangles);
+        std::vector<float> scratch(floats + 1);
+        m->currentFrame = 1.25f;
+        md2FillFrame(m, 1, 1.0f, 1.0f, scratch.data(), scratch.data());
+        for (float h : {0.0f, -0.0f, -1.5f, 3.25f, 1e30f, nan})
+            for (int streams = 0; streams < 8; ++streams) {
+                SCOPED_TRACE("h " + std::to_string(h) + ", streams " + std::to_string(streams));
+                const bool shadow = streams & 1, normal = streams & 2, back = streams & 4;
+                std::vector<float> f[4], e[4];
+                for (int k = 0; k < 4; ++k) {
+                    f[k].assign(floats + 1, -5.0f);
+                    e[k].assign(floats + 1, -5.0f);
+                }
+                fillFrameBuffer(m, f[0].data(), normal ? f[1].data() : nullptr, shadow ? f[2].data() : nullptr,
+                                back ? f[3].data() : nullptr, h);
+                const float h2 = h + h;
+                for (int i = 0; i < m->numTriangles; ++i)
+                    for (int k = 0; k < 3; ++k) {
+                        const vector3f p = m->currentVertices[m->triangles[i].vertexIndex[k]];
+                        const vector3f q = m->currentNormals[m->triangles[i].vertexIndex[k]];
+                        float* at[4] = {&e[0][9 * i + 3 * k], &e[1][9 * i + 3 * k], &e[2][9 * i + 3 * k],
+                                        &e[3][9 * i + 3 * k]};
+                        at[0][0] = p.x, at[0][1] = p.y, at[0][2] = p.z;
+                        if (shadow) at[2][0] = p.x, at[2][1] = h2 - p.y, at[2][2] = p.z;
+                        if (normal) at[1][0] = q.x, at[1][1] = q.y, at[1][2] = q.z;
+                        if (normal && back) at[3][0] = -q.x, at[3][1] = -q.y, at[3][2] = -q.z;
+                    }
+                for (int k = 0; k < 4; ++k) ASSERT_TRUE(sameBits(f[k].data(), e[k].data(), f[k].size() * 4)) << k;
+            }
+    }
+}
+
 // Streams that share memory are written in the defined order, corner by
 // corner (the position, then the normal), whatever the fast path.
 TEST(FastPathIdentity, Md2FillWithOverlappingStreamsKeepsTheDefinedOrder) {
