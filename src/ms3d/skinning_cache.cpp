@@ -20,6 +20,10 @@
 #include "math/corners.h"
 #include "math/lanes4.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 using namespace lanes4;
 
 namespace {
@@ -171,20 +175,103 @@ inline void skinBatch(const Batch& b, const Terms* t, const f4 (*pose)[12], f4 o
     f4transpose3(ox, oy, oz, out);
 }
 
+// One batch of any influence count.
+template <bool kTranslate>
+inline void skinOneBatch(const Batch& b, const Terms* t, const f4 (*pose)[12], f4* out) {
+    f4 r[4];
+    switch (b.count) {
+        case 1: skinBatch<1, kTranslate>(b, t, pose, r); break;
+        case 2: skinBatch<2, kTranslate>(b, t, pose, r); break;
+        case 3: skinBatch<3, kTranslate>(b, t, pose, r); break;
+        default: skinBatch<4, kTranslate>(b, t, pose, r); break;
+    }
+    for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = r[l];
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MODEL_MS3D_AVX2_SKIN 1
+
+// -1: AVX2 when the processor has it; 0: never (the test hook).
+int gMs3dAvx2 = -1;
+
+bool useAvx2() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return gMs3dAvx2 != 0 && supported;
+}
+
+inline bool sameJoints(const Batch& a, const Batch& b) {
+    if (a.count != b.count) return false;
+    for (int i = 0; i < a.count; ++i)
+        if (a.joint[i] != b.joint[i]) return false;
+    return true;
+}
+
+// Two batches with the same joints in eight lanes (lanes 0 to 3 the first,
+// 4 to 7 the second): the 256-bit forms of skinBatch's operations, in its
+// order, so that every lane computes exactly what skinBatch computes for it.
+template <int N, bool kTranslate>
+__attribute__((target("avx2"))) inline void skinBatchPair(const Batch& b, const Terms* t0, const Terms* t1,
+                                                          const f4 (*pose)[12], f4 lo[4], f4 hi[4]) {
+    __m256 ox = _mm256_setzero_ps(), oy = ox, oz = ox;
+    for (int i = 0; i < N; ++i) {
+        const f4* a = pose[b.joint[i]];
+        __m256 e[12];
+        for (int k = 0; k < 12; ++k) e[k] = _mm256_set_m128(a[k], a[k]);
+        const __m256 tx = _mm256_set_m128(t1[i].tx, t0[i].tx);
+        const __m256 ty = _mm256_set_m128(t1[i].ty, t0[i].ty);
+        const __m256 tz = _mm256_set_m128(t1[i].tz, t0[i].tz);
+        const __m256 w = _mm256_set_m128(t1[i].w, t0[i].w);
+        __m256 qx = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, e[0]), _mm256_mul_ps(ty, e[1])), _mm256_mul_ps(tz, e[2]));
+        __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, e[4]), _mm256_mul_ps(ty, e[5])), _mm256_mul_ps(tz, e[6]));
+        __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, e[8]), _mm256_mul_ps(ty, e[9])), _mm256_mul_ps(tz, e[10]));
+        if (kTranslate) {
+            qx = _mm256_add_ps(qx, e[3]);
+            qy = _mm256_add_ps(qy, e[7]);
+            qz = _mm256_add_ps(qz, e[11]);
+        }
+        ox = _mm256_add_ps(ox, _mm256_mul_ps(w, qx));
+        oy = _mm256_add_ps(oy, _mm256_mul_ps(w, qy));
+        oz = _mm256_add_ps(oz, _mm256_mul_ps(w, qz));
+    }
+    f4transpose3(_mm256_castps256_ps128(ox), _mm256_castps256_ps128(oy), _mm256_castps256_ps128(oz), lo);
+    f4transpose3(_mm256_extractf128_ps(ox, 1), _mm256_extractf128_ps(oy, 1), _mm256_extractf128_ps(oz, 1), hi);
+}
+
+template <bool kTranslate>
+__attribute__((target("avx2"))) void skinBatchesAvx2(const Batch* batches, int32_t count, const Terms* terms,
+                                                     const f4 (*pose)[12], f4* out) {
+    int32_t bi = 0;
+    while (bi < count) {
+        const Batch& b = batches[bi];
+        if (bi + 1 < count && sameJoints(b, batches[bi + 1])) {
+            const Batch& c = batches[bi + 1];
+            f4 lo[4], hi[4];
+            switch (b.count) {
+                case 1: skinBatchPair<1, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                case 2: skinBatchPair<2, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                case 3: skinBatchPair<3, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                default: skinBatchPair<4, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+            }
+            for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = lo[l];
+            for (int l = 0; l < c.lanes; ++l) out[c.item[l]] = hi[l];
+            bi += 2;
+        } else {
+            skinOneBatch<kTranslate>(b, terms + b.first, pose, out);
+            bi += 1;
+        }
+    }
+}
+#endif
+
 template <bool kTranslate>
 void skinBatches(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
-    for (int32_t bi = 0; bi < count; ++bi) {
-        const Batch& b = batches[bi];
-        const Terms* t = terms + b.first;
-        f4 r[4];
-        switch (b.count) {
-            case 1: skinBatch<1, kTranslate>(b, t, pose, r); break;
-            case 2: skinBatch<2, kTranslate>(b, t, pose, r); break;
-            case 3: skinBatch<3, kTranslate>(b, t, pose, r); break;
-            default: skinBatch<4, kTranslate>(b, t, pose, r); break;
-        }
-        for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = r[l];
+#if defined(MODEL_MS3D_AVX2_SKIN)
+    if (useAvx2()) {
+        skinBatchesAvx2<kTranslate>(batches, count, terms, pose, out);
+        return;
     }
+#endif
+    for (int32_t bi = 0; bi < count; ++bi) skinOneBatch<kTranslate>(batches[bi], terms + batches[bi].first, pose, out);
 }
 
 // Rebuilds the bind-space terms when a joint's bindGlobal changed and lays
@@ -527,6 +614,14 @@ void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* op
         if (shadow) writeCorners<false, true>(k, vertices, normals, shadow);
         else writeCorners<false, false>(k, vertices, normals, shadow);
     }
+}
+
+void ms3dUseAvx2Skinning(int enable) {
+#if defined(MODEL_MS3D_AVX2_SKIN)
+    gMs3dAvx2 = enable ? -1 : 0;
+#else
+    (void)enable;
+#endif
 }
 
 }  // extern "C"

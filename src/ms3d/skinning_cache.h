@@ -46,6 +46,13 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* cache, const MsFillOpti
 void fillMsGroupCached(Ms3dModel* model, MsSkinCache* cache, const MsFillOptions* options, int32_t group,
                        float* vertices, float* normals);
 
+// Test hook: on x86-64 the kernel skins two batches with the same joints at
+// once with AVX2 when the processor has it (the 256-bit forms of the same
+// operations); ms3dUseAvx2Skinning(0) makes later fills use the four-lane
+// form only, ms3dUseAvx2Skinning(1) restores the choice by processor. Both
+// give the same bits.
+void ms3dUseAvx2Skinning(int enable);
+
 }  // extern "C"
 
 #endif

@@ -28,6 +28,7 @@
 #include "ms3d/queries.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
+#include "ms3d/skinning_cache.h"
 #include "support/model_files.h"
 #include "testing/generated_models.h"
 #include "testing/md2_writer.h"
@@ -172,9 +173,13 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
         {1, 0, 1.0f, 1.0f}, {1, 1, 0.0f, 0.0f}, {0, 0, 2.0f, 0.5f}, {1, 1, 3.0f, -1.0f}, {0, 1, 1.0f, 1.0f}};
     modelfiles::Missing missing;
     for (const Ms3dCase& c : ms3dCases(missing)) {
-        SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
-        for (bool shadow : {false, true}) {
+        // shadow 0 and 1 with the kernel's choice by processor, then 0 with its
+        // four-lane form only (on x86-64 AVX2 otherwise skins two batches at once).
+        for (int run = 0; run < 3; ++run) {
+            const bool shadow = run == 1;
+            SCOPED_TRACE(c.name + (shadow ? ", shadow" : "") + (run == 2 ? ", four lanes only" : ""));
+            ms3dUseAvx2Skinning(run == 2 ? 0 : 1);
             Ms3dRecord fast(c.bytes, shadow), ref(c.bytes, shadow, true);
             ASSERT_TRUE(fast.model && ref.model);
             Ms3dOut fastOut(*fast.model), refOut(*ref.model);
@@ -223,6 +228,7 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
             }
         }
     }
+    ms3dUseAvx2Skinning(1);
     MODEL_SKIP_IF_ANY_MISSING(missing);
 }
 
