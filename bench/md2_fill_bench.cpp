@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// MD2 load speed (MB/s) and the per-frame cost of a dirty fill at fractional
+// MD2 load speed (MB/s) and the per-frame cost of a dirty fill and of the
+// fit-to-size fill with shadow positions and back normals at fractional
 // frames (ns per triangle), on the assimp-testmodels files and on a generated
 // large model. The core is called directly, without a JVM.
 #include <benchmark/benchmark.h>
@@ -31,29 +32,48 @@ void BM_Md2Load(benchmark::State& state, const ModelBytes* source) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-void BM_Md2Fill(benchmark::State& state, const ModelBytes* source) {
+// Fills at fractional frames, one per iteration, with ns per triangle; fill
+// writes the model's streams into out (four streams of 9 floats per
+// triangle).
+template <typename Fill>
+void fillLoop(benchmark::State& state, const ModelBytes* source, Fill fill) {
     md2bench::LoadedModel l(*source);
     if (l.model == nullptr) {
         state.SkipWithError("model did not load");
         return;
     }
     Md2Model* m = l.model;
-    std::vector<float> vertex(9 * static_cast<size_t>(m->numTriangles));
-    std::vector<float> normal(vertex.size());
+    const size_t floats = 9 * static_cast<size_t>(m->numTriangles);
+    std::vector<float> out[4] = {std::vector<float>(floats), std::vector<float>(floats), std::vector<float>(floats),
+                                 std::vector<float>(floats)};
     float frame = 0.37f;
     for (auto _ : state) {
         m->currentFrame = frame;
         m->dirtFlag = 1;
-        md2FillFrame(m, 1, 0.0f, 0.0f, vertex.data(), normal.data());
-        benchmark::DoNotOptimize(vertex.data());
-        benchmark::DoNotOptimize(normal.data());
+        fill(m, out);
+        benchmark::DoNotOptimize(out[0].data());
+        benchmark::DoNotOptimize(out[1].data());
         frame += 1.0f;
         if (frame >= static_cast<float>(m->numFrames)) frame -= static_cast<float>(m->numFrames);
     }
-    state.counters["per_triangle"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * m->numTriangles,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_triangle"] = benchmark::Counter(static_cast<double>(state.iterations()) * m->numTriangles,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["triangles"] = m->numTriangles;
+}
+
+// The dirty fill with positions and normals.
+void BM_Md2Fill(benchmark::State& state, const ModelBytes* source) {
+    fillLoop(state, source, [](Md2Model* m, std::vector<float>* out) {
+        md2FillFrame(m, 1, 0.0f, 0.0f, out[0].data(), out[1].data());
+    });
+}
+
+// The fit-to-size fill with shadow positions and back normals.
+void BM_Md2FitFill(benchmark::State& state, const ModelBytes* source) {
+    const Md2FitOptions o = {1, 1, 1, 1, 2.0f, 3.0f, 1.0f};
+    fillLoop(state, source, [&o](Md2Model* m, std::vector<float>* out) {
+        md2FillFitFrame(m, &o, out[0].data(), out[1].data(), out[2].data(), out[3].data());
+    });
 }
 
 BENCHMARK_CAPTURE(BM_Md2Load, faerie, &md2bench::faerie());
@@ -62,5 +82,8 @@ BENCHMARK_CAPTURE(BM_Md2Load, generated_large, &md2bench::generatedLarge());
 BENCHMARK_CAPTURE(BM_Md2Fill, faerie, &md2bench::faerie());
 BENCHMARK_CAPTURE(BM_Md2Fill, sydney, &md2bench::sydney());
 BENCHMARK_CAPTURE(BM_Md2Fill, generated_large, &md2bench::generatedLarge());
+BENCHMARK_CAPTURE(BM_Md2FitFill, faerie, &md2bench::faerie());
+BENCHMARK_CAPTURE(BM_Md2FitFill, sydney, &md2bench::sydney());
+BENCHMARK_CAPTURE(BM_Md2FitFill, generated_large, &md2bench::generatedLarge());
 
 }  // namespace

@@ -80,24 +80,31 @@ struct Ms3dFixture {
     }
 };
 
-void md2Fill(benchmark::State& state, const std::vector<uint8_t>& bytes) {
-    Md2Fixture f(bytes);
-    if (!f.model) {
-        state.SkipWithError("our MD2 loader rejected the file");
-        return;
-    }
+// A dirty fill at 16 fractional positions, one per iteration; fill writes
+// the streams of the fixture's model.
+template <typename Fill>
+void md2FillLoop(benchmark::State& state, Md2Fixture& f, Fill fill) {
     const std::vector<float> positions = md2Positions(f.model->numFrames);
     size_t next = 0;
     AllocationScope allocs;
     for (auto _ : state) {
         f.model->currentFrame = positions[next];
         f.model->dirtFlag = 1;
-        md2FillFrame(f.model, 1, 1.0f, 1.0f, f.vertices.floats(), f.normals.floats());
+        fill();
         benchmark::ClobberMemory();
         if (++next == positions.size()) next = 0;
     }
     allocs.report(state);
     state.counters["triangles"] = f.model->numTriangles;
+}
+
+void md2Fill(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    Md2Fixture f(bytes);
+    if (!f.model) {
+        state.SkipWithError("our MD2 loader rejected the file");
+        return;
+    }
+    md2FillLoop(state, f, [&] { md2FillFrame(f.model, 1, 1.0f, 1.0f, f.vertices.floats(), f.normals.floats()); });
 }
 
 // The fit-to-size fill with every stream: positions mapped onto 2 x 3,
@@ -111,18 +118,9 @@ void md2FitFill(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     PageBuffer shadow(static_cast<size_t>(f.model->numTriangles) * 36),
         back(static_cast<size_t>(f.model->numTriangles) * 36);
     const Md2FitOptions options = {1, 1, 1, 1, 2.0f, 3.0f, 1.0f};
-    const std::vector<float> positions = md2Positions(f.model->numFrames);
-    size_t next = 0;
-    AllocationScope allocs;
-    for (auto _ : state) {
-        f.model->currentFrame = positions[next];
-        f.model->dirtFlag = 1;
+    md2FillLoop(state, f, [&] {
         md2FillFitFrame(f.model, &options, f.vertices.floats(), f.normals.floats(), shadow.floats(), back.floats());
-        benchmark::ClobberMemory();
-        if (++next == positions.size()) next = 0;
-    }
-    allocs.report(state);
-    state.counters["triangles"] = f.model->numTriangles;
+    });
 }
 
 const MsFillOptions kMsFill = {1, 0, 1.0f, 1.0f};

@@ -210,28 +210,32 @@ public final class JniBench {
         }
     }
 
+    /** One load of the file and its release; the load's time in ns. */
+    private interface TimedLoad {
+        long run(byte[] bytes);
+    }
+
     private static void first(PrintStream out, String path) throws IOException {
         byte[] bytes = Files.readAllBytes(Paths.get(path));
         byte[] rejected = new byte[16];
-        long start;
-        long end;
-        if (isMd2(path)) {
-            MdModel.Config config = mdConfig();
-            MdModel.md2ReleaseModel(loadMd2(rejected, config));
-            start = System.nanoTime();
-            long h = loadMd2(bytes, config);
-            end = System.nanoTime();
+        boolean md2 = isMd2(path);
+        MdModel.Config mdConfig = mdConfig();
+        MsModel.Config msConfig = msConfig();
+        TimedLoad load = md2 ? b -> {
+            long start = System.nanoTime();
+            long h = loadMd2(b, mdConfig);
+            long time = System.nanoTime() - start;
             MdModel.md2ReleaseModel(h);
-            out.printf("first.load_md2_%s %d%n", stem(path), end - start);
-        } else {
-            MsModel.Config config = msConfig();
-            MsModel.ms3dReleaseModel(loadMs3d(rejected, config));
-            start = System.nanoTime();
-            long h = loadMs3d(bytes, config);
-            end = System.nanoTime();
+            return time;
+        } : b -> {
+            long start = System.nanoTime();
+            long h = loadMs3d(b, msConfig);
+            long time = System.nanoTime() - start;
             MsModel.ms3dReleaseModel(h);
-            out.printf("first.load_ms3d_%s %d%n", stem(path), end - start);
-        }
+            return time;
+        };
+        load.run(rejected);
+        out.printf("first.load_%s_%s %d%n", md2 ? "md2" : "ms3d", stem(path), load.run(bytes));
     }
 
     public static void main(String[] args) throws IOException {
