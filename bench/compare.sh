@@ -44,7 +44,7 @@ jvm() { "$java_bin" -cp "$classes:$build/java/model_jni.jar" -Djava.library.path
 models="$build/compare-models"
 mkdir -p "$models"
 "$build/bench/compare/model_compare" --write_models="$models"
-md2=/usr/share/assimp/models/MD2/faerie.md2
+md2="/usr/share/assimp/models/MD2/faerie.md2 /usr/share/assimp/models/MD2/sydney.md2"
 ms3d="/usr/share/assimp/models/MS3D/Wuson.ms3d $models/wuson4.ms3d"
 [ -f ../shared/models/ms3d/ninja.ms3d ] && ms3d="../shared/models/ms3d/ninja.ms3d $ms3d"
 
