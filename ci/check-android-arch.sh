@@ -7,8 +7,8 @@
 # hashes of the real model files (every float the library hands to Java) are
 # the same bits as on this host.
 #
-# usage: ci/check-android-arch.sh arm64-v8a|armeabi-v7a   (or aarch64|armv7)
-# Needs: g++-aarch64-linux-gnu or g++-arm-linux-gnueabihf, qemu-user, and the
+# usage: ci/check-android-arch.sh arm64-v8a|armeabi-v7a|x86   (or aarch64|armv7|i686)
+# Needs: g++-aarch64-linux-gnu, g++-arm-linux-gnueabihf or g++-i686-linux-gnu, qemu-user, and the
 # googletest sources in /usr/src/googletest (ci/hardening.sh installs them).
 # Build folders: $MODEL_BUILD_ROOT/build-<triple> and, for the host's hashes,
 # $MODEL_HOST_BUILD (any configured host build; default
@@ -22,7 +22,10 @@ jobs=$(nproc)
 case ${1:-} in
   arm64-v8a|aarch64|arm64) triple=aarch64-linux-gnu; preset=arm64; qemu=qemu-aarch64; fma='fmadd|fmsub|fnmadd|fnmsub|fmla|fmls' ;;
   armeabi-v7a|armv7|arm|armhf) triple=arm-linux-gnueabihf; preset=armv7; qemu=qemu-arm; fma='(vfma|vfms|vfnma|vfnms)\.f(16|32|64)' ;;
-  *) echo "usage: $0 arm64-v8a|armeabi-v7a" >&2; exit 2 ;;
+  # 32-bit x86 runs on the x86-64 host itself, through the cross sysroot's
+  # loader (qemu-i386 stalls on the tests that load on two threads).
+  x86|i686) triple=i686-linux-gnu; preset=x86; qemu=native; fma='vfn?m(add|sub)[0-9]*[ps][sd]' ;;
+  *) echo "usage: $0 arm64-v8a|armeabi-v7a|x86" >&2; exit 2 ;;
 esac
 toolchain=$root/ci/toolchains/$triple.cmake
 dir=$build_root/build-$triple
@@ -54,15 +57,23 @@ fused=$($objdump -d "$lib" | grep -E -c "[[:space:]]($fma)[[:space:].]" || true)
 echo "== fused multiply-add instructions in libmodel_jni.so: $fused"
 [ "$fused" -eq 0 ] || { $objdump -d "$lib" | grep -E "[[:space:]]($fma)[[:space:].]" | head; exit 1; }
 
+target() {  # runs a program of the target
+  if [ "$qemu" = native ]; then
+    "/usr/$triple/lib/ld-linux.so.2" --library-path "/usr/$triple/lib" "$@"
+  else
+    $qemu -L "/usr/$triple" "$@"
+  fi
+}
+
 echo "== native tests under $qemu"
-$qemu -L /usr/$triple "$dir/model/tests/model_tests" --gtest_brief=1
+target "$dir/model/tests/model_tests" --gtest_brief=1
 
 echo "== model-life hashes: host against $triple"
 host=${MODEL_HOST_BUILD:-$build_root/build-host-hashes}
 [ -f "$host/CMakeCache.txt" ] || (cd "$root" && cmake --preset dev -B "$host" >/dev/null)
 cmake --build "$host" -j "$jobs" --target model_life_hashes >/dev/null
 "$host/tests/model_life_hashes" >"$dir/hashes-host.txt"
-$qemu -L /usr/$triple "$dir/model/tests/model_life_hashes" >"$dir/hashes-$triple.txt"
+target "$dir/model/tests/model_life_hashes" >"$dir/hashes-$triple.txt"
 if ! diff "$dir/hashes-host.txt" "$dir/hashes-$triple.txt"; then
   echo "model-life results differ between the host and $triple" >&2
   exit 1

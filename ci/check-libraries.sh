@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: Apache-2.0
 # Builds libmodel_jni.so for the host and, with Debian's cross compilers, for
-# the CPUs of Android's arm64-v8a and armeabi-v7a (the library alone, as under
-# the NDK), runs ci/check-elf.sh on each and prints the stripped sizes.
+# the CPUs of Android's arm64-v8a, armeabi-v7a and x86 (the library alone, as
+# under the NDK), runs ci/check-elf.sh on each and prints the stripped sizes.
 # First shows that the check can fail: a library linked without our flags
 # must be refused.
 #
@@ -20,7 +20,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 missing=""
-for p in g++-aarch64-linux-gnu g++-arm-linux-gnueabihf; do dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"; done
+for p in g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu; do dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"; done
 if [ -n "$missing" ]; then
   echo "== installing:$missing"
   if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
@@ -56,7 +56,7 @@ echo "== host"
 cmake --build "$host_build" -j "$jobs" --target model_jni >/dev/null
 report "$(uname -m)" "$host_build/lib/libmodel_jni.so" ""
 
-for triple in aarch64-linux-gnu arm-linux-gnueabihf; do
+for triple in aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu; do
   echo "== $triple"
   dir=$build_root/build-lib-$triple
   case $triple in aarch64*) preset=arm64 ;; *) preset=armv7 ;; esac
