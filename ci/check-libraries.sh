@@ -59,7 +59,7 @@ report "$(uname -m)" "$host_build/lib/libmodel_jni.so" ""
 for triple in aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu; do
   echo "== $triple"
   dir=$build_root/build-lib-$triple
-  case $triple in aarch64*) preset=arm64 ;; *) preset=armv7 ;; esac
+  case $triple in aarch64*) preset=arm64 ;; arm*) preset=armv7 ;; i686*) preset=x86 ;; esac
   # The library alone: the cross preset without its tests.
   (cd "$root" && cmake --preset "$preset" -B "$dir" -DMODEL_JNI_TESTS=OFF >/dev/null)
   cmake --build "$dir" -j "$jobs" --target model_jni >/dev/null
