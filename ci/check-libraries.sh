@@ -8,7 +8,8 @@
 #
 # usage: ci/check-libraries.sh
 # Host library: $MODEL_HOST_BUILD (default build/, configured if absent).
-# Cross builds: $MODEL_BUILD_ROOT/build-lib-<triple> (default: project root).
+# Other builds: $MODEL_BUILD_ROOT/build-lib-<triple> and build-lib-static-runtime
+# (default: the project root).
 # Installs the cross compilers when missing (as root, or through sudo).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,6 +56,19 @@ echo "== host"
 [ -f "$host_build/CMakeCache.txt" ] || (cd "$root" && cmake --preset dev -B "$host_build" >/dev/null)
 cmake --build "$host_build" -j "$jobs" --target model_jni >/dev/null
 report "$(uname -m)" "$host_build/lib/libmodel_jni.so" ""
+
+# The C++ runtime linked into the library, as the NDK's c++_static does:
+# none of it may be exported, and no C++ runtime library is needed.
+echo "== host, C++ runtime linked statically"
+static=$build_root/build-lib-static-runtime
+(cd "$root" && cmake --preset release -B "$static" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null)
+cmake --build "$static" -j "$jobs" --target model_jni >/dev/null
+if readelf -d "$static/lib/libmodel_jni.so" | grep NEEDED | grep -E -q 'libstdc\+\+|libgcc_s'; then
+  echo "the library built with a static C++ runtime still needs a shared one" >&2
+  exit 1
+fi
+report "$(uname -m)-static-c++" "$static/lib/libmodel_jni.so" ""
 
 for triple in aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu; do
   echo "== $triple"
