@@ -47,6 +47,21 @@ inline void foldPointFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& 
 }
 #endif
 
+// Folds the box (laterLow, laterHigh) of points that come after those of
+// (low, high) into it, with the low-first rule. Folding contiguous runs of
+// points on their own (from +inf and -inf) and then their boxes in order gives
+// the bits of folding every point in order, provided no point of a later run
+// is NaN: the minimum's rule keeps the first least value whatever the
+// grouping, the maximum's the last greatest, but a NaN passes through the
+// maximum's rule in a way that a run's box cannot show.
+inline void joinLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& laterLow,
+                         const lanes4::f4& laterHigh) {
+    lanes4::f4 unusedHigh = high;
+    foldLowFirst(low, unusedHigh, laterLow);
+    lanes4::f4 unusedLow = low;
+    foldLowFirst(unusedLow, high, laterHigh);
+}
+
 // The sphere of the box [min, max]: radius half the box's diagonal, centre
 // half the sum of its corners, component by component.
 inline void sphereFromBox(const vector3f& min, const vector3f& max, vector3f* center, float* radius) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -214,20 +215,19 @@ __attribute__((target("avx2"))) inline void skinBatchPair(const Batch& b, const 
                                                           const f4 (*pose)[12], f4 lo[4], f4 hi[4]) {
     __m256 ox = _mm256_setzero_ps(), oy = ox, oz = ox;
     for (int i = 0; i < N; ++i) {
-        const f4* a = pose[b.joint[i]];
-        __m256 e[12];
-        for (int k = 0; k < 12; ++k) e[k] = _mm256_set_m128(a[k], a[k]);
+        // Each pose element is held in all four lanes: broadcast its first.
+        const float* a = reinterpret_cast<const float*>(pose[b.joint[i]]);
         const __m256 tx = _mm256_set_m128(t1[i].tx, t0[i].tx);
         const __m256 ty = _mm256_set_m128(t1[i].ty, t0[i].ty);
         const __m256 tz = _mm256_set_m128(t1[i].tz, t0[i].tz);
         const __m256 w = _mm256_set_m128(t1[i].w, t0[i].w);
-        __m256 qx = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, e[0]), _mm256_mul_ps(ty, e[1])), _mm256_mul_ps(tz, e[2]));
-        __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, e[4]), _mm256_mul_ps(ty, e[5])), _mm256_mul_ps(tz, e[6]));
-        __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, e[8]), _mm256_mul_ps(ty, e[9])), _mm256_mul_ps(tz, e[10]));
+        __m256 qx = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 0)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 4))), _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 8)));
+        __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 16)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 20))), _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 24)));
+        __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 32)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 36))), _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 40)));
         if (kTranslate) {
-            qx = _mm256_add_ps(qx, e[3]);
-            qy = _mm256_add_ps(qy, e[7]);
-            qz = _mm256_add_ps(qz, e[11]);
+            qx = _mm256_add_ps(qx, _mm256_broadcast_ss(a + 12));
+            qy = _mm256_add_ps(qy, _mm256_broadcast_ss(a + 28));
+            qz = _mm256_add_ps(qz, _mm256_broadcast_ss(a + 44));
         }
         ox = _mm256_add_ps(ox, _mm256_mul_ps(w, qx));
         oy = _mm256_add_ps(oy, _mm256_mul_ps(w, qy));
@@ -552,7 +552,7 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
     // the corners are copied from.
     f4* raw = c->raw;
     const uint8_t* count = c->count;
-    for (int32_t v = 0; v < numVertices; ++v) {
+    auto position = [&](int32_t v) {
         f4 p;
         if (bindPose || count[v] == 0) {
             float p0 = vertices[v].vertex[0], p1 = vertices[v].vertex[1];
@@ -563,7 +563,46 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
             p = raw[v] * factor;
         }
         raw[v] = p;
-        box::foldLowFirst(low, high, f4withYInW(p));
+        return f4withYInW(p);
+    };
+    if (numVertices < 64) {
+        for (int32_t v = 0; v < numVertices; ++v) box::foldLowFirst(low, high, position(v));
+    } else {
+        // Four contiguous runs folded side by side (each fold depends on the
+        // one before, so one run alone waits on it), then joined in order
+        // (math/box.h): the bits of the fold in vertex order unless a position
+        // is NaN, when the maximum is folded again vertex by vertex.
+        const int32_t run = numVertices / 4;
+        const f4 startHigh = high;
+        f4 low1 = f4splat(INFINITY), low2 = low1, low3 = low1;
+        f4 high1 = f4splat(-INFINITY), high2 = high1, high3 = high1;
+        f4 unordered = f4splat(0.0f);
+        for (int32_t i = 0; i < run; ++i) {
+            const f4 q0 = position(i), q1 = position(run + i), q2 = position(2 * run + i), q3 = position(3 * run + i);
+            box::foldLowFirst(low, high, q0);
+            box::foldLowFirst(low1, high1, q1);
+            box::foldLowFirst(low2, high2, q2);
+            box::foldLowFirst(low3, high3, q3);
+            unordered = unordered + (q0 + q1 + q2 + q3) * f4splat(0.0f);
+        }
+        for (int32_t v = 4 * run; v < numVertices; ++v) {
+            const f4 q = position(v);
+            box::foldLowFirst(low3, high3, q);
+            unordered = unordered + q * f4splat(0.0f);
+        }
+        box::joinLowFirst(low, high, low1, high1);
+        box::joinLowFirst(low, high, low2, high2);
+        box::joinLowFirst(low, high, low3, high3);
+        // A NaN or infinite coordinate makes its product with 0 NaN.
+        bool exact = true;
+        for (int k = 0; k < 4; ++k) exact = exact && f4lane(unordered, k) == 0.0f;
+        if (!exact) {
+            high = startHigh;
+            for (int32_t v = 0; v < numVertices; ++v) {
+                f4 unusedLow = low;
+                box::foldLowFirst(unusedLow, high, f4withYInW(raw[v]));
+            }
+        }
     }
     // skinnedVertices: four floats at a time, the next vertex overwriting the
     // fourth; the last vertex as three.

@@ -232,6 +232,64 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
     MODEL_SKIP_IF_ANY_MISSING(missing);
 }
 
+// The fill folds the box in four runs of vertices side by side; zeros of
+// either sign, infinities and NaNs at the runs' ends and inside them must give
+// the bits of the fold in vertex order (unscaled and scaled, bind pose and
+// posed).
+TEST(FastPathIdentity, Ms3dBoxOfOddPositionsMatchesTheDefinition) {
+    const std::vector<uint8_t> bytes = genmodels::ms3dGrid(1024);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Edit {
+        int at;  // vertex, counted from the start, or (negative) from the end
+        int axis;
+        float value;
+    };
+    // Every x is moved to 1 or more before the edits (to -1 or less for
+    // patterns 2 and 3, whose zeros are then the greatest x).
+    const std::vector<std::vector<Edit>> patterns = {
+        {{3, 0, -0.0f}, {140, 0, 0.0f}, {420, 0, -0.0f}, {-1, 0, 0.0f}},
+        {{140, 0, 0.0f}, {420, 0, -0.0f}},
+        {{140, 0, -0.0f}, {420, 0, 0.0f}},
+        {{2, 0, 0.0f}, {141, 0, -0.0f}, {300, 0, 0.0f}},
+        {{0, 1, 0.0f}, {1, 1, -0.0f}, {-2, 1, -0.0f}},
+        {{5, 2, nan}},
+        {{-3, 0, nan}, {10, 1, -0.0f}},
+        {{200, 0, inf}, {500, 1, -inf}},
+    };
+    for (size_t k = 0; k < patterns.size(); ++k) {
+        SCOPED_TRACE("pattern " + std::to_string(k));
+        Ms3dRecord fast(bytes, false), ref(bytes, false, true);
+        ASSERT_TRUE(fast.model && ref.model);
+        const int n = fast.model->numVertices;
+        ASSERT_GE(n, 256);
+        for (Ms3dModel* m : {fast.model, ref.model}) {
+            // Every vertex on one scale, so that zeros stay zeros when posed.
+            const float sign = k >= 2 && k <= 3 ? -1.0f : 1.0f;
+            for (int v = 0; v < n; ++v) m->vertices[v].vertex[0] = sign * (std::fabs(m->vertices[v].vertex[0]) + 1.0f);
+            for (const Edit& e : patterns[k]) m->vertices[e.at < 0 ? n + e.at : e.at].vertex[e.axis] = e.value;
+            releaseMsSkinCache(m);
+            setupMsJoints(m);
+        }
+        Ms3dOut fastOut(*fast.model), refOut(*ref.model);
+        for (float frame : {-1.0f, 0.0f, 3.5f}) {
+            for (const MsFillOptions& o : {MsFillOptions{0, 0, 1.0f, 1.0f}, MsFillOptions{0, 0, 0.0f, 0.0f},
+                                           MsFillOptions{1, 0, 2.0f, 3.0f}}) {
+                setMsFrame(fast.model, frame);
+                setMsFrame(ref.model, frame);
+                fast.model->dirtFlag = ref.model->dirtFlag = 1;
+                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), static_cast<int32_t>(fastOut.buffers.size()));
+                referenceMs3dFill(ref.model, o, &refOut);
+                ASSERT_TRUE(sameBits(fast.model->boundsMin, ref.model->boundsMin)) << frame;
+                ASSERT_TRUE(sameBits(fast.model->boundsMax, ref.model->boundsMax)) << frame;
+                ASSERT_TRUE(sameBits(fast.model->floorY, ref.model->floorY)) << frame;
+                ASSERT_TRUE(sameBits(fast.model->sphereRadius, ref.model->sphereRadius)) << frame;
+                ASSERT_TRUE(sameBits(fast.model->skinnedVertices, ref.model->skinnedVertices, n * sizeof(vector3f)));
+            }
+        }
+    }
+}
+
 // Posing from the data that setup derives (stored key quaternions and slerp
 // spans, brackets by bisection where key times ascend) against posing from
 // the keys: every joint matrix, bit for bit, at many frames, key times
