@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/byte_reader.h"
+#include "md2/loader.h"
 #include "io/zeroed.h"
 #include "support/ms3d_load.h"
 #include "support/model_files.h"
@@ -595,6 +596,73 @@ TEST(Ms3dLoader, GroupWithoutTrianglesHasAnEmptyTexCoordArray) {
     ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(m->groups[1].numTriangles, 0);
     EXPECT_NE(m->groups[1].texCoords, nullptr);
+}
+
+// The load steps called on their own, in file order, as a native caller may:
+// they build the record that the whole load builds; initMsBuffer on a record
+// whose group names no triangle gives that group zero texture coordinates.
+TEST(Ms3dLoader, StepsOnTheirOwnBuildTheLoadedRecord) {
+    const std::vector<uint8_t> bytes = bytesOf(ms3dw::sampleModel());
+    LoadedMs3d whole(bytes);
+    ASSERT_EQ(whole.result, MODEL_LOAD_OK);
+    Ms3dModel* m = static_cast<Ms3dModel*>(calloc(1, sizeof(Ms3dModel)));
+    const int32_t size = static_cast<int32_t>(bytes.size());
+    setDataSize(size);
+    setPosition(14);
+    EXPECT_EQ(loadMsVertex(m, bytes.data()), 1);
+    EXPECT_EQ(loadMsTriangle(m, bytes.data()), 1);
+    EXPECT_EQ(loadMsGroup(m, bytes.data()), 1);
+    EXPECT_EQ(loadMsMaterial(m, bytes.data()), 1);
+    m->animationFps = readFloat(bytes.data());
+    m->currentTime = readFloat(bytes.data());
+    m->totalFrames = readInt(bytes.data());
+    EXPECT_EQ(loadMsJoint(m, bytes.data()), 1);
+    EXPECT_EQ(loadMsComment(m, bytes.data(), size), 1);
+    EXPECT_EQ(loadMsExtra(m, bytes.data(), size), 1);
+    EXPECT_EQ(initMsBuffer(m, 1), 1);
+    EXPECT_EQ(readOverrun(), 0);
+    ASSERT_EQ(m->numVertices, whole->numVertices);
+    EXPECT_EQ(0, std::memcmp(m->vertices, whole->vertices, m->numVertices * sizeof(Ms3dVertex)));
+    ASSERT_EQ(m->numTriangles, whole->numTriangles);
+    EXPECT_EQ(0, std::memcmp(m->triangles, whole->triangles, m->numTriangles * sizeof(Ms3dTriangle)));
+    ASSERT_EQ(m->numGroups, whole->numGroups);
+    for (int g = 0; g < m->numGroups; ++g)
+        EXPECT_EQ(0, std::memcmp(m->groups[g].texCoords, whole->groups[g].texCoords,
+                                 24u * m->groups[g].numTriangles))
+            << g;
+    EXPECT_EQ(m->numJoints, whole->numJoints);
+    EXPECT_EQ(m->transparencyMode, whole->transparencyMode);
+    EXPECT_STREQ(m->comment, whole->comment);
+
+    // A group whose indices name no triangle, and one without its indices.
+    m->groups[0].triangleIndices[0] = 9999;
+    free(m->groups[1].triangleIndices);
+    m->groups[1].triangleIndices = nullptr;
+    for (int g = 0; g < 2; ++g) {
+        free(m->groups[g].texCoords);
+        free(m->groups[g].shadowVertices);
+        free(m->groups[g].shadowColors);
+    }
+    EXPECT_EQ(initMsBuffer(m, 0), 1);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(m->groups[0].texCoords[c], 0.0f) << c;
+    for (int c = 0; c < 6 * m->groups[1].numTriangles; ++c) EXPECT_EQ(m->groups[1].texCoords[c], 0.0f) << c;
+    ms3dReleaseModelData(m);
+}
+
+// Every status and section has its name; other numbers are "unknown".
+TEST(Ms3dLoader, StatusAndSectionNames) {
+    const char* statuses[] = {"ok", "too short", "bad magic", "bad version", "bad count", "bad index",
+                              "no frames", "bad region frame", "out of memory", "null argument"};
+    for (int32_t s = 0; s < 10; ++s) EXPECT_STREQ(modelLoadStatusName(s), statuses[s]) << s;
+    EXPECT_STREQ(modelLoadStatusName(10), "unknown");
+    const char* sections[] = {"none", "header", "vertices", "triangles", "groups", "materials",
+                              "keyframe header", "joints", "comments", "render buffers"};
+    for (int32_t s = 0; s <= MS3D_SECTION_BUFFERS; ++s) EXPECT_STREQ(ms3dLoadSectionName(s), sections[s]) << s;
+    EXPECT_STREQ(ms3dLoadSectionName(-1), "unknown");
+    const char* md2Sections[] = {"none",      "header", "skins",        "texture coordinates",
+                                 "triangles", "frames", "region frame", "render buffers"};
+    for (int32_t s = 0; s < 8; ++s) EXPECT_STREQ(md2LoadSectionName(s), md2Sections[s]) << s;
+    EXPECT_STREQ(md2LoadSectionName(8), "unknown");
 }
 
 TEST(Ms3dLoader, StepsDoNothingWithoutRecordOrData) {
