@@ -69,7 +69,7 @@ import java.util.Map;
  * {@code close()} every method but {@code close()} throws
  * {@link IllegalStateException}.
  */
-public final class Md2Model implements AutoCloseable {
+public final class Md2Model extends NativeModel implements AutoCloseable {
     /**
      * What a load sets up. The model copies the options at load, so changing
      * an Options object later does not affect models already loaded.
@@ -385,7 +385,6 @@ public final class Md2Model implements AutoCloseable {
         }
     }
 
-    private long handle;
     private final Options options;
     private final MdModel.Config config = new MdModel.Config();
     private final MdModel.RenderBuffer buffer = new MdModel.RenderBuffer();
@@ -395,15 +394,11 @@ public final class Md2Model implements AutoCloseable {
     private final List<Animation> animations;
     private final List<String> textureNames;
     private Animation playing;
-    private float frame;
-    private boolean dirty = true;
     private boolean shadowColorsDirty;
     private final float[] box = new float[6];
-    private final float[] sphereCenter = new float[3];
-    private float sphereRadius;
 
     private Md2Model(long handle, Options options) {
-        this.handle = handle;
+        super(handle, "Md2Model", options.shadows());
         this.options = options;
         triangles = MdModel.md2GetNumTriangles(handle);
         frames = MdModel.md2GetTotalFrames(handle);
@@ -532,20 +527,12 @@ public final class Md2Model implements AutoCloseable {
      * @throws IllegalArgumentException when {@code file} or {@code options} is null
      */
     public static Md2Model load(byte[] file, Options options) throws ModelFormatException {
-        if (file == null) throw new IllegalArgumentException("file is null");
-        if (options == null) throw new IllegalArgumentException("options are null");
+        checkLoad(file, options);
         Options copy = options.copy();
         long[] out = new long[1];
         int status = Natives.md2Load(file, copy.packed(), copy.reverseNormals(), copy.shadows(), copy.regionFrame(),
                 out);
-        if (status != 0) throw ModelFormatException.fromStatus("MD2", status);
-        try {
-            return new Md2Model(out[0], copy);
-        } catch (RuntimeException | Error e) {
-            // Setting up failed (no memory for the buffers): nothing may keep the model.
-            MdModel.md2ReleaseModel(out[0]);
-            throw e;
-        }
+        return open("MD2", status, out[0], h -> new Md2Model(h, copy), MdModel::md2ReleaseModel);
     }
 
     /**
@@ -572,17 +559,6 @@ public final class Md2Model implements AutoCloseable {
      */
     public static Md2Model load(InputStream in, Options options) throws IOException {
         return load(Playback.readAll(in), options);
-    }
-
-    private long live() {
-        if (handle == 0) throw new IllegalStateException("the Md2Model is closed");
-        return handle;
-    }
-
-    private static FloatBuffer stream(FloatBuffer buffer, String what, String option) {
-        if (buffer == null)
-            throw new IllegalStateException("the model was loaded without " + what + " (Options." + option + ")");
-        return buffer;
     }
 
     /**
@@ -773,21 +749,9 @@ public final class Md2Model implements AutoCloseable {
         pose(h, frame);
     }
 
-    private void pose(long h, float position) {
-        if (position == frame) return;
+    @Override
+    void setNativeFrame(long h, float position) {
         MdModel.md2SetFrame(h, position);
-        frame = position;
-        dirty = true;
-    }
-
-    /**
-     * The current frame position.
-     *
-     * @return the position last set, 0 after load
-     */
-    public float frame() {
-        live();
-        return frame;
     }
 
     /**
@@ -813,10 +777,10 @@ public final class Md2Model implements AutoCloseable {
      * @return true when something was written, false when nothing changed since the last fill
      */
     public boolean fill() {
-        live();
+        long h = live();
         boolean wrote = false;
         if (shadowColorsDirty) {
-            MdModel.md2GetShadowColorBuffer(handle, buffer.colorShadowBuffer);
+            MdModel.md2GetShadowColorBuffer(h, buffer.colorShadowBuffer);
             shadowColorsDirty = false;
             wrote = true;
         }
@@ -828,18 +792,15 @@ public final class Md2Model implements AutoCloseable {
     }
 
     private void fillNow() {
-        long h = handle;
+        long h = handle();
         MdModel.md2SetDirtFlag(h, true);
         MdModel.md2FillRenderBufferII(h, config, buffer);
         Natives.md2Bounds(h, box);
+        System.arraycopy(box, 0, boundsMin, 0, 3);
+        System.arraycopy(box, 3, boundsMax, 0, 3);
         MdModel.md2GetSphereCenter(h, sphereCenter);
         sphereRadius = MdModel.md2GetSphereRadius(h);
         dirty = false;
-    }
-
-    private void requireShadows() {
-        if (!options.shadows())
-            throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");
     }
 
     /**
@@ -855,8 +816,7 @@ public final class Md2Model implements AutoCloseable {
     public void setShadowHeight(float height) {
         long h = live();
         requireShadows();
-        if (!(height > 0) || Float.isInfinite(height))
-            throw new IllegalArgumentException("shadow height must be a finite number above 0, not " + height);
+        checkShadowHeight(height);
         MdModel.md2SetShadowHeight(h, height);
         shadowColorsDirty = true;
     }
@@ -873,9 +833,7 @@ public final class Md2Model implements AutoCloseable {
     public void setShadowParameters(float colorScale, float alphaScale) {
         long h = live();
         requireShadows();
-        if (Float.isNaN(colorScale) || Float.isInfinite(colorScale) || Float.isNaN(alphaScale)
-                || Float.isInfinite(alphaScale))
-            throw new IllegalArgumentException("shadow parameters must be finite: " + colorScale + ", " + alphaScale);
+        checkShadowParameters(colorScale, alphaScale);
         MdModel.md2SetShadowParameters(h, colorScale, alphaScale);
         shadowColorsDirty = true;
     }
@@ -887,39 +845,9 @@ public final class Md2Model implements AutoCloseable {
      *
      * @return a new array: x, y, z
      */
+    @Override
     public float[] boundsMin() {
-        live();
-        return new float[] {box[0], box[1], box[2]};
-    }
-
-    /**
-     * Maximum corner of the bounding box of the last fill.
-     *
-     * @return a new array: x, y, z
-     */
-    public float[] boundsMax() {
-        live();
-        return new float[] {box[3], box[4], box[5]};
-    }
-
-    /**
-     * Centre of the bounding sphere of the last fill (the centre of the box).
-     *
-     * @return a new array: x, y, z
-     */
-    public float[] sphereCenter() {
-        live();
-        return sphereCenter.clone();
-    }
-
-    /**
-     * Radius of the bounding sphere of the last fill (half the box's diagonal).
-     *
-     * @return the radius
-     */
-    public float sphereRadius() {
-        live();
-        return sphereRadius;
+        return super.boundsMin();
     }
 
     /**
@@ -939,9 +867,11 @@ public final class Md2Model implements AutoCloseable {
      */
     @Override
     public void close() {
-        long h = handle;
-        if (h == 0) return;
-        handle = 0;
+        super.close();
+    }
+
+    @Override
+    void release(long h) {
         MdModel.md2ReleaseModel(h);
     }
 }

@@ -61,7 +61,7 @@ import java.util.List;
  * {@code close()} every method but {@code close()} throws
  * {@link IllegalStateException}.
  */
-public final class Ms3dModel implements AutoCloseable {
+public final class Ms3dModel extends NativeModel implements AutoCloseable {
     /**
      * What a load sets up. The model copies the options at load, so changing
      * an Options object later does not affect models already loaded.
@@ -233,7 +233,6 @@ public final class Ms3dModel implements AutoCloseable {
         }
     }
 
-    private long handle;
     private final Options options;
     private final MsModel.Config config = new MsModel.Config();
     private final MsModel.RenderBuffer[] buffers;
@@ -245,14 +244,10 @@ public final class Ms3dModel implements AutoCloseable {
     private final List<Material> materials;
     private final int[] groupMaterial;
     private final List<String> textureNames;
-    private float frame;
     private float shadowHeight = 0.5f;
-    private boolean dirty = true;
-    private final float[] boundsMin = new float[3], boundsMax = new float[3], sphereCenter = new float[3];
-    private float sphereRadius;
 
     private Ms3dModel(long handle, Options options) {
-        this.handle = handle;
+        super(handle, "Ms3dModel", options.shadows());
         this.options = options;
         MsModel.ms3dSetupJoints(handle);
         int groups = MsModel.ms3dGetNumGroups(handle);
@@ -326,19 +321,11 @@ public final class Ms3dModel implements AutoCloseable {
      * @throws IllegalArgumentException when {@code file} or {@code options} is null
      */
     public static Ms3dModel load(byte[] file, Options options) throws ModelFormatException {
-        if (file == null) throw new IllegalArgumentException("file is null");
-        if (options == null) throw new IllegalArgumentException("options are null");
+        checkLoad(file, options);
         Options copy = options.copy();
         long[] out = new long[1];
         int status = Natives.ms3dLoad(file, copy.shadows(), out);
-        if (status != 0) throw ModelFormatException.fromStatus("MS3D", status);
-        try {
-            return new Ms3dModel(out[0], copy);
-        } catch (RuntimeException | Error e) {
-            // Setting up failed (no memory for the buffers): nothing may keep the model.
-            MsModel.ms3dReleaseModel(out[0]);
-            throw e;
-        }
+        return open("MS3D", status, out[0], h -> new Ms3dModel(h, copy), MsModel::ms3dReleaseModel);
     }
 
     /**
@@ -365,11 +352,6 @@ public final class Ms3dModel implements AutoCloseable {
      */
     public static Ms3dModel load(InputStream in, Options options) throws IOException {
         return load(Playback.readAll(in), options);
-    }
-
-    private long live() {
-        if (handle == 0) throw new IllegalStateException("the Ms3dModel is closed");
-        return handle;
     }
 
     private int checkGroup(int group) {
@@ -491,12 +473,6 @@ public final class Ms3dModel implements AutoCloseable {
         return stream(buffers[checkGroup(group)].colorShadowBuffer, "shadows", "shadows(true)");
     }
 
-    private static FloatBuffer stream(FloatBuffer buffer, String what, String option) {
-        if (buffer == null)
-            throw new IllegalStateException("the model was loaded without " + what + " (Options." + option + ")");
-        return buffer;
-    }
-
     /**
      * The last frame position of the animation; positions run from 0 to it.
      *
@@ -539,21 +515,9 @@ public final class Ms3dModel implements AutoCloseable {
         pose(h, frame);
     }
 
-    private void pose(long h, float position) {
-        if (position == frame) return;
+    @Override
+    void setNativeFrame(long h, float position) {
         MsModel.ms3dSetFrame(h, position);
-        frame = position;
-        dirty = true;
-    }
-
-    /**
-     * The current frame position.
-     *
-     * @return the position last set, 0 after load
-     */
-    public float frame() {
-        live();
-        return frame;
     }
 
     /**
@@ -585,7 +549,7 @@ public final class Ms3dModel implements AutoCloseable {
     }
 
     private void fillNow() {
-        long h = handle;
+        long h = handle();
         MsModel.ms3dSetDirtFlag(h, 1);
         MsModel.ms3dFillRenderBuffer(h, config, buffers);
         if (options.shadows()) {
@@ -622,11 +586,6 @@ public final class Ms3dModel implements AutoCloseable {
         dirty = true;
     }
 
-    private void requireShadows() {
-        if (!options.shadows())
-            throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");
-    }
-
     /**
      * Sets how high the shadow reaches, as a fraction of the model's height:
      * corners above it get no shadow colour. Default 0.5. Takes effect at the
@@ -639,8 +598,7 @@ public final class Ms3dModel implements AutoCloseable {
     public void setShadowHeight(float height) {
         live();
         requireShadows();
-        if (!(height > 0) || Float.isInfinite(height))
-            throw new IllegalArgumentException("shadow height must be a finite number above 0, not " + height);
+        checkShadowHeight(height);
         if (height == shadowHeight) return;
         shadowHeight = height;
         dirty = true;
@@ -659,51 +617,9 @@ public final class Ms3dModel implements AutoCloseable {
     public void setShadowParameters(float colorScale, float alphaScale) {
         long h = live();
         requireShadows();
-        if (Float.isNaN(colorScale) || Float.isInfinite(colorScale) || Float.isNaN(alphaScale)
-                || Float.isInfinite(alphaScale))
-            throw new IllegalArgumentException("shadow parameters must be finite: " + colorScale + ", " + alphaScale);
+        checkShadowParameters(colorScale, alphaScale);
         MsModel.ms3dSetShadowParameters(h, colorScale, alphaScale);
         dirty = true;
-    }
-
-    /**
-     * Minimum corner of the bounding box of the last fill.
-     *
-     * @return a new array: x, y, z
-     */
-    public float[] boundsMin() {
-        live();
-        return boundsMin.clone();
-    }
-
-    /**
-     * Maximum corner of the bounding box of the last fill.
-     *
-     * @return a new array: x, y, z
-     */
-    public float[] boundsMax() {
-        live();
-        return boundsMax.clone();
-    }
-
-    /**
-     * Centre of the bounding sphere of the last fill (the centre of the box).
-     *
-     * @return a new array: x, y, z
-     */
-    public float[] sphereCenter() {
-        live();
-        return sphereCenter.clone();
-    }
-
-    /**
-     * Radius of the bounding sphere of the last fill (half the box's diagonal).
-     *
-     * @return the radius
-     */
-    public float sphereRadius() {
-        live();
-        return sphereRadius;
     }
 
     /**
@@ -774,9 +690,11 @@ public final class Ms3dModel implements AutoCloseable {
      */
     @Override
     public void close() {
-        long h = handle;
-        if (h == 0) return;
-        handle = 0;
+        super.close();
+    }
+
+    @Override
+    void release(long h) {
         MsModel.ms3dReleaseModel(h);
     }
 }

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model;
+
+import java.nio.FloatBuffer;
+import java.util.function.LongConsumer;
+import java.util.function.LongFunction;
+
+/**
+ * What {@link Md2Model} and {@link Ms3dModel} share: the native handle and
+ * its closing, the frame position that fills follow, the bounds of the last
+ * fill, and the checks of their loads and shadow settings.
+ */
+abstract class NativeModel implements AutoCloseable {
+    private long handle;
+    private final String className;
+    private final boolean shadows;
+    /** The frame position last set. */
+    float frame;
+    /** Whether the next fill has something to write. */
+    boolean dirty = true;
+    /** The bounds of the last fill; the subclass's fill writes them. */
+    final float[] boundsMin = new float[3], boundsMax = new float[3], sphereCenter = new float[3];
+    float sphereRadius;
+
+    /**
+     * @param handle the loaded native model, released by {@link #close()}
+     * @param className the public class's name, for the message of a call after close
+     * @param shadows whether the model was loaded with shadows
+     */
+    NativeModel(long handle, String className, boolean shadows) {
+        this.handle = handle;
+        this.className = className;
+        this.shadows = shadows;
+    }
+
+    /** Frees the native model; called once, by the first {@link #close()}. */
+    abstract void release(long handle);
+
+    /** Poses the native model at a frame position. */
+    abstract void setNativeFrame(long handle, float position);
+
+    /** Checks the arguments of {@code load(byte[], Options)}. */
+    static void checkLoad(byte[] file, Object options) {
+        if (file == null) throw new IllegalArgumentException("file is null");
+        if (options == null) throw new IllegalArgumentException("options are null");
+    }
+
+    /**
+     * The model of a native load's result: a refusal becomes a
+     * {@link ModelFormatException}; a model that cannot be set up (no memory
+     * for the buffers) is released before the error goes on, since nothing
+     * else may keep it.
+     */
+    static <M> M open(String format, int status, long handle, LongFunction<M> make, LongConsumer release)
+            throws ModelFormatException {
+        if (status != 0) throw ModelFormatException.fromStatus(format, status);
+        try {
+            return make.apply(handle);
+        } catch (RuntimeException | Error e) {
+            release.accept(handle);
+            throw e;
+        }
+    }
+
+    /** The native handle; throws once the model is closed. */
+    final long live() {
+        if (handle == 0) throw new IllegalStateException("the " + className + " is closed");
+        return handle;
+    }
+
+    /** The native handle without the check, for the fills (of a model known to be open). */
+    final long handle() {
+        return handle;
+    }
+
+    /** A buffer the options may have left out; throws naming the option when they did. */
+    static FloatBuffer stream(FloatBuffer buffer, String what, String option) {
+        if (buffer == null)
+            throw new IllegalStateException("the model was loaded without " + what + " (Options." + option + ")");
+        return buffer;
+    }
+
+    final void requireShadows() {
+        if (!shadows)
+            throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");
+    }
+
+    static void checkShadowHeight(float height) {
+        if (!(height > 0) || Float.isInfinite(height))
+            throw new IllegalArgumentException("shadow height must be a finite number above 0, not " + height);
+    }
+
+    static void checkShadowParameters(float colorScale, float alphaScale) {
+        if (Float.isNaN(colorScale) || Float.isInfinite(colorScale) || Float.isNaN(alphaScale)
+                || Float.isInfinite(alphaScale))
+            throw new IllegalArgumentException("shadow parameters must be finite: " + colorScale + ", " + alphaScale);
+    }
+
+    /** Moves to a frame position; the next fill writes it. Setting the current position again changes nothing. */
+    final void pose(long h, float position) {
+        if (position == frame) return;
+        setNativeFrame(h, position);
+        frame = position;
+        dirty = true;
+    }
+
+    /**
+     * The current frame position.
+     *
+     * @return the position last set, 0 after load
+     */
+    public float frame() {
+        live();
+        return frame;
+    }
+
+    /**
+     * Minimum corner of the bounding box of the last fill.
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] boundsMin() {
+        live();
+        return boundsMin.clone();
+    }
+
+    /**
+     * Maximum corner of the bounding box of the last fill.
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] boundsMax() {
+        live();
+        return boundsMax.clone();
+    }
+
+    /**
+     * Centre of the bounding sphere of the last fill (the centre of the box).
+     *
+     * @return a new array: x, y, z
+     */
+    public float[] sphereCenter() {
+        live();
+        return sphereCenter.clone();
+    }
+
+    /**
+     * Radius of the bounding sphere of the last fill (half the box's diagonal).
+     *
+     * @return the radius
+     */
+    public float sphereRadius() {
+        live();
+        return sphereRadius;
+    }
+
+    /** Frees the native model the first time; the public classes document it. */
+    @Override
+    public void close() {
+        long h = handle;
+        if (h == 0) return;
+        handle = 0;
+        release(h);
+    }
+}
