@@ -66,13 +66,15 @@ inline void blendLanes(float* out, const float* a, const float* b, float t, int3
     for (; i < count; ++i) out[i] = b[i] + t * (a[i] - b[i]);
 }
 
-// Blended positions of `vertices` vertices, x multiplied by sx and y by sy:
-// twelve floats (four vertices) per step, with the factors laid out to match.
-inline void blendScaled(float* out, const float* a, const float* b, float t, float sx, float sy, int32_t vertices) {
+// Blended positions of `vertices` vertices, x multiplied by sx, y by sy and z
+// by sz: twelve floats (four vertices) per step, with the factors laid out to
+// match.
+inline void blendScaled(float* out, const float* a, const float* b, float t, float sx, float sy, float sz,
+                        int32_t vertices) {
     using namespace lanes4;
     const int32_t count = 3 * vertices;
     const f4 tv = f4splat(t);
-    const f4 m0 = f4make(sx, sy, 1.0f, sx), m1 = f4make(sy, 1.0f, sx, sy), m2 = f4make(1.0f, sx, sy, 1.0f);
+    const f4 m0 = f4make(sx, sy, sz, sx), m1 = f4make(sy, sz, sx, sy), m2 = f4make(sz, sx, sy, sz);
     int32_t i = 0;
     for (; i + 12 <= count; i += 12) {
         const f4 a0 = f4load(a + i), a1 = f4load(a + i + 4), a2 = f4load(a + i + 8);
@@ -84,7 +86,7 @@ inline void blendScaled(float* out, const float* a, const float* b, float t, flo
     for (; i < count; i += 3) {
         out[i] = sx * (b[i] + t * (a[i] - b[i]));
         out[i + 1] = sy * (b[i + 1] + t * (a[i + 1] - b[i + 1]));
-        out[i + 2] = b[i + 2] + t * (a[i + 2] - b[i + 2]);
+        out[i + 2] = sz * (b[i + 2] + t * (a[i + 2] - b[i + 2]));
     }
 }
 
@@ -202,6 +204,11 @@ void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice) {
     blendLanes(&cn[0].x, &na[0].x, &choice->b->normals[0].x, choice->t, 3 * nv);
 }
 
+void md2BlendScaledPositions(Md2Model* model, const Md2FrameChoice* choice, float sx, float sy, float sz) {
+    blendScaled(&model->currentVertices[0].x, &choice->a->vertices[0].x, &choice->b->vertices[0].x, choice->t, sx, sy,
+                sz, model->numVertices);
+}
+
 void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice) {
     const Md2Frame* a = choice->a;
     const Md2Frame* b = choice->b;
@@ -256,7 +263,6 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
     if (model == nullptr || model->dirtFlag == 0 || !md2FramesDecoded(model)) return;
     if (scaleX > 0.0f && scaleY > 0.0f) model->boundsDirtFlag = 1;
     const Md2FrameChoice c = md2ChooseFrames(model, model->currentFrame);
-    const float t = c.t;
     // An axis without a positive factor is copied, not multiplied by 1, so
     // that every value (a signalling NaN of a float-variant file included)
     // comes through bit for bit.
@@ -268,7 +274,7 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
     if (c.b != nullptr) {
         // A blended value is never a signalling NaN, so the unscaled lanes
         // may be multiplied by 1: that is exact for every other value.
-        blendScaled(&cur[0].x, &a[0].x, &c.b->vertices[0].x, t, scaleXOn ? scaleX : 1.0f, scaleYOn ? scaleY : 1.0f, nv);
+        md2BlendScaledPositions(model, &c, scaleXOn ? scaleX : 1.0f, scaleYOn ? scaleY : 1.0f, 1.0f);
     } else {
         for (int32_t v = 0; v < nv; ++v) {
             cur[v].x = scaleXOn ? scaleX * a[v].x : a[v].x;

@@ -45,15 +45,8 @@ void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* verte
     vector3f* cur = model->currentVertices;
     const vector3f* a = c.a->vertices;
     if (c.b != nullptr) {
-        const vector3f* b = c.b->vertices;
-        for (int32_t v = 0; v < nv; ++v) {
-            const float px = b[v].x + t * (a[v].x - b[v].x);
-            const float py = b[v].y + t * (a[v].y - b[v].y);
-            const float pz = b[v].z + t * (a[v].z - b[v].z);
-            cur[v].x = fitX ? sx * px : px;
-            cur[v].y = fitY ? sy * py : py;
-            cur[v].z = fitX ? sx * pz : pz;
-        }
+        // sx and sy are 1 on an axis that is not fit scaled.
+        md2BlendScaledPositions(model, &c, sx, sy, sx);
     } else {
         for (int32_t v = 0; v < nv; ++v) {
             cur[v].x = fitX ? sx * a[v].x : a[v].x;

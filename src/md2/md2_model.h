@@ -121,6 +121,11 @@ Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position);
 // the blended normals into currentNormals, and the blended box into boundsMin
 // and boundsMax (the box of frame a alone when b is null).
 void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice);
+// With a frame b: currentVertices = (sx * x, sy * y, sz * z) of the blend
+// b + t * (a - b), four floats at a time. A factor of 1 leaves the blended
+// value's bits as they are (a blended value is never a signalling NaN), so a
+// fill passes 1 for an axis it does not scale.
+void md2BlendScaledPositions(Md2Model* model, const Md2FrameChoice* choice, float sx, float sy, float sz);
 void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice);
 // The bounding sphere of the box: radius half the box's diagonal, centre
 // half the sum of its corners, component by component.

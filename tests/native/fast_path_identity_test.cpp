@@ -650,6 +650,113 @@ TEST(FastPathIdentity, Md2FramesDecodeAsDefinedOnRealAndGeneratedModels) {
             }
 }
 
+// md2FillFitFrame as defined: the scalar blend, fit scaling per axis (an axis
+// whose region size is 0 left as it is), shadow plane and streams corner by
+// corner, bounds from the frames' boxes when init is set.
+void referenceMd2FitFill(Md2Model* m, const Md2FitOptions& o, float* vertex, float* normal, float* shadow,
+                         float* back) {
+    if (m->dirtFlag == 0) return;
+    const Md2FrameChoice c = md2ChooseFrames(m, m->currentFrame);
+    const float t = c.t;
+    const bool fit = o.width > 0 && o.height > 0 && o.scale > 0;
+    if (fit) m->fitWidth = o.width, m->fitHeight = o.height, m->fitEnabled = 1;
+    const bool fitX = fit && m->regionSize.x != 0.0f, fitY = fit && m->regionSize.y != 0.0f;
+    const float sx = fitX ? o.width / m->regionSize.x : 1.0f, sy = fitY ? o.height / m->regionSize.y : 1.0f;
+    float h = c.a->min.y;
+    if (c.b) h = t * c.a->min.y + (1.0f - t) * c.b->min.y;
+    if (fitY) h = h * sy;
+    for (int v = 0; v < m->numVertices; ++v) {
+        vector3f p = c.a->vertices[v];
+        if (c.b) {
+            const vector3f b = c.b->vertices[v];
+            p = vector3f{b.x + t * (p.x - b.x), b.y + t * (p.y - b.y), b.z + t * (p.z - b.z)};
+        }
+        m->currentVertices[v] = vector3f{fitX ? sx * p.x : p.x, fitY ? sy * p.y : p.y, fitX ? sx * p.z : p.z};
+        if (o.enableNormal) {
+            vector3f n = c.a->normals[v];
+            if (c.b) {
+                const vector3f b = c.b->normals[v];
+                n = vector3f{b.x + t * (n.x - b.x), b.y + t * (n.y - b.y), b.z + t * (n.z - b.z)};
+            }
+            m->currentNormals[v] = n;
+        }
+    }
+    const float h2 = h + h;
+    for (int i = 0; i < m->numTriangles; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const vector3f p = m->currentVertices[m->triangles[i].vertexIndex[k]];
+            const vector3f q = m->currentNormals[m->triangles[i].vertexIndex[k]];
+            const int at = 9 * i + 3 * k;
+            vertex[at] = p.x, vertex[at + 1] = p.y, vertex[at + 2] = p.z;
+            if (o.enableShadow) shadow[at] = p.x, shadow[at + 1] = h2 - p.y, shadow[at + 2] = p.z;
+            if (o.enableNormal) normal[at] = q.x, normal[at + 1] = q.y, normal[at + 2] = q.z;
+            if (o.enableNormal && o.enableBack) back[at] = -q.x, back[at + 1] = -q.y, back[at + 2] = -q.z;
+        }
+    if (o.init) {
+        if (c.b) {
+            const float u = 1.0f - t;
+            m->boundsMax = vector3f{t * c.a->max.x + u * c.b->max.x, t * c.a->max.y + u * c.b->max.y,
+                                    t * c.a->max.z + u * c.b->max.z};
+            m->boundsMin = vector3f{t * c.a->min.x + u * c.b->min.x, t * c.a->min.y + u * c.b->min.y,
+                                    t * c.a->min.z + u * c.b->min.z};
+        } else {
+            m->boundsMax = c.a->max;
+            m->boundsMin = c.a->min;
+        }
+        if (fit) {
+            const vector3f size = m->regionSize;
+            for (vector3f* corner : {&m->boundsMin, &m->boundsMax}) {
+                if (size.x != 0.0f) corner->x = o.width * (corner->x / size.x);
+                if (size.y != 0.0f) corner->y = o.height * (corner->y / size.y);
+                if (size.x != 0.0f) corner->z = o.width * (corner->z / size.x);
+            }
+        }
+        m->sphereRadius = 0.5f * vector3fDistance(m->boundsMin, m->boundsMax);
+        m->sphereCenter = vector3f{0.5f * (m->boundsMin.x + m->boundsMax.x), 0.5f * (m->boundsMin.y + m->boundsMax.y),
+                                   0.5f * (m->boundsMin.z + m->boundsMax.z)};
+    }
+    m->dirtFlag = 0;
+    m->boundsDirtFlag = 0;
+}
+
+TEST(FastPathIdentity, Md2FitFillMatchesTheDefinition) {
+    const std::string system = std::string(MODEL_SYSTEM_MODELS) + "/MD2/";
+    const std::vector<std::vector<uint8_t>> models = {genmodels::readFile(system + "faerie.md2"),
+                                                      genmodels::md2Grid(1024), genmodels::md2Grid(14, 3)};
+    const Md2FitOptions options[] = {{1, 1, 1, 1, 2.0f, 3.0f, 1.0f},
+                                     {1, 1, 1, 0, 100.0f, 50.0f, 1.0f},
+                                     {1, 0, 1, 1, 2.0f, 3.0f, 0.0f},
+                                     {0, 1, 1, 1, 7.0f, 0.5f, 2.0f},
+                                     {1, 1, 0, 1, -1.0f, 3.0f, 1.0f}};
+    for (const std::vector<uint8_t>& bytes : models) {
+        ASSERT_FALSE(bytes.empty());
+        Md2Record fast(bytes), ref(bytes);
+        ASSERT_TRUE(fast.model && ref.model);
+        const size_t floats = 9u * static_cast<size_t>(fast.model->numTriangles) + 1;
+        const int frames = fast.model->numFrames;
+        for (float p : {0.0f, 0.25f, -0.5f, static_cast<float>(frames - 1), static_cast<float>(frames) - 0.5f, 1.75f})
+            for (const Md2FitOptions& o : options) {
+                SCOPED_TRACE("position " + std::to_string(p) + ", width " + std::to_string(o.width));
+                std::vector<float> f[4], r[4];
+                for (int k = 0; k < 4; ++k) f[k].assign(floats, -5.0f), r[k].assign(floats, -5.0f);
+                fast.model->currentFrame = ref.model->currentFrame = p;
+                fast.model->dirtFlag = ref.model->dirtFlag = 1;
+                md2FillFitFrame(fast.model, &o, f[0].data(), f[1].data(), f[2].data(), f[3].data());
+                referenceMd2FitFill(ref.model, o, r[0].data(), r[1].data(), r[2].data(), r[3].data());
+                for (int k = 0; k < 4; ++k) ASSERT_TRUE(sameBits(f[k].data(), r[k].data(), floats * 4)) << k;
+                const Md2Model& a = *fast.model;
+                const Md2Model& b = *ref.model;
+                ASSERT_TRUE(sameBits(a.currentVertices, b.currentVertices, a.numVertices * sizeof(vector3f)));
+                ASSERT_TRUE(sameBits(a.currentNormals, b.currentNormals, a.numVertices * sizeof(vector3f)));
+                ASSERT_TRUE(sameBits(a.boundsMin, b.boundsMin));
+                ASSERT_TRUE(sameBits(a.boundsMax, b.boundsMax));
+                ASSERT_TRUE(sameBits(a.sphereCenter, b.sphereCenter));
+                ASSERT_TRUE(sameBits(a.sphereRadius, b.sphereRadius));
+                ASSERT_EQ(a.fitEnabled, b.fitEnabled);
+            }
+    }
+}
+
 // fillFrameBuffer with every combination of streams (the fit-to-size fill's
 // shadow and back normals included) against the corner-by-corner definition:
 // shadow corners (x, 2h - y, z) with 2h = h + h, back normals negated.
