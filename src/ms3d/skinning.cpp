@@ -21,6 +21,35 @@ inline int32_t gather(const Ms3dModel* model, const Ms3dVertex* vertex, Influenc
     return inf->count = msVertexInfluences(vertex, model->numJoints, inf->joint, inf->weight);
 }
 
+// Sum over the influences of weight * pose(inverse bind(v)): a point
+// (kPoint: VectorITransform then VectorTransform) or a direction
+// (VectorIRotate then VectorRotate). A vertex that is not skinned keeps v.
+template <bool kPoint>
+void blend(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f v, vector3f* out) {
+    Influences inf;
+    if (gather(model, vertex, &inf) == 0) {
+        *out = v;
+        return;
+    }
+    vector3f sum = {0.0f, 0.0f, 0.0f};
+    for (int32_t i = 0; i < inf.count; ++i) {
+        const Ms3dJoint* joint = &model->joints[inf.joint[i]];
+        vector3f tmp;
+        vector3f q;
+        if (kPoint) {
+            VectorITransform(v, &joint->bindGlobal, &tmp);
+            VectorTransform(tmp, &joint->poseGlobal, &q);
+        } else {
+            VectorIRotate(v, &joint->bindGlobal, &tmp);
+            VectorRotate(tmp, &joint->poseGlobal, &q);
+        }
+        sum.x = sum.x + inf.weight[i] * q.x;
+        sum.y = sum.y + inf.weight[i] * q.y;
+        sum.z = sum.z + inf.weight[i] * q.z;
+    }
+    *out = sum;
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,44 +100,11 @@ int32_t msVertexInfluences(const Ms3dVertex* vertex, int32_t numJoints, uint8_t 
 // bone mathematics; the fill's fast kernel (skinning_cache.cpp) gives the
 // same floats bit for bit (the tests hold the fill against these two).
 void transformVertex(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f* out) {
-    const vector3f p = {vertex->vertex[0], vertex->vertex[1], vertex->vertex[2]};
-    Influences inf;
-    if (gather(model, vertex, &inf) == 0) {
-        *out = p;
-        return;
-    }
-    vector3f sum = {0.0f, 0.0f, 0.0f};
-    for (int32_t i = 0; i < inf.count; ++i) {
-        const Ms3dJoint* joint = &model->joints[inf.joint[i]];
-        vector3f tmp;
-        vector3f q;
-        VectorITransform(p, &joint->bindGlobal, &tmp);
-        VectorTransform(tmp, &joint->poseGlobal, &q);
-        sum.x = sum.x + inf.weight[i] * q.x;
-        sum.y = sum.y + inf.weight[i] * q.y;
-        sum.z = sum.z + inf.weight[i] * q.z;
-    }
-    *out = sum;
+    blend<true>(model, vertex, vector3f{vertex->vertex[0], vertex->vertex[1], vertex->vertex[2]}, out);
 }
 
 void transformNormal(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f normal, vector3f* out) {
-    Influences inf;
-    if (gather(model, vertex, &inf) == 0) {
-        *out = normal;
-        return;
-    }
-    vector3f sum = {0.0f, 0.0f, 0.0f};
-    for (int32_t i = 0; i < inf.count; ++i) {
-        const Ms3dJoint* joint = &model->joints[inf.joint[i]];
-        vector3f tmp;
-        vector3f q;
-        VectorIRotate(normal, &joint->bindGlobal, &tmp);
-        VectorRotate(tmp, &joint->poseGlobal, &q);
-        sum.x = sum.x + inf.weight[i] * q.x;
-        sum.y = sum.y + inf.weight[i] * q.y;
-        sum.z = sum.z + inf.weight[i] * q.z;
-    }
-    *out = sum;
+    blend<false>(model, vertex, normal, out);
 }
 
 int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer, int64_t capacity) {

@@ -639,9 +639,10 @@ TEST(Ms3dLoader, StepsOnTheirOwnBuildTheLoadedRecord) {
     free(m->groups[1].triangleIndices);
     m->groups[1].triangleIndices = nullptr;
     for (int g = 0; g < 2; ++g) {
-        free(m->groups[g].texCoords);
-        free(m->groups[g].shadowVertices);
-        free(m->groups[g].shadowColors);
+        for (float** buffer : {&m->groups[g].texCoords, &m->groups[g].shadowVertices, &m->groups[g].shadowColors}) {
+            free(*buffer);
+            *buffer = nullptr;
+        }
     }
     EXPECT_EQ(initMsBuffer(m, 0), 1);
     for (int c = 0; c < 6; ++c) EXPECT_EQ(m->groups[0].texCoords[c], 0.0f) << c;
