@@ -2,7 +2,6 @@
 package com.tarn.model.tool;
 
 import com.tarn.model.Md2Model;
-import com.tarn.model.ModelFormatException;
 import com.tarn.model.Ms3dModel;
 import com.tarn.model.gles.GlesMesh;
 import com.tarn.model.gles.GlesRenderer;
@@ -24,23 +23,17 @@ final class GlScene implements AutoCloseable {
         Md2Model d = null;
         try {
             if (file.format == ModelFile.Format.MS3D) {
-                m = Ms3dModel.load(file.data, new Ms3dModel.Options().normals(true).shadows(shadow));
-                if (fit != null) {
-                    // As the software scene: stretch the box of the pose at load to the fit size.
-                    float[] min = m.boundsMin(), max = m.boundsMax();
-                    m.setScale(max[0] > min[0] ? fit[0] / (max[0] - min[0]) : 1,
-                            max[1] > min[1] ? fit[1] / (max[1] - min[1]) : 1);
-                }
+                m = file.loadMs3d(new Ms3dModel.Options().normals(true).shadows(shadow));
+                // As the software scene.
+                if (fit != null) Ms3dScene.stretchToFit(m, fit);
                 mesh = renderer.add(m, textures.files());
             } else {
                 Md2Model.Options options = new Md2Model.Options().normals(true).shadows(shadow)
                         .packed(file.md2.compressed).reverseNormals(true);
                 if (fit != null) options.fitSize(fit[0], fit[1]);
-                d = Md2Model.load(file.data, options);
+                d = file.loadMd2(options);
                 mesh = renderer.add(d, textures.files(), file.stem() + ".png");
             }
-        } catch (ModelFormatException e) {
-            throw ToolException.input(file.name + ": " + e.getMessage());
         } catch (RuntimeException e) {
             if (m != null) m.close();
             if (d != null) d.close();

@@ -2,7 +2,6 @@
 package com.tarn.model.tool;
 
 import com.tarn.model.Md2Model;
-import com.tarn.model.ModelFormatException;
 import com.tarn.model.Ms3dModel;
 import java.io.PrintStream;
 import java.util.ArrayList;
@@ -42,7 +41,7 @@ final class Info {
     }
 
     private static Map<String, Object> ms3dLibrary(ModelFile file) throws ToolException {
-        try (Ms3dModel model = Ms3dModel.load(file.data)) {
+        try (Ms3dModel model = file.loadMs3d(new Ms3dModel.Options())) {
             Map<String, Object> lib = new LinkedHashMap<>();
             lib.put("animationFps", model.framesPerSecond());
             lib.put("totalFrames", model.frameCount());
@@ -77,16 +76,9 @@ final class Info {
             lib.put("materials", materialList);
             lib.put("textures", new ArrayList<Object>(model.textureNames()));
             // The load poses frame 0 and fills it.
-            Map<String, Object> fill = new LinkedHashMap<>();
-            fill.put("frame", 0);
-            fill.put("boundsMin", vector(model.boundsMin()));
-            fill.put("boundsMax", vector(model.boundsMax()));
-            fill.put("sphereCenter", vector(model.sphereCenter()));
-            fill.put("sphereRadius", model.sphereRadius());
-            lib.put("afterFill", fill);
+            lib.put("afterFill", afterLoad(model.boundsMin(), model.boundsMax(), model.sphereCenter(),
+                    model.sphereRadius()));
             return lib;
-        } catch (ModelFormatException e) {
-            throw ToolException.input(file.name + ": " + e.getMessage());
         }
     }
 
@@ -116,7 +108,7 @@ final class Info {
     }
 
     private static Map<String, Object> md2Library(ModelFile file) throws ToolException {
-        try (Md2Model model = Md2Model.load(file.data, new Md2Model.Options().packed(file.md2.compressed))) {
+        try (Md2Model model = file.loadMd2(new Md2Model.Options().packed(file.md2.compressed))) {
             Map<String, Object> lib = new LinkedHashMap<>();
             lib.put("triangleCount", model.triangleCount());
             lib.put("totalFrames", model.frameCount());
@@ -131,17 +123,21 @@ final class Info {
             lib.put("animations", animations);
             lib.put("textures", new ArrayList<Object>(model.textureNames()));
             // The load fills frame 0.
-            Map<String, Object> fill = new LinkedHashMap<>();
-            fill.put("frame", 0);
-            fill.put("boundsMin", vector(model.boundsMin()));
-            fill.put("boundsMax", vector(model.boundsMax()));
-            fill.put("sphereCenter", vector(model.sphereCenter()));
-            fill.put("sphereRadius", model.sphereRadius());
-            lib.put("afterFill", fill);
+            lib.put("afterFill", afterLoad(model.boundsMin(), model.boundsMax(), model.sphereCenter(),
+                    model.sphereRadius()));
             return lib;
-        } catch (ModelFormatException e) {
-            throw ToolException.input(file.name + ": " + e.getMessage());
         }
+    }
+
+    /** The bounds and sphere of the fill of frame 0 that a load does. */
+    private static Map<String, Object> afterLoad(float[] min, float[] max, float[] center, float radius) {
+        Map<String, Object> fill = new LinkedHashMap<>();
+        fill.put("frame", 0);
+        fill.put("boundsMin", vector(min));
+        fill.put("boundsMax", vector(max));
+        fill.put("sphereCenter", vector(center));
+        fill.put("sphereRadius", radius);
+        return fill;
     }
 
     private static Map<String, Object> md2Facts(Md2Facts f) {

@@ -2,7 +2,6 @@
 package com.tarn.model.tool;
 
 import com.tarn.model.Md2Model;
-import com.tarn.model.ModelFormatException;
 
 /**
  * An MD2 model through the library's Java layer ({@link Md2Model}): one
@@ -25,11 +24,7 @@ final class Md2Scene extends Scene {
         Md2Model.Options options = new Md2Model.Options().packed(file.md2.compressed).shadows(shadow)
                 .backNormals(back).framesPerSecond(FPS);
         if (fit != null) options.fitSize(fit[0], fit[1]);
-        try {
-            model = Md2Model.load(file.data, options);
-        } catch (ModelFormatException e) {
-            throw ToolException.input(file.name + ": " + e.getMessage());
-        }
+        model = file.loadMd2(options);
         Textures textures = new Textures(file.file);
         java.awt.image.BufferedImage skin = null;
         for (String s : model.textureNames()) {
@@ -41,11 +36,6 @@ final class Md2Scene extends Scene {
         model.texCoords().get(0, batch.texCoords);
         if (shadow) model.shadowColors().get(0, batch.shadowColors);
         batches.add(batch);
-    }
-
-    @Override
-    float firstFrame() {
-        return 0;
     }
 
     @Override
@@ -70,8 +60,7 @@ final class Md2Scene extends Scene {
 
     @Override
     float[] sphere() {
-        float[] c = model.sphereCenter();
-        return new float[] {c[0], c[1], c[2], model.sphereRadius()};
+        return sphere(model.sphereCenter(), model.sphereRadius());
     }
 
     @Override

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.tool;
 
+import com.tarn.model.Md2Model;
+import com.tarn.model.ModelFormatException;
+import com.tarn.model.Ms3dModel;
 import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
@@ -53,6 +56,28 @@ final class ModelFile {
             return new ModelFile(file, data, Format.MS3D, Ms3dFacts.read(path, data), null);
         if (lower.endsWith(".md2")) return new ModelFile(file, data, Format.MD2, null, Md2Facts.read(path, data));
         throw ToolException.input(path + ": not a model: neither MS3D (version 3 or 4) nor MD2 (\"IDP2\")");
+    }
+
+    /** Loads the file into the library as MS3D; a refusal is reported by the file's name. */
+    Ms3dModel loadMs3d(Ms3dModel.Options options) throws ToolException {
+        try {
+            return Ms3dModel.load(data, options);
+        } catch (ModelFormatException e) {
+            throw refused(e);
+        }
+    }
+
+    /** Loads the file into the library as MD2; a refusal is reported by the file's name. */
+    Md2Model loadMd2(Md2Model.Options options) throws ToolException {
+        try {
+            return Md2Model.load(data, options);
+        } catch (ModelFormatException e) {
+            throw refused(e);
+        }
+    }
+
+    private ToolException refused(ModelFormatException e) {
+        return ToolException.input(name + ": " + e.getMessage());
     }
 
     /** The MS3D loader ignores the id; what marks a file is version 3 or 4 at byte 10. */

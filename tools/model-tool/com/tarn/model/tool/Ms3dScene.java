@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.tool;
 
-import com.tarn.model.ModelFormatException;
 import com.tarn.model.Ms3dModel;
 
 /** An MS3D model through the library's Java layer ({@link Ms3dModel}): one batch per group. */
@@ -14,11 +13,7 @@ final class Ms3dScene extends Scene {
 
     Ms3dScene(ModelFile file, boolean shadow, float[] fit) throws ToolException {
         super(file, shadow);
-        try {
-            model = Ms3dModel.load(file.data, new Ms3dModel.Options().shadows(shadow));
-        } catch (ModelFormatException e) {
-            throw ToolException.input(file.name + ": " + e.getMessage());
-        }
+        model = file.loadMs3d(new Ms3dModel.Options().shadows(shadow));
         if (shadow) model.setShadowHeight(SHADOW_HEIGHT);
         float f = model.framesPerSecond();
         fps = f > 0 && f <= 1000 ? f : 24;
@@ -34,17 +29,18 @@ final class Ms3dScene extends Scene {
             model.texCoords(g).get(0, b.texCoords);
             batches.add(b);
         }
-        if (fit != null) {
-            // The load posed frame 0: stretch its box to the fit size.
-            float[] min = model.boundsMin(), max = model.boundsMax();
-            model.setScale(max[0] > min[0] ? fit[0] / (max[0] - min[0]) : 1,
-                    max[1] > min[1] ? fit[1] / (max[1] - min[1]) : 1);
-        }
+        if (fit != null) stretchToFit(model, fit);
     }
 
-    @Override
-    float firstFrame() {
-        return 0;
+    /**
+     * Stretches the model's x and y so that the box of the pose at load (frame
+     * 0) gets the fit size (width, height); an axis without extent keeps its
+     * scale.
+     */
+    static void stretchToFit(Ms3dModel model, float[] fit) {
+        float[] min = model.boundsMin(), max = model.boundsMax();
+        model.setScale(max[0] > min[0] ? fit[0] / (max[0] - min[0]) : 1,
+                max[1] > min[1] ? fit[1] / (max[1] - min[1]) : 1);
     }
 
     /** MS3D frames run from 0 to the total frames (key times are in frames). */
@@ -75,8 +71,7 @@ final class Ms3dScene extends Scene {
 
     @Override
     float[] sphere() {
-        float[] c = model.sphereCenter();
-        return new float[] {c[0], c[1], c[2], model.sphereRadius()};
+        return sphere(model.sphereCenter(), model.sphereRadius());
     }
 
     @Override

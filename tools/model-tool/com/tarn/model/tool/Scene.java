@@ -28,8 +28,10 @@ abstract class Scene implements AutoCloseable {
         return file.format == ModelFile.Format.MS3D ? new Ms3dScene(file, shadow, fit) : new Md2Scene(file, shadow, fit);
     }
 
-    /** First and last frame position of the animation. */
-    abstract float firstFrame();
+    /** First and last frame position of the animation; both formats start at frame 0. */
+    float firstFrame() {
+        return 0;
+    }
 
     abstract float lastFrame();
 
@@ -41,6 +43,11 @@ abstract class Scene implements AutoCloseable {
 
     /** The library's bounding sphere after the last fill: x, y, z, radius. */
     abstract float[] sphere();
+
+    /** A sphere as {@link #sphere()} gives it, from a model's centre and radius. */
+    static float[] sphere(float[] center, float radius) {
+        return new float[] {center[0], center[1], center[2], radius};
+    }
 
     /** Frees the model in the library. */
     @Override
