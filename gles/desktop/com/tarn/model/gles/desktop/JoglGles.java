@@ -110,10 +110,7 @@ public final class JoglGles implements Gles {
 
     @Override
     public String glGetShaderInfoLog(int shader) {
-        gl.glGetShaderiv(shader, GL2ES2.GL_INFO_LOG_LENGTH, one, 0);
-        byte[] log = new byte[Math.max(1, one[0])];
-        gl.glGetShaderInfoLog(shader, log.length, one, 0, log, 0);
-        return new String(log, 0, Math.max(0, Math.min(one[0], log.length)), StandardCharsets.UTF_8);
+        return infoLog(shader, gl::glGetShaderiv, gl::glGetShaderInfoLog);
     }
 
     @Override
@@ -148,9 +145,24 @@ public final class JoglGles implements Gles {
 
     @Override
     public String glGetProgramInfoLog(int program) {
-        gl.glGetProgramiv(program, GL2ES2.GL_INFO_LOG_LENGTH, one, 0);
+        return infoLog(program, gl::glGetProgramiv, gl::glGetProgramInfoLog);
+    }
+
+    /** JOGL's glGetShaderiv or glGetProgramiv. */
+    private interface ObjectQuery {
+        void get(int object, int pname, int[] params, int offset);
+    }
+
+    /** JOGL's glGetShaderInfoLog or glGetProgramInfoLog. */
+    private interface InfoLogQuery {
+        void get(int object, int bufSize, int[] length, int lengthOffset, byte[] log, int logOffset);
+    }
+
+    /** The info log of a shader or program: its length first, then the text, which JOGL gives as bytes. */
+    private String infoLog(int object, ObjectQuery query, InfoLogQuery read) {
+        query.get(object, GL2ES2.GL_INFO_LOG_LENGTH, one, 0);
         byte[] log = new byte[Math.max(1, one[0])];
-        gl.glGetProgramInfoLog(program, log.length, one, 0, log, 0);
+        read.get(object, log.length, one, 0, log, 0);
         return new String(log, 0, Math.max(0, Math.min(one[0], log.length)), StandardCharsets.UTF_8);
     }
 
