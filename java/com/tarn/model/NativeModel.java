@@ -2,8 +2,6 @@
 package com.tarn.model;
 
 import java.nio.FloatBuffer;
-import java.util.function.LongConsumer;
-import java.util.function.LongFunction;
 
 /**
  * What {@link Md2Model} and {@link Ms3dModel} share: the native handle and
@@ -39,6 +37,20 @@ abstract class NativeModel implements AutoCloseable {
     /** Poses the native model at a frame position. */
     abstract void setNativeFrame(long handle, float position);
 
+    /**
+     * Makes the public model over a loaded native handle. (Not
+     * java.util.function's LongFunction: Android has it from API level 24
+     * only, below the levels the library supports.)
+     */
+    interface Setup<M> {
+        M make(long handle);
+    }
+
+    /** Frees a native handle. */
+    interface Release {
+        void release(long handle);
+    }
+
     /** Checks the arguments of {@code load(byte[], Options)}. */
     static void checkLoad(byte[] file, Object options) {
         if (file == null) throw new IllegalArgumentException("file is null");
@@ -51,13 +63,13 @@ abstract class NativeModel implements AutoCloseable {
      * for the buffers) is released before the error goes on, since nothing
      * else may keep it.
      */
-    static <M> M open(String format, int status, long handle, LongFunction<M> make, LongConsumer release)
+    static <M> M open(String format, int status, long handle, Setup<M> setup, Release release)
             throws ModelFormatException {
         if (status != 0) throw ModelFormatException.fromStatus(format, status);
         try {
-            return make.apply(handle);
+            return setup.make(handle);
         } catch (RuntimeException | Error e) {
-            release.accept(handle);
+            release.release(handle);
             throw e;
         }
     }
