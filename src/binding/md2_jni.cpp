@@ -50,6 +50,11 @@ jint md2GetTotalFrames(JNIEnv*, jobject, jlong handle) { return md2ModelOf(handl
 
 void md2FillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jobject renderBuffer) {
     Md2Model* model = md2ModelOf(handle);
+    // A clean model writes nothing and changes nothing whatever the Config
+    // and the buffers hold, so it is answered before any Java access: reading
+    // them first (and then returning) would give the same result, five to
+    // nine JNI calls later.
+    if (model->dirtFlag == 0) return;
     const bool enableNormal = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_ENABLE_NORMAL]) != 0;
     const float scaleX = env->GetFloatField(config, gsMdConfigField[MD_CONFIG_SCALE_X]);
     const float scaleY = env->GetFloatField(config, gsMdConfigField[MD_CONFIG_SCALE_Y]);
