@@ -23,8 +23,8 @@ const int64_t kRegionFloats = 18;
 jfloat coordinate(JNIEnv* env, jlong handle, jfloat frame, jint axis, jintArray out, bool greatest) {
     const Md2Model* model = md2ModelOf(handle);
     int32_t index = 0;
-    const float result = greatest ? md2FindMaxCoordinate(model, frame, axis, &index)
-                                  : md2FindMinCoordinate(model, frame, axis, &index);
+    const float result =
+        greatest ? md2FindMaxCoordinate(model, frame, axis, &index) : md2FindMinCoordinate(model, frame, axis, &index);
     // An empty array has no element 0 to receive the index.
     if (out == nullptr || env->GetArrayLength(out) < 1) return result;
     jint* values = env->GetIntArrayElements(out, nullptr);

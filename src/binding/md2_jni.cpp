@@ -14,8 +14,7 @@
 
 extern "C" {
 
-jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config,
-                  jlongArray handleOut) {
+jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config, jlongArray handleOut) {
     jbyte* bytes = data != nullptr ? env->GetByteArrayElements(data, nullptr) : nullptr;
     // Reads are bounded by the array's real length.
     const jsize length = bytes != nullptr ? env->GetArrayLength(data) : 0;
@@ -74,9 +73,7 @@ void md2FillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, job
     md2FillFrame(model, enableNormal, scaleX, scaleY, vertex.address, normal.address);
 }
 
-void md2SetDirtFlag(JNIEnv*, jobject, jlong handle, jboolean flag) {
-    md2ModelOf(handle)->dirtFlag = flag != 0 ? 1 : 0;
-}
+void md2SetDirtFlag(JNIEnv*, jobject, jlong handle, jboolean flag) { md2ModelOf(handle)->dirtFlag = flag != 0 ? 1 : 0; }
 
 void md2GetTextureCoordsBuffer(JNIEnv* env, jobject, jlong handle, jobject buffer) {
     const DirectFloats d = directAnyBuffer(env, buffer);
