@@ -290,6 +290,43 @@ TEST(FastPathIdentity, Ms3dBoxOfOddPositionsMatchesTheDefinition) {
     }
 }
 
+// One to four influences per vertex, the same for every vertex, so that the
+// kernel's batches (and on x86-64 with AVX2 its pairs of batches) of each
+// influence count are held to the reference.
+TEST(FastPathIdentity, Ms3dFillWithEveryInfluenceCount) {
+    const std::vector<uint8_t> bytes = genmodels::riggedWuson(MODEL_SYSTEM_MODELS);
+    const uint8_t weights[4][3] = {{0, 0, 0}, {60, 40, 0}, {40, 30, 30}, {30, 30, 30}};
+    for (int avx2 : {1, 0}) {
+        ms3dUseAvx2Skinning(avx2);
+        for (int count = 1; count <= 4; ++count) {
+            SCOPED_TRACE(std::to_string(count) + " influences" + (avx2 ? "" : ", four lanes only"));
+            Ms3dRecord fast(bytes, false), ref(bytes, false, true);
+            ASSERT_TRUE(fast.model && ref.model);
+            for (Ms3dModel* m : {fast.model, ref.model}) {
+                for (int v = 0; v < m->numVertices; ++v) {
+                    std::memcpy(m->vertices[v].weights, weights[count - 1], 3);
+                    m->vertices[v].boneId = 1;
+                    for (int k = 0; k < 3; ++k) m->vertices[v].boneIds[k] = static_cast<uint8_t>(2 + k);
+                }
+                releaseMsSkinCache(m);
+                setupMsJoints(m);
+            }
+            Ms3dOut fastOut(*fast.model), refOut(*ref.model);
+            const MsFillOptions o = {1, 0, 1.0f, 1.0f};
+            for (float frame : {2.0f, 9.5f}) {
+                setMsFrame(fast.model, frame);
+                setMsFrame(ref.model, frame);
+                fast.model->dirtFlag = ref.model->dirtFlag = 1;
+                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
+                referenceMs3dFill(ref.model, o, &refOut);
+                ASSERT_TRUE(sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
+                ASSERT_TRUE(sameBits(fastOut.normals[0].data(), refOut.normals[0].data(), fastOut.normals[0].size() * 4));
+            }
+        }
+    }
+    ms3dUseAvx2Skinning(1);
+}
+
 // Posing from the data that setup derives (stored key quaternions and slerp
 // spans, brackets by bisection where key times ascend) against posing from
 // the keys: every joint matrix, bit for bit, at many frames, key times
