@@ -450,6 +450,14 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         return list;
     }
 
+    /** Adds one to a name's count and returns the new count (Map.merge needs Android API level 24). */
+    private static int increment(Map<String, Integer> counts, String key) {
+        Integer old = counts.get(key);
+        int now = old == null ? 1 : old + 1;
+        counts.put(key, now);
+        return now;
+    }
+
     private static String text(byte[] bytes, int start, int width) {
         int n = 0;
         while (n < width && bytes[start + n] != 0) n++;
@@ -484,14 +492,14 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
             number = n;
         }
         Map<String, Integer> uses = new HashMap<>();
-        for (String b : bases) uses.merge(b, 1, Integer::sum);
+        for (String b : bases) increment(uses, b);
         Map<String, Integer> seen = new HashMap<>();
         List<Animation> list = new ArrayList<>(runs.size());
         for (int i = 0; i < runs.size(); i++) {
             String b = bases.get(i);
             String name = b;
             if (uses.get(b) > 1) {
-                int k = seen.merge(b, 1, Integer::sum);
+                int k = increment(seen, b);
                 name = b + k;
             }
             list.add(new Animation(name, runs.get(i)[0], runs.get(i)[1]));
