@@ -3,8 +3,9 @@
 //
 // Two implementations of one definition: a joint whose keys were prepared by
 // setupMsKeyframes finds its brackets by bisection (when its key times
-// ascend) and slerps between stored quaternions along a stored span; any
-// other joint computes everything from the keys, as defined. The tests hold
+// ascend), slerps between stored quaternions along a stored span and chains
+// its matrices four floats at a time; any other joint computes everything
+// from the keys with the bone mathematics, as defined. The tests hold
 // the first to the second bit for bit.
 #include "ms3d/keyframes.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 
 #include "io/zeroed.h"
+#include "math/lanes4.h"
 
 namespace {
 
@@ -39,6 +41,20 @@ bool timesAscend(const Ms3dKeyframe* keys, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (std::isnan(keys[i].time) || (i > 0 && keys[i].time < keys[i - 1].time)) return false;
     return true;
+}
+
+// R_ConcatTransforms(a, b, out) four floats at a time: every element the
+// same operations in the same order, ((a[i][0] * b[0][j] + a[i][1] * b[1][j])
+// + a[i][2] * b[2][j]), plus a[i][3] in column 3. out aliases neither input.
+inline void concatLanes(const matrix3x4& a, const matrix3x4& b, matrix3x4* out) {
+    using namespace lanes4;
+    const f4 b0 = f4load(b.m[0]), b1 = f4load(b.m[1]), b2 = f4load(b.m[2]);
+    for (int i = 0; i < 3; ++i) {
+        const f4 r = (f4splat(a.m[i][0]) * b0 + f4splat(a.m[i][1]) * b1) + f4splat(a.m[i][2]) * b2;
+        const float t = f4lane(r, 3) + a.m[i][3];
+        f4store(out->m[i], r);
+        out->m[i][3] = t;
+    }
 }
 
 inline quat4f keyQuaternion(const Ms3dKeyframe& key) {
@@ -113,12 +129,17 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
     animation.m[0][3] = pos[0];
     animation.m[1][3] = pos[1];
     animation.m[2][3] = pos[2];
-    R_ConcatTransforms(&joint->bindLocal, &animation, &joint->poseLocal);
+    // A prepared joint chains its matrices four floats at a time.
+    const bool prepared = joint->rotationQuats != nullptr;
+    if (prepared) concatLanes(joint->bindLocal, animation, &joint->poseLocal);
+    else R_ConcatTransforms(&joint->bindLocal, &animation, &joint->poseLocal);
     // Before setupMsJoints every parentIndex is 0, which makes joint 0 its own
     // parent: like a self-parent it is posed as a root.
     const int32_t parent = joint->parentIndex;
     if (parent == -1 || parent == index) {
         joint->poseGlobal = joint->poseLocal;
+    } else if (prepared) {
+        concatLanes(model->joints[parent].poseGlobal, joint->poseLocal, &joint->poseGlobal);
     } else {
         R_ConcatTransforms(&model->joints[parent].poseGlobal, &joint->poseLocal, &joint->poseGlobal);
     }
