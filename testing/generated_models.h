@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "io/little_endian.h"
 #include "testing/md2_writer.h"
 #include "testing/ms3d_writer.h"
 
@@ -49,21 +50,20 @@ struct ByteCursor {
     uint8_t u8() { return need(1) ? b[at++] : 0; }
     uint16_t u16() {
         if (!need(2)) return 0;
-        uint16_t v = static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+        uint16_t v = loadLe16(&b[at]);
         at += 2;
         return v;
     }
     uint32_t u32() {
         if (!need(4)) return 0;
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + i]) << (8 * i);
+        uint32_t v = loadLe32(&b[at]);
         at += 4;
         return v;
     }
     float f32() {
-        uint32_t v = u32();
-        float f;
-        std::memcpy(&f, &v, 4);
+        if (!need(4)) return 0.0f;
+        float f = loadLeFloat(&b[at]);
+        at += 4;
         return f;
     }
     std::string text(size_t width) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "binding/natives.h"
+#include "io/little_endian.h"
 #include "testing/fake_jni.h"
 
 namespace fuzzlife {
@@ -441,10 +442,7 @@ void runMs3dInput(const uint8_t* data, size_t size) {
 namespace {
 
 int32_t headerInt(const uint8_t* file, size_t size, size_t offset) {
-    if (size < offset + 4) return 0;
-    return static_cast<int32_t>(static_cast<uint32_t>(file[offset]) | (static_cast<uint32_t>(file[offset + 1]) << 8) |
-                                (static_cast<uint32_t>(file[offset + 2]) << 16) |
-                                (static_cast<uint32_t>(file[offset + 3]) << 24));
+    return size < offset + 4 ? 0 : loadLeInt32(file + offset);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // back to back from byte 68 (the header's section offsets are not used), then
 // the per-corner texture coordinates (see md2/loader.h).
 //
-// Each section reader returns a ModelLoadStatus; the spec'd load steps wrap
-// them and answer 1 or 0.
+// Each section reader returns a ModelLoadStatus; the exported load steps
+// wrap them and answer 1 or 0.
 #include "md2/loader.h"
 
 #include <cmath>
