@@ -64,7 +64,8 @@ std::vector<uint8_t> generatedSkeletalModel() {
             v.boneId = jointOf(limb, seg);
             m.vertices.push_back(v);
             ms3dw::VertexExtra e;
-            e.boneIds = {{jointOf(limb, seg + 1), jointOf(limb + 1, seg), static_cast<uint8_t>(seg == 0 ? 0 : jointOf(limb, seg - 1))}};
+            e.boneIds = {{jointOf(limb, seg + 1), jointOf(limb + 1, seg),
+                          static_cast<uint8_t>(seg == 0 ? 0 : jointOf(limb, seg - 1))}};
             e.weights = {{40, 30, 20}};
             extras.vertices.push_back(e);
         }
@@ -75,9 +76,11 @@ std::vector<uint8_t> generatedSkeletalModel() {
     for (int g = 0; g < groups; ++g) m.groups[g].name = "g" + std::to_string(g);
     for (int r = 0; r + 1 < rings; ++r)
         for (int a = 0; a < around; ++a) {
-            const uint16_t i0 = static_cast<uint16_t>(r * around + a), i1 = static_cast<uint16_t>(r * around + (a + 1) % around);
+            const uint16_t i0 = static_cast<uint16_t>(r * around + a),
+                           i1 = static_cast<uint16_t>(r * around + (a + 1) % around);
             const uint16_t i2 = static_cast<uint16_t>(i0 + around), i3 = static_cast<uint16_t>(i1 + around);
-            for (const std::array<uint16_t, 3>& corners : {std::array<uint16_t, 3>{{i0, i1, i2}}, std::array<uint16_t, 3>{{i1, i3, i2}}}) {
+            for (const std::array<uint16_t, 3>& corners :
+                 {std::array<uint16_t, 3>{{i0, i1, i2}}, std::array<uint16_t, 3>{{i1, i3, i2}}}) {
                 ms3dw::Triangle t;
                 t.vertexIndices = corners;
                 for (int c = 0; c < 3; ++c) {
@@ -106,7 +109,8 @@ struct Fixture {
             normals.emplace_back(9 * model->groups[g].numTriangles);
         }
         for (int g = 0; g < model->numGroups; ++g)
-            buffers.push_back({vertices[g].data(), int64_t(vertices[g].size()), normals[g].data(), int64_t(normals[g].size())});
+            buffers.push_back(
+                {vertices[g].data(), int64_t(vertices[g].size()), normals[g].data(), int64_t(normals[g].size())});
     }
 };
 
@@ -178,7 +182,8 @@ void setupOfManyJoints(benchmark::State& state) {
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("ms3d_setup/65535-unmatched-parents", setupOfManyJoints)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ms3d_setup/65535-unmatched-parents", setupOfManyJoints)
+        ->Unit(benchmark::kMillisecond);
     const std::string shared = std::string(MODEL_SHARED_DIR) + "/models/ms3d/";
     struct Model {
         std::string name;

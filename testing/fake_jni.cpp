@@ -106,7 +106,7 @@ struct ObjectArray : Object {
 struct Buffer : Object {
     bool direct;
     size_t capacity;  // in floats
-    float* data;      // exactly capacity floats
+    float* data;  // exactly capacity floats
     Buffer(bool d, size_t n) : Object(Kind::Buffer), direct(d), capacity(n), data(nullptr) {}
     ~Buffer() override { std::free(data); }
 };
@@ -137,8 +137,7 @@ struct World {
         auto add = [this](const char* name, std::vector<std::pair<const char*, const char*>> fields) {
             ClassInfo* c = new ClassInfo();
             c->name = name;
-            for (auto& f : fields)
-                c->fields.push_back(new Field{f.first, f.second, c->fields.size(), c});
+            for (auto& f : fields) c->fields.push_back(new Field{f.first, f.second, c->fields.size(), c});
             classes[name] = c;
             classObjects.insert(c);
         };
@@ -151,9 +150,9 @@ struct World {
         add(kMdConfig, {MODEL_MD_CONFIG_FIELDS(MODEL_FAKE_FIELD)});
         add(kMdRenderBuffer, {MODEL_MD_RENDER_BUFFER_FIELDS(MODEL_FAKE_FIELD)});
 #undef MODEL_FAKE_FIELD
-        for (const char* name : {"java/lang/Object", "java/nio/Buffer", kFloatBufferClass, "java/nio/ByteBuffer",
-                                 "java/nio/ShortBuffer", "java/nio/CharBuffer", "java/nio/IntBuffer",
-                                 "java/nio/LongBuffer", "java/nio/DoubleBuffer"})
+        for (const char* name :
+             {"java/lang/Object", "java/nio/Buffer", kFloatBufferClass, "java/nio/ByteBuffer", "java/nio/ShortBuffer",
+              "java/nio/CharBuffer", "java/nio/IntBuffer", "java/nio/LongBuffer", "java/nio/DoubleBuffer"})
             add(name, {});
     }
 };
@@ -168,9 +167,7 @@ ClassInfo* classNamed(const char* name) {
     return it == world().classes.end() ? nullptr : it->second;
 }
 
-bool isClass(jobject o) {
-    return o != nullptr && world().classObjects.count(reinterpret_cast<Object*>(o)) != 0;
-}
+bool isClass(jobject o) { return o != nullptr && world().classObjects.count(reinterpret_cast<Object*>(o)) != 0; }
 
 // Resolves a handle to a live object; aborts for a dangling or foreign one.
 Object* object(jobject o, const char* what) {
@@ -432,9 +429,10 @@ void JNICALL releaseFloatArrayElementsFn(JNIEnv*, jfloatArray a, jfloat* e, jint
 
 template <size_t Slot>
 void unimplemented() {
-    fail("the library called JNI function slot %zu, which this environment does not implement "
-         "(slot order as in the JNINativeInterface_ of jni.h)",
-         Slot);
+    fail(
+        "the library called JNI function slot %zu, which this environment does not implement "
+        "(slot order as in the JNINativeInterface_ of jni.h)",
+        Slot);
 }
 
 constexpr size_t kEnvSlots = sizeof(JNINativeInterface_) / sizeof(void*);
@@ -504,12 +502,8 @@ jint JNICALL getEnvFn(JavaVM*, void** penv, jint version) {
         case JNI_VERSION_1_2:
         case JNI_VERSION_1_4:
         case JNI_VERSION_1_6:
-        case JNI_VERSION_1_8:
-            *penv = &environment().env;
-            return JNI_OK;
-        default:
-            *penv = nullptr;
-            return JNI_EVERSION;
+        case JNI_VERSION_1_8: *penv = &environment().env; return JNI_OK;
+        default: *penv = nullptr; return JNI_EVERSION;
     }
 }
 
@@ -600,19 +594,13 @@ jbyteArray newByteArray(const void* bytes, size_t length) {
 jshortArray newShortArray(size_t length) {
     return reinterpret_cast<jshortArray>(newArray('S', length, sizeof(jshort)));
 }
-jintArray newIntArray(size_t length) {
-    return reinterpret_cast<jintArray>(newArray('I', length, sizeof(jint)));
-}
-jlongArray newLongArray(size_t length) {
-    return reinterpret_cast<jlongArray>(newArray('J', length, sizeof(jlong)));
-}
+jintArray newIntArray(size_t length) { return reinterpret_cast<jintArray>(newArray('I', length, sizeof(jint))); }
+jlongArray newLongArray(size_t length) { return reinterpret_cast<jlongArray>(newArray('J', length, sizeof(jlong))); }
 jfloatArray newFloatArray(size_t length) {
     return reinterpret_cast<jfloatArray>(newArray('F', length, sizeof(jfloat)));
 }
 
-void* arrayStorage(jarray a) {
-    return objectOf<PrimitiveArray>(a, Kind::PrimitiveArray, "arrayStorage")->data;
-}
+void* arrayStorage(jarray a) { return objectOf<PrimitiveArray>(a, Kind::PrimitiveArray, "arrayStorage")->data; }
 
 size_t arrayLength(jarray a) {
     Object* p = object(a, "arrayLength");
@@ -651,9 +639,7 @@ jobject newHeapFloatBuffer(size_t floats) {
 
 float* bufferFloats(jobject buffer) { return objectOf<Buffer>(buffer, Kind::Buffer, "bufferFloats")->data; }
 
-size_t bufferCapacity(jobject buffer) {
-    return objectOf<Buffer>(buffer, Kind::Buffer, "bufferCapacity")->capacity;
-}
+size_t bufferCapacity(jobject buffer) { return objectOf<Buffer>(buffer, Kind::Buffer, "bufferCapacity")->capacity; }
 
 void freeObject(jobject o) {
     if (o == nullptr || isClass(o)) return;

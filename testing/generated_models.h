@@ -189,13 +189,14 @@ inline void rigChain(ms3dw::Model* m, int jointCount = 12, int frames = 60, int 
         std::array<int, 4> nearest{};
         std::vector<std::pair<float, int>> order;
         for (int j = 0; j < jointCount; ++j) order.push_back({std::fabs(u - static_cast<float>(j)), j});
-        std::stable_sort(order.begin(), order.end(),
-                         [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first < b.first; });
+        std::stable_sort(
+            order.begin(), order.end(),
+            [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first < b.first; });
         for (int k = 0; k < 4; ++k) nearest[k] = order[static_cast<size_t>(std::min(k, jointCount - 1))].second;
         v.boneId = static_cast<uint8_t>(nearest[0]);
         ms3dw::VertexExtra e;
-        e.boneIds = {{static_cast<uint8_t>(nearest[1]), static_cast<uint8_t>(nearest[2]),
-                      static_cast<uint8_t>(nearest[3])}};
+        e.boneIds = {
+            {static_cast<uint8_t>(nearest[1]), static_cast<uint8_t>(nearest[2]), static_cast<uint8_t>(nearest[3])}};
         e.weights = {{50, 25, 15}};
         e.extra = 0;
         extras.vertices.push_back(e);
@@ -248,7 +249,8 @@ inline std::vector<uint8_t> ms3dGrid(int triangles) {
         for (int x = 0; x < cols; ++x) {
             const uint16_t a = static_cast<uint16_t>(y * stride + x), b = static_cast<uint16_t>(a + 1),
                            c = static_cast<uint16_t>(a + stride), d = static_cast<uint16_t>(c + 1);
-            for (const std::array<uint16_t, 3>& tri : {std::array<uint16_t, 3>{{a, b, c}}, std::array<uint16_t, 3>{{b, d, c}}}) {
+            for (const std::array<uint16_t, 3>& tri :
+                 {std::array<uint16_t, 3>{{a, b, c}}, std::array<uint16_t, 3>{{b, d, c}}}) {
                 ms3dw::Triangle t;
                 t.vertexIndices = tri;
                 for (int k = 0; k < 3; ++k) {

@@ -44,7 +44,8 @@ Bytes ms3dHeader() {
 
 void ms3dVertices(Bytes& b, uint32_t n) {
     b.u16(n);
-    for (uint32_t i = 0; i < n; ++i) b.u8(0).f32(static_cast<float>(i % 251)).f32(static_cast<float>(i % 7)).f32(1).u8(255).u8(1);
+    for (uint32_t i = 0; i < n; ++i)
+        b.u8(0).f32(static_cast<float>(i % 251)).f32(static_cast<float>(i % 7)).f32(1).u8(255).u8(1);
 }
 
 void ms3dTriangles(Bytes& b, uint32_t n, uint32_t vertices) {
@@ -65,7 +66,8 @@ void ms3dAnimation(Bytes& b, uint32_t joints, uint32_t keys) {
         b.u8(0).text(j == 0 ? "root" : "joint", 32).text(j == 0 ? "" : "root", 32);
         for (int k = 0; k < 6; ++k) b.f32(0.1f);
         b.u16(keys).u16(keys);
-        for (uint32_t k = 0; k < 2 * keys; ++k) b.f32(static_cast<float>(k % keys) / 24.0f).f32(0.1f).f32(0.2f).f32(0.3f);
+        for (uint32_t k = 0; k < 2 * keys; ++k)
+            b.f32(static_cast<float>(k % keys) / 24.0f).f32(0.1f).f32(0.2f).f32(0.3f);
     }
 }
 
@@ -192,7 +194,8 @@ std::vector<Input> md2Inputs(bool big) {
     inputs.push_back({"md2-triangles-int-max", md2Header(0, 3, 3, max, 1).fill(0, 256).out, Expect::Reject});
     // Products that wrap in 32 bits: 65536 x 65536 vertex entries, 12 x
     // 0x15555556 triangle bytes (8 after wrapping), 4 x 2^30 vertex bytes.
-    inputs.push_back({"md2-frames-times-vertices-2^32", md2Header(0, 65536, 3, 1, 65536).fill(0, 256).out, Expect::Reject});
+    inputs.push_back(
+        {"md2-frames-times-vertices-2^32", md2Header(0, 65536, 3, 1, 65536).fill(0, 256).out, Expect::Reject});
     inputs.push_back({"md2-triangle-bytes-wrap", md2Header(0, 3, 3, 0x15555556, 1).fill(0, 256).out, Expect::Reject});
     inputs.push_back({"md2-vertex-bytes-wrap", md2Header(0, 0x40000000, 3, 1, 1).fill(0, 256).out, Expect::Reject});
     inputs.push_back({"md2-counts-minus-1", md2Header(-1, -1, -1, -1, -1).fill(0, 256).out, Expect::Reject});

@@ -55,7 +55,7 @@ struct Triangle {
 
 struct Vertex {
     float x = 0, y = 0, z = 0;  // standard variant: written as unsigned bytes
-    uint8_t normal = 0;         // index into the 162-entry normal table
+    uint8_t normal = 0;  // index into the 162-entry normal table
 };
 
 struct Frame {
@@ -76,8 +76,7 @@ struct Model {
     std::vector<Frame> frames;
     std::vector<uint8_t> trailing;
     // Header overrides (written instead of the real values when set).
-    std::optional<int32_t> numSkins, numVertices, numTexCoords, numTriangles, numGlCommands,
-        numFrames, frameSize;
+    std::optional<int32_t> numSkins, numVertices, numTexCoords, numTriangles, numGlCommands, numFrames, frameSize;
     std::optional<std::array<int32_t, 6>> offsets;  // skins, st, tris, frames, glcmds, end
 };
 
@@ -85,7 +84,7 @@ struct Model {
 struct Layout {
     size_t skinsOffset = 0, texCoordsOffset = 0, trianglesOffset = 0, framesOffset = 0;
     size_t frameSize = 0;  // bytes of one frame as written (40 + vertices * entry size)
-    size_t end = 0;        // end of the last frame (trailing bytes follow)
+    size_t end = 0;  // end of the last frame (trailing bytes follow)
 };
 
 inline void put32(std::vector<uint8_t>& b, uint32_t v) {
@@ -106,8 +105,8 @@ inline void putName(std::vector<uint8_t>& b, const std::string& s, size_t width)
 }
 
 inline std::vector<uint8_t> write(const Model& m, Layout* layout = nullptr) {
-    const int32_t nv = m.numVertices ? *m.numVertices
-                                     : (m.frames.empty() ? 0 : static_cast<int32_t>(m.frames[0].vertices.size()));
+    const int32_t nv =
+        m.numVertices ? *m.numVertices : (m.frames.empty() ? 0 : static_cast<int32_t>(m.frames[0].vertices.size()));
     const size_t vertexBytes = m.compressed ? 4 : 13;
     const size_t texBytes = m.compressed ? 4 : 8;
     Layout at;
@@ -115,8 +114,8 @@ inline std::vector<uint8_t> write(const Model& m, Layout* layout = nullptr) {
     at.texCoordsOffset = at.skinsOffset + 64 * m.skins.size();
     at.trianglesOffset = at.texCoordsOffset + texBytes * m.texCoords.size();
     at.framesOffset = at.trianglesOffset + 12 * m.triangles.size();
-    at.frameSize = 40 + vertexBytes * (m.frames.empty() ? static_cast<size_t>(nv < 0 ? 0 : nv)
-                                                        : m.frames[0].vertices.size());
+    at.frameSize =
+        40 + vertexBytes * (m.frames.empty() ? static_cast<size_t>(nv < 0 ? 0 : nv) : m.frames[0].vertices.size());
     size_t end = at.framesOffset;
     for (const Frame& f : m.frames) end += 40 + vertexBytes * f.vertices.size();
     at.end = end;
@@ -185,8 +184,7 @@ inline Model sampleModel(bool compressed = true) {
     m.compressed = compressed;
     m.skins = {"skin.pcx"};
     m.texCoords = {{0, 0}, {64, 0}, {64, 32}, {0, 32}};
-    if (!compressed)
-        m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (!compressed) m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     m.triangles = {{{{0, 1, 2}}, {{0, 1, 2}}}, {{{0, 2, 3}}, {{0, 2, 3}}}};
     Frame f0;
     f0.name = "stand0";

@@ -67,8 +67,7 @@ void checkReleased(const char* method) {
         std::abort();
     }
     if (fakejni::localRefPeak() > fakejni::kLocalRefCapacity) {
-        std::fprintf(stderr, "model life: %s held %ld local references at once\n", method,
-                     fakejni::localRefPeak());
+        std::fprintf(stderr, "model life: %s held %ld local references at once\n", method, fakejni::localRefPeak());
         std::abort();
     }
 }
@@ -232,8 +231,8 @@ void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuff
     jshortArray mode = fakejni::newShortArray(1);
     jbyteArray texture = fakejni::newByteArray(nullptr, 128);
     for (int m = 0; m < numMaterials; ++m) {
-        CALLV(ms3dGetMaterial, env, cls, h, m, ambient, diffuse, specular, emissive, shininess, transparency,
-              mode, texture);
+        CALLV(ms3dGetMaterial, env, cls, h, m, ambient, diffuse, specular, emissive, shininess, transparency, mode,
+              texture);
         for (jfloatArray a : {ambient, diffuse, specular, emissive})
             mixFloats(static_cast<const float*>(fakejni::arrayStorage(a)), 4);
         mixFloats(static_cast<const float*>(fakejni::arrayStorage(shininess)), 1);
@@ -257,10 +256,9 @@ void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuff
                           static_cast<jobject>(shortTexture)})
             fakejni::freeObject(o);
     }
-    for (jobject o : {static_cast<jobject>(ambient), static_cast<jobject>(diffuse),
-                      static_cast<jobject>(specular), static_cast<jobject>(emissive),
-                      static_cast<jobject>(shininess), static_cast<jobject>(transparency),
-                      static_cast<jobject>(mode), static_cast<jobject>(texture)})
+    for (jobject o : {static_cast<jobject>(ambient), static_cast<jobject>(diffuse), static_cast<jobject>(specular),
+                      static_cast<jobject>(emissive), static_cast<jobject>(shininess),
+                      static_cast<jobject>(transparency), static_cast<jobject>(mode), static_cast<jobject>(texture)})
         fakejni::freeObject(o);
 
     // Every distinct texture name, then one index past them and a negative one.
@@ -470,8 +468,7 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
     fakejni::setInt(config, "regionFrame", regionFrame);
     jbyteArray bytes = fakejni::newByteArray(file, fileSize);
     jlongArray handleOut = fakejni::newLongArray(1);
-    gReport.loadResult =
-        CALL(md2LoadModel, env, cls, static_cast<jint>(c.u16()), bytes, config, handleOut);
+    gReport.loadResult = CALL(md2LoadModel, env, cls, static_cast<jint>(c.u16()), bytes, config, handleOut);
     jlong h = static_cast<const jlong*>(fakejni::arrayStorage(handleOut))[0];
     fakejni::freeObject(bytes);
     if (gReport.loadResult != 0 && gReport.loadResult != -1) fault("md2LoadModel returned neither 0 nor -1");

@@ -43,13 +43,13 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
 
 // What the last drive did, for tests and for the fuzzers' statistics.
 struct LifeReport {
-    int loadResult;      // 0 or -1 as returned by the loader
-    int groups;          // MS3D: groups; MD2: 1
-    long triangles;      // triangles over all groups
-    int frames;          // total frames reported by the model
-    int fills;           // fill calls made
-    uint64_t hash;       // FNV-1a over every value read back from the library (NaNs
-                         // folded into one pattern), the same on every CPU
+    int loadResult;  // 0 or -1 as returned by the loader
+    int groups;  // MS3D: groups; MD2: 1
+    long triangles;  // triangles over all groups
+    int frames;  // total frames reported by the model
+    int fills;  // fill calls made
+    uint64_t hash;  // FNV-1a over every value read back from the library (NaNs
+                    // folded into one pattern), the same on every CPU
 };
 const LifeReport& lastReport();
 

@@ -72,7 +72,7 @@ struct Group {
     std::string name = "group";  // text 32
     std::vector<uint16_t> triangleIndices;
     std::optional<uint16_t> triangleCount;  // written instead of triangleIndices.size()
-    uint8_t materialIndex = 255;            // 255: no material
+    uint8_t materialIndex = 255;  // 255: no material
 };
 
 struct Material {
@@ -84,7 +84,7 @@ struct Material {
     float shininess = 0;
     float transparency = 1.0f;
     uint8_t mode = 0;
-    std::string texture;   // text 128
+    std::string texture;  // text 128
     std::string alphamap;  // text 128
 };
 
@@ -96,12 +96,12 @@ struct Key {
 struct Joint {
     uint8_t flags = 0;
     std::string name = "joint";  // text 32
-    std::string parentName;      // text 32, empty for a root
+    std::string parentName;  // text 32, empty for a root
     std::array<float, 3> rotation{{0, 0, 0}};
     std::array<float, 3> position{{0, 0, 0}};
     std::vector<Key> rotationKeys;
     std::vector<Key> translationKeys;
-    std::optional<uint16_t> rotationKeyCount;     // written instead of rotationKeys.size()
+    std::optional<uint16_t> rotationKeyCount;  // written instead of rotationKeys.size()
     std::optional<uint16_t> translationKeyCount;  // written instead of translationKeys.size()
 };
 
@@ -116,7 +116,7 @@ struct Comments {
     std::vector<Comment> groups, materials, joints;
     std::optional<int32_t> groupCount, materialCount, jointCount;  // count overrides
     int32_t modelCommentFlag = 0;  // the model comment is written only when this is 1
-    Comment model;                 // index unused
+    Comment model;  // index unused
     std::vector<uint8_t> extraBytes;
 };
 
@@ -168,24 +168,24 @@ struct Model {
 // Offsets into the written file. An optional section that was not written
 // gets the offset where it would have started (the end of the previous one).
 struct Layout {
-    size_t vertices = 0;         // the vertex count
-    size_t triangles = 0;        // the triangle count
-    size_t groups = 0;           // the group count
-    size_t materials = 0;        // the material count
-    size_t animation = 0;        // animationFps
-    size_t joints = 0;           // the joint count
-    size_t jointsEnd = 0;        // end of the required part
-    size_t comments = 0;         // comment sub-version
-    size_t vertexExtras = 0;     // vertex extras sub-version
-    size_t jointExtras = 0;      // joint extras sub-version
-    size_t modelExtras = 0;      // model extras sub-version
-    size_t modelExtrasEnd = 0;   // end of the model extras (start of `trailing`)
-    size_t end = 0;              // file size
-    std::vector<size_t> vertex;    // each vertex entry
+    size_t vertices = 0;  // the vertex count
+    size_t triangles = 0;  // the triangle count
+    size_t groups = 0;  // the group count
+    size_t materials = 0;  // the material count
+    size_t animation = 0;  // animationFps
+    size_t joints = 0;  // the joint count
+    size_t jointsEnd = 0;  // end of the required part
+    size_t comments = 0;  // comment sub-version
+    size_t vertexExtras = 0;  // vertex extras sub-version
+    size_t jointExtras = 0;  // joint extras sub-version
+    size_t modelExtras = 0;  // model extras sub-version
+    size_t modelExtrasEnd = 0;  // end of the model extras (start of `trailing`)
+    size_t end = 0;  // file size
+    std::vector<size_t> vertex;  // each vertex entry
     std::vector<size_t> triangle;  // each triangle entry
-    std::vector<size_t> group;     // each group entry
+    std::vector<size_t> group;  // each group entry
     std::vector<size_t> material;  // each material entry
-    std::vector<size_t> joint;     // each joint entry
+    std::vector<size_t> joint;  // each joint entry
 };
 
 // ---- byte helpers ----------------------------------------------------------
@@ -198,9 +198,7 @@ inline void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
 inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
 }
-inline void putInt(std::vector<uint8_t>& b, size_t at, int32_t v) {
-    put32(b, at, static_cast<uint32_t>(v));
-}
+inline void putInt(std::vector<uint8_t>& b, size_t at, int32_t v) { put32(b, at, static_cast<uint32_t>(v)); }
 inline void putFloat(std::vector<uint8_t>& b, size_t at, float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
@@ -233,12 +231,9 @@ struct Out {
     void raw(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 };
 
-inline uint16_t count16(const std::optional<uint16_t>& o, size_t n) {
-    return o ? *o : static_cast<uint16_t>(n);
-}
+inline uint16_t count16(const std::optional<uint16_t>& o, size_t n) { return o ? *o : static_cast<uint16_t>(n); }
 
-inline void writeCommentList(Out& o, const std::vector<Comment>& list,
-                             const std::optional<int32_t>& countOverride) {
+inline void writeCommentList(Out& o, const std::vector<Comment>& list, const std::optional<int32_t>& countOverride) {
     o.i32(countOverride ? *countOverride : static_cast<int32_t>(list.size()));
     for (const Comment& c : list) {
         o.i32(c.index);

@@ -20,8 +20,7 @@ struct FieldSpec {
 // Looks the fields up in slot order on a global reference to the class that
 // is never deleted, so the IDs stay valid for the life of the process. Each ID
 // is stored before it is tested; the first missing field ends the lookup.
-jint registerFields(JNIEnv* env, const char* className, const FieldSpec* fields, int count,
-                    jfieldID* cache) {
+jint registerFields(JNIEnv* env, const char* className, const FieldSpec* fields, int count, jfieldID* cache) {
     jclass local = env->FindClass(className);
     if (local == nullptr) return -1;
     jclass global = static_cast<jclass>(env->NewGlobalRef(local));

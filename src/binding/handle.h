@@ -20,8 +20,6 @@ inline Ms3dModel* ms3dModelOf(jlong handle) { return recordOf<Ms3dModel>(handle)
 inline Md2Model* md2ModelOf(jlong handle) { return recordOf<Md2Model>(handle); }
 
 // The handle of a record (0 for null).
-inline jlong handleOf(const void* record) {
-    return static_cast<jlong>(reinterpret_cast<uintptr_t>(record));
-}
+inline jlong handleOf(const void* record) { return static_cast<jlong>(reinterpret_cast<uintptr_t>(record)); }
 
 #endif

@@ -9,8 +9,7 @@
 namespace {
 
 // One JNINativeMethod per entry of the tables in java_contract.h.
-#define NATIVE(fn, signature) \
-    {const_cast<char*>(#fn), const_cast<char*>(signature), reinterpret_cast<void*>(&fn)},
+#define NATIVE(fn, signature) {const_cast<char*>(#fn), const_cast<char*>(signature), reinterpret_cast<void*>(&fn)},
 
 const JNINativeMethod kMsMethods[] = {MODEL_MS_NATIVE_METHODS(NATIVE)};
 const JNINativeMethod kMdMethods[] = {MODEL_MD_NATIVE_METHODS(NATIVE)};

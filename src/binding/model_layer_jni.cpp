@@ -36,9 +36,7 @@ jint refusal(ModelLoadStatus status, const ModelLoadReport& report) {
 }
 
 // Writes the handle into element 0 of out (Java passes a long[1]).
-void storeHandle(JNIEnv* env, jlongArray out, jlong handle) {
-    env->SetLongArrayRegion(out, 0, 1, &handle);
-}
+void storeHandle(JNIEnv* env, jlongArray out, jlong handle) { env->SetLongArrayRegion(out, 0, 1, &handle); }
 
 // Copies count fixed-width names of width bytes each, taken by name(i), into
 // the byte array; returns count, or -1 when the array is too short (then
@@ -65,8 +63,8 @@ extern "C" {
 
 // Loads an MS3D file (every byte of data counts) into a new record; the handle
 // goes into handleOut[0] on success, 0 otherwise. Returns the status above.
-JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass, jbyteArray data,
-                                                            jboolean shadows, jlongArray handleOut) {
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass, jbyteArray data, jboolean shadows,
+                                                            jlongArray handleOut) {
     storeHandle(env, handleOut, 0);
     Ms3dModel* model = allocZeroed<Ms3dModel>(1);
     if (model == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
@@ -88,9 +86,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass,
 }
 
 // Loads an MD2 file with the given load options; as ms3dLoad.
-JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, jbyteArray data,
-                                                           jboolean packed, jboolean reverseNormals,
-                                                           jboolean shadows, jint regionFrame,
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, jbyteArray data, jboolean packed,
+                                                           jboolean reverseNormals, jboolean shadows, jint regionFrame,
                                                            jlongArray handleOut) {
     storeHandle(env, handleOut, 0);
     Md2Model* model = allocZeroed<Md2Model>(1);
@@ -118,16 +115,14 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, 
 
 // Frame names, 16 bytes each (NUL-padded), into out; the number of frames, or
 // -1 when out is too short.
-JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2FrameNames(JNIEnv* env, jclass, jlong handle,
-                                                                 jbyteArray out) {
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2FrameNames(JNIEnv* env, jclass, jlong handle, jbyteArray out) {
     const Md2Model* model = md2ModelOf(handle);
     return copyNames(env, out, model->numFrames, 16, [model](int32_t i) { return model->frames[i].name; });
 }
 
 // Skin names, 64 bytes each (NUL-padded), into out; the number of skins, or
 // -1 when out is too short.
-JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jclass, jlong handle,
-                                                                jbyteArray out) {
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jclass, jlong handle, jbyteArray out) {
     const Md2Model* model = md2ModelOf(handle);
     return copyNames(env, out, model->numSkins, 64,
                      [model](int32_t i) { return model->skins + static_cast<int64_t>(i) * 65; });
@@ -135,8 +130,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jcl
 
 // The name of the section where a load stopped, from the section number in
 // bits 8-15 of a load status; null for section 0 (none, or not known).
-JNIEXPORT jstring JNICALL Java_com_tarn_model_Natives_loadSectionName(JNIEnv* env, jclass, jboolean md2,
-                                                                      jint section) {
+JNIEXPORT jstring JNICALL Java_com_tarn_model_Natives_loadSectionName(JNIEnv* env, jclass, jboolean md2, jint section) {
     if (section == 0) return nullptr;
     return env->NewStringUTF(md2 ? md2LoadSectionName(section) : ms3dLoadSectionName(section));
 }
@@ -147,8 +141,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinCount(JNIEnv*, jclass,
 }
 
 // The current bounding box into out[0..5]: minimum x, y, z, then maximum.
-JNIEXPORT void JNICALL Java_com_tarn_model_Natives_md2Bounds(JNIEnv* env, jclass, jlong handle,
-                                                             jfloatArray out) {
+JNIEXPORT void JNICALL Java_com_tarn_model_Natives_md2Bounds(JNIEnv* env, jclass, jlong handle, jfloatArray out) {
     const Md2Model* model = md2ModelOf(handle);
     const jfloat box[6] = {model->boundsMin.x, model->boundsMin.y, model->boundsMin.z,
                            model->boundsMax.x, model->boundsMax.y, model->boundsMax.z};

@@ -11,15 +11,13 @@
 
 extern "C" {
 
-jint ms3dLoadModel(JNIEnv* env, jobject, jint length, jbyteArray data, jobject config,
-                   jlongArray handleOut) {
+jint ms3dLoadModel(JNIEnv* env, jobject, jint length, jbyteArray data, jobject config, jlongArray handleOut) {
     // Without an element to receive the handle the record could never be
     // released, so nothing is allocated.
     if (!handleOut || env->GetArrayLength(handleOut) < 1) return -1;
     jbyte* bytes = data ? env->GetByteArrayElements(data, nullptr) : nullptr;
     jlong* handle = env->GetLongArrayElements(handleOut, nullptr);
-    const int enableShadow =
-        config && env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_SHADOW]) ? 1 : 0;
+    const int enableShadow = config && env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_SHADOW]) ? 1 : 0;
 
     int result = MODEL_LOAD_OUT_OF_MEMORY;
     if (handle) {

@@ -35,9 +35,7 @@ jfloat ms3dGetAnimationFps(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(
 
 jint ms3dGetTotalFrames(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->totalFrames; }
 
-jint ms3dContainsAnimation(JNIEnv*, jobject, jlong handle) {
-    return ms3dHasAnimation(ms3dModelOf(handle));
-}
+jint ms3dContainsAnimation(JNIEnv*, jobject, jlong handle) { return ms3dHasAnimation(ms3dModelOf(handle)); }
 
 void ms3dGetTextureCoordsBuffer(JNIEnv* env, jobject, jlong handle, jint group, jobject buffer) {
     const Ms3dGroup* g = ms3dGroupAt(ms3dModelOf(handle), group);
@@ -62,15 +60,13 @@ jbyte ms3dGetMaterialIndex(JNIEnv*, jobject, jlong handle, jint group) {
     return g ? static_cast<jbyte>(g->materialIndex) : 0;
 }
 
-void ms3dGetMaterial(JNIEnv* env, jobject, jlong handle, jint material, jfloatArray ambient,
-                     jfloatArray diffuse, jfloatArray specular, jfloatArray emissive,
-                     jfloatArray shininess, jfloatArray transparency, jshortArray mode,
-                     jbyteArray texture) {
+void ms3dGetMaterial(JNIEnv* env, jobject, jlong handle, jint material, jfloatArray ambient, jfloatArray diffuse,
+                     jfloatArray specular, jfloatArray emissive, jfloatArray shininess, jfloatArray transparency,
+                     jshortArray mode, jbyteArray texture) {
     const Ms3dMaterial* m = ms3dMaterialAt(ms3dModelOf(handle), material);
     if (!m) return;
-    if (!holds(env, ambient, 4) || !holds(env, diffuse, 4) || !holds(env, specular, 4) ||
-        !holds(env, emissive, 4) || !holds(env, shininess, 1) || !holds(env, transparency, 1) ||
-        !holds(env, mode, 1) || !holds(env, texture, 128))
+    if (!holds(env, ambient, 4) || !holds(env, diffuse, 4) || !holds(env, specular, 4) || !holds(env, emissive, 4) ||
+        !holds(env, shininess, 1) || !holds(env, transparency, 1) || !holds(env, mode, 1) || !holds(env, texture, 128))
         return;
     jfloat* a = env->GetFloatArrayElements(ambient, nullptr);
     jfloat* d = env->GetFloatArrayElements(diffuse, nullptr);
@@ -80,8 +76,7 @@ void ms3dGetMaterial(JNIEnv* env, jobject, jlong handle, jint material, jfloatAr
     jfloat* tr = env->GetFloatArrayElements(transparency, nullptr);
     jshort* mo = env->GetShortArrayElements(mode, nullptr);
     jbyte* tx = env->GetByteArrayElements(texture, nullptr);
-    if (a && d && s && e && sh && tr && mo && tx)
-        ms3dCopyMaterial(m, a, d, s, e, sh, tr, mo, tx);
+    if (a && d && s && e && sh && tr && mo && tx) ms3dCopyMaterial(m, a, d, s, e, sh, tr, mo, tx);
     if (a) env->ReleaseFloatArrayElements(ambient, a, 0);
     if (d) env->ReleaseFloatArrayElements(diffuse, d, 0);
     if (s) env->ReleaseFloatArrayElements(specular, s, 0);
@@ -92,9 +87,7 @@ void ms3dGetMaterial(JNIEnv* env, jobject, jlong handle, jint material, jfloatAr
     if (tx) env->ReleaseByteArrayElements(texture, tx, 0);
 }
 
-jint ms3dGetTransparencyMode(JNIEnv*, jobject, jlong handle) {
-    return ms3dModelOf(handle)->transparencyMode;
-}
+jint ms3dGetTransparencyMode(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->transparencyMode; }
 
 jfloat ms3dGetAlphaRef(JNIEnv*, jobject, jlong handle) { return ms3dModelOf(handle)->alphaRef; }
 

@@ -54,8 +54,7 @@ inline void foldPointFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& 
 // is NaN: the minimum's rule keeps the first least value whatever the
 // grouping, the maximum's the last greatest, but a NaN passes through the
 // maximum's rule in a way that a run's box cannot show.
-inline void joinLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& laterLow,
-                         const lanes4::f4& laterHigh) {
+inline void joinLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& laterLow, const lanes4::f4& laterHigh) {
     lanes4::f4 unusedHigh = high;
     foldLowFirst(low, unusedHigh, laterLow);
     lanes4::f4 unusedLow = low;

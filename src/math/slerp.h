@@ -14,12 +14,12 @@
 
 struct SlerpSpan {
     enum Kind : uint8_t {
-        kArc = 0,      // weights sin((1 - t) omega) / sin omega and sin(t omega) / sin omega
-        kLinear = 1,   // nearly equal: weights 1 - t and t
+        kArc = 0,  // weights sin((1 - t) omega) / sin omega and sin(t omega) / sin omega
+        kLinear = 1,  // nearly equal: weights 1 - t and t
         kOpposite = 2  // opposite: towards the quaternion perpendicular to p
     };
-    float omega;   // the angle between p and the chosen q (kArc)
-    float sinom;   // sin(omega) (kArc)
+    float omega;  // the angle between p and the chosen q (kArc)
+    float sinom;  // sin(omega) (kArc)
     uint8_t flip;  // 1: q is negated
     uint8_t kind;
 };

@@ -27,8 +27,10 @@ int32_t bracketAscending(const Ms3dKeyframe* keys, int32_t count, float frame) {
     int32_t hi = count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (keys[mid].time > frame) hi = mid;
-        else lo = mid + 1;
+        if (keys[mid].time > frame)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
     return lo >= 1 && lo <= count - 1 ? lo - 1 : -1;
 }
@@ -131,8 +133,10 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
     animation.m[2][3] = pos[2];
     // A prepared joint chains its matrices four floats at a time.
     const bool prepared = joint->rotationQuats != nullptr;
-    if (prepared) concatLanes(joint->bindLocal, animation, &joint->poseLocal);
-    else R_ConcatTransforms(&joint->bindLocal, &animation, &joint->poseLocal);
+    if (prepared)
+        concatLanes(joint->bindLocal, animation, &joint->poseLocal);
+    else
+        R_ConcatTransforms(&joint->bindLocal, &animation, &joint->poseLocal);
     // Before setupMsJoints every parentIndex is 0, which makes joint 0 its own
     // parent: like a self-parent it is posed as a root.
     const int32_t parent = joint->parentIndex;

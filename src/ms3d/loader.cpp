@@ -452,8 +452,7 @@ void checkAddTexture(Ms3dModel* model, const char* name) {
     addTexture(model, name);
 }
 
-ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size,
-                                  const Ms3dLoadOptions* options) {
+ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size, const Ms3dLoadOptions* options) {
     if (!model) return MODEL_LOAD_NULL_ARGUMENT;
     if (!options || (!data && size > 0)) return report(model, MODEL_LOAD_NULL_ARGUMENT, MS3D_SECTION_HEADER);
     // An empty array may come without a pointer; the reader then reads nothing.
@@ -465,17 +464,19 @@ ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t
     readString(data, model->id, 10);
     model->version = readInt(data);
     if (readOverrun()) return report(model, MODEL_LOAD_TOO_SHORT, MS3D_SECTION_HEADER);
-    if (model->version != 3 && model->version != 4)
-        return report(model, MODEL_LOAD_BAD_VERSION, MS3D_SECTION_HEADER);
+    if (model->version != 3 && model->version != 4) return report(model, MODEL_LOAD_BAD_VERSION, MS3D_SECTION_HEADER);
 
     struct Step {
         ModelLoadStatus (*read)(Ms3dModel*, const uint8_t*);
         Ms3dLoadSection section;
     };
     static const Step kRequired[] = {
-        {readVertices, MS3D_SECTION_VERTICES},   {readTriangles, MS3D_SECTION_TRIANGLES},
-        {readGroups, MS3D_SECTION_GROUPS},       {readMaterials, MS3D_SECTION_MATERIALS},
-        {readKeyframeHeader, MS3D_SECTION_KEYFRAME_HEADER}, {readJoints, MS3D_SECTION_JOINTS},
+        {readVertices, MS3D_SECTION_VERTICES},
+        {readTriangles, MS3D_SECTION_TRIANGLES},
+        {readGroups, MS3D_SECTION_GROUPS},
+        {readMaterials, MS3D_SECTION_MATERIALS},
+        {readKeyframeHeader, MS3D_SECTION_KEYFRAME_HEADER},
+        {readJoints, MS3D_SECTION_JOINTS},
     };
     for (const Step& step : kRequired) {
         const ModelLoadStatus status = step.read(model, data);

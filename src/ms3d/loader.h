@@ -29,23 +29,23 @@ extern "C" {
 
 // The part of the file (or of the load) where a load stopped.
 enum Ms3dLoadSection {
-    MS3D_SECTION_NONE = 0,             // the load succeeded
-    MS3D_SECTION_HEADER = 1,           // id and version
+    MS3D_SECTION_NONE = 0,  // the load succeeded
+    MS3D_SECTION_HEADER = 1,  // id and version
     MS3D_SECTION_VERTICES = 2,
-    MS3D_SECTION_TRIANGLES = 3,        // also a triangle's vertex index outside the vertices
-    MS3D_SECTION_GROUPS = 4,           // also a group's triangle index outside the triangles
+    MS3D_SECTION_TRIANGLES = 3,  // also a triangle's vertex index outside the vertices
+    MS3D_SECTION_GROUPS = 4,  // also a group's triangle index outside the triangles
     MS3D_SECTION_MATERIALS = 5,
     MS3D_SECTION_KEYFRAME_HEADER = 6,  // frames per second, current time, total frames
     MS3D_SECTION_JOINTS = 7,
-    MS3D_SECTION_COMMENTS = 8,         // only for memory running out: a broken one is dropped
-    MS3D_SECTION_BUFFERS = 9           // skinned positions, texture coordinates, shadow buffers
+    MS3D_SECTION_COMMENTS = 8,  // only for memory running out: a broken one is dropped
+    MS3D_SECTION_BUFFERS = 9  // skinned positions, texture coordinates, shadow buffers
 };
 
 // Options of a load, as Java passes them.
 struct Ms3dLoadOptions {
-    int32_t length;        // valid bytes: the optional sections are entered only while
-                           // the cursor is below it (0 or less skips them all); it never
-                           // lets a read pass the data size
+    int32_t length;  // valid bytes: the optional sections are entered only while
+                     // the cursor is below it (0 or less skips them all); it never
+                     // lets a read pass the data size
     int32_t enableShadow;  // non-zero: create the shadow buffers
 };
 
@@ -54,8 +54,7 @@ struct Ms3dLoadOptions {
 // where the load stopped (a null record: MODEL_LOAD_NULL_ARGUMENT, and no
 // report). On MODEL_LOAD_OK the model is complete (dirt flags set, bounds
 // seeded, skinnedVertices and texCoords allocated).
-ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size,
-                                  const Ms3dLoadOptions* options);
+ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size, const Ms3dLoadOptions* options);
 // A short English name of a section, e.g. "joints"; "unknown" for any other
 // number.
 const char* ms3dLoadSectionName(int32_t section);

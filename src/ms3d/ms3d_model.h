@@ -14,12 +14,12 @@ extern "C" {
 
 struct Ms3dVertex {
     uint8_t flags;
-    float vertex[3];          // bind-pose position
-    uint8_t boneId;           // joint index; numJoints or more means none
+    float vertex[3];  // bind-pose position
+    uint8_t boneId;  // joint index; numJoints or more means none
     uint8_t referenceCount;
-    uint8_t boneIds[3];       // vertex extras
-    uint8_t weights[3];       // percentages of boneId, boneIds[0], boneIds[1]
-    uint32_t extra;           // vertex extras sub-version 2
+    uint8_t boneIds[3];  // vertex extras
+    uint8_t weights[3];  // percentages of boneId, boneIds[0], boneIds[1]
+    uint32_t extra;  // vertex extras sub-version 2
 };
 
 struct Ms3dTriangle {
@@ -37,11 +37,11 @@ struct Ms3dGroup {
     char name[33];
     uint16_t numTriangles;
     uint16_t* triangleIndices;  // numTriangles indices into triangles
-    uint8_t materialIndex;      // numMaterials or more names no material
+    uint8_t materialIndex;  // numMaterials or more names no material
     char* comment;
-    float* shadowVertices;      // 9 per triangle, only with shadows
-    float* texCoords;           // 6 per triangle
-    float* shadowColors;        // 12 per triangle, only with shadows
+    float* shadowVertices;  // 9 per triangle, only with shadows
+    float* texCoords;  // 6 per triangle
+    float* shadowColors;  // 12 per triangle, only with shadows
 };
 
 struct Ms3dMaterial {
@@ -59,7 +59,7 @@ struct Ms3dMaterial {
 };
 
 struct Ms3dKeyframe {
-    float time;    // in frames
+    float time;  // in frames
     float key[3];  // Euler angles (rotation keys) or a translation
 };
 
@@ -79,7 +79,7 @@ struct Ms3dJoint {
     Ms3dKeyframe* keyFramesRot;
     Ms3dKeyframe* keyFramesTrans;
     Ms3dTangent* tangents;  // one per translation key
-    int32_t parentIndex;    // -1 for a root
+    int32_t parentIndex;  // -1 for a root
     char* comment;
     float color[3];
     matrix3x4 bindLocal;
@@ -88,9 +88,9 @@ struct Ms3dJoint {
     matrix3x4 poseGlobal;
     // Derived by setupMsJoints from the keys, which never change after the
     // load (keyframes.h); null / 0 until then, or without memory for them.
-    const quat4f* rotationQuats;         // per rotation key: AngleQuaternion of the key
-    const SlerpSpan* rotationSpans;      // per rotation key but the last: the slerp to the next key
-    uint8_t rotationTimesAscending;      // 1: key times ascending, none NaN (bracket by bisection)
+    const quat4f* rotationQuats;  // per rotation key: AngleQuaternion of the key
+    const SlerpSpan* rotationSpans;  // per rotation key but the last: the slerp to the next key
+    uint8_t rotationTimesAscending;  // 1: key times ascending, none NaN (bracket by bisection)
     uint8_t translationTimesAscending;
 };
 
@@ -133,9 +133,9 @@ struct Ms3dModel {
     float floorY;
     float shadowColorScale;
     float shadowAlphaScale;
-    MsSkinCache* skinCache;     // data the fill derives once (skinning_cache.h); freed with the record
-    void* keyframeData;         // the block that every joint's rotationQuats and rotationSpans point into
-    ModelLoadReport loadReport; // why and where the load stopped (ms3d/loader.h)
+    MsSkinCache* skinCache;  // data the fill derives once (skinning_cache.h); freed with the record
+    void* keyframeData;  // the block that every joint's rotationQuats and rotationSpans point into
+    ModelLoadReport loadReport;  // why and where the load stopped (ms3d/loader.h)
 };
 
 }  // extern "C"

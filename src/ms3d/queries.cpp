@@ -48,9 +48,8 @@ int32_t ms3dHasAnimation(const Ms3dModel* model) {
     return model && model->totalFrames > 0 && model->joints && model->numJoints > 0 ? 1 : 0;
 }
 
-void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffuse,
-                      float* specular, float* emissive, float* shininess, float* transparency,
-                      int16_t* mode, int8_t* texture128) {
+void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffuse, float* specular, float* emissive,
+                      float* shininess, float* transparency, int16_t* mode, int8_t* texture128) {
     memcpy(ambient, material->ambient, 4 * sizeof(float));
     memcpy(diffuse, material->diffuse, 4 * sizeof(float));
     memcpy(specular, material->specular, 4 * sizeof(float));
@@ -74,8 +73,7 @@ void ms3dReleaseModelData(Ms3dModel* model) {
         release(g.comment);
     }
     release(model->groups);
-    for (int32_t i = 0; model->materials && i < model->numMaterials; ++i)
-        release(model->materials[i].comment);
+    for (int32_t i = 0; model->materials && i < model->numMaterials; ++i) release(model->materials[i].comment);
     release(model->materials);
     for (int32_t i = 0; model->joints && i < model->numJoints; ++i) {
         Ms3dJoint& j = model->joints[i];
@@ -97,8 +95,8 @@ void ms3dReleaseModelData(Ms3dModel* model) {
     free(model);
 }
 
-void setTriangelPos(float* destination, float x0, float y0, float z0, float x1, float y1,
-                    float z1, float x2, float y2, float z2) {
+void setTriangelPos(float* destination, float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2,
+                    float z2) {
     destination[0] = x0;
     destination[1] = y0;
     destination[2] = z0;

@@ -28,14 +28,13 @@ int32_t ms3dHasAnimation(const Ms3dModel* model);
 // Copies one material: 4 floats each of ambient, diffuse, specular and
 // emissive, shininess, transparency, the mode as 0 … 255, and the 128 bytes of
 // the texture field (a 128-character name arrives without terminator).
-void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffuse,
-                      float* specular, float* emissive, float* shininess, float* transparency,
-                      int16_t* mode, int8_t* texture128);
+void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffuse, float* specular, float* emissive,
+                      float* shininess, float* transparency, int16_t* mode, int8_t* texture128);
 
 // Stores the nine floats in argument order (three corners of x, y, z) into
 // destination[0 … 8].
-void setTriangelPos(float* destination, float x0, float y0, float z0, float x1, float y1,
-                    float z1, float x2, float y2, float z2);
+void setTriangelPos(float* destination, float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2,
+                    float z2);
 // Copies buffer[index … index + 2] into out[0 … 2]; index counts floats.
 void readVertexFromBuffer(const float* buffer, int32_t index, float* out);
 

@@ -99,8 +99,7 @@ void setupMsJoints(Ms3dModel* model) {
         if (joint->parentIndex == -1) {
             joint->bindGlobal = joint->bindLocal;
         } else {
-            R_ConcatTransforms(&model->joints[joint->parentIndex].bindGlobal, &joint->bindLocal,
-                               &joint->bindGlobal);
+            R_ConcatTransforms(&model->joints[joint->parentIndex].bindGlobal, &joint->bindLocal, &joint->bindGlobal);
         }
     }
     setupTangents(model);

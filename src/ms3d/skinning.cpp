@@ -129,8 +129,7 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
     return MS_FILL_STARTED;
 }
 
-void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices,
-                 float* normals) {
+void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices, float* normals) {
     if (model->skinCache == nullptr) return;  // no fill was started
     fillMsGroupCached(model, model->skinCache, options, group, vertices, normals);
 }

@@ -35,8 +35,8 @@ extern "C" {
 struct MsFillOptions {
     int32_t enableNormal;  // also write normals
     int32_t enableShadow;  // also copy the corners into the groups' shadowVertices
-    float scaleX;          // > 0: factor on x of the skinned positions
-    float scaleY;          // > 0: factor on y
+    float scaleX;  // > 0: factor on x of the skinned positions
+    float scaleY;  // > 0: factor on y
 };
 
 // One group's output memory: capacities in floats. A null pointer stands for
@@ -77,8 +77,8 @@ int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer,
 
 // What beginMsFill and fillMsRenderBuffer did.
 enum MsFillStatus {
-    MS_FILL_NOT_NEEDED = 0,    // numBuffers differs from numGroups, or the model is clean: nothing changed
-    MS_FILL_STARTED = 1,       // every vertex skinned (fillMsRenderBuffer: and the groups written that fit)
+    MS_FILL_NOT_NEEDED = 0,  // numBuffers differs from numGroups, or the model is clean: nothing changed
+    MS_FILL_STARTED = 1,  // every vertex skinned (fillMsRenderBuffer: and the groups written that fit)
     MS_FILL_OUT_OF_MEMORY = 2  // no memory for the fill's per-model data: nothing changed or written
 };
 
@@ -94,8 +94,7 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
 // enableNormal, and the positions into the group's shadowVertices with
 // enableShadow when the model has them. The buffers must fit (msBufferFits).
 // Writes nothing unless a fill was started.
-void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices,
-                 float* normals);
+void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices, float* normals);
 
 // End of a fill that wrote every group: the sphere from the box while
 // boundsDirtFlag is set, then both flags cleared.

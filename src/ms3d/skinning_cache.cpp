@@ -32,15 +32,15 @@ namespace {
 // Four vertices (or distinct normals) with the same joints.
 struct Batch {
     uint32_t item[4];  // vertex (or distinct-normal) index per lane; unused lanes repeat lane 0
-    uint8_t lanes;     // lanes in use, 1..4
-    uint8_t count;     // influences, 1..4
+    uint8_t lanes;  // lanes in use, 1..4
+    uint8_t count;  // influences, 1..4
     uint8_t joint[4];
-    uint32_t first;    // first entry in the batch's influence terms
+    uint32_t first;  // first entry in the batch's influence terms
 };
 
 // The bind-space terms of one influence of a batch, lane by lane.
 struct Terms {
-    f4 w;           // weight
+    f4 w;  // weight
     f4 tx, ty, tz;  // VectorITransform(P) or VectorIRotate(N) with the joint's bindGlobal
 };
 
@@ -52,8 +52,8 @@ struct MsSkinCache {
     int32_t numVertices;
     int32_t numJoints;  // joints a vertex can name: min(numJoints, 256)
     int32_t numUnique;  // distinct (vertex, normal bits) pairs of the corners
-    uint8_t* count;     // per vertex: 0 passes through, else 1..4
-    float (*weight)[4]; // per vertex: the counted weights
+    uint8_t* count;  // per vertex: 0 passes through, else 1..4
+    float (*weight)[4];  // per vertex: the counted weights
     int32_t numPosBatches, numNrmBatches;
     Batch* posBatch;
     Batch* nrmBatch;
@@ -61,15 +61,15 @@ struct MsSkinCache {
     Terms* nrmTerms;
     uint16_t* uniqueVertex;
     float (*uniqueNormal)[3];
-    f4* raw;                    // per vertex: the skinned position before the scales
-    f4* outNrm;                 // per distinct normal: the skinned normal of this fill
-    uint32_t* cornerUnique;     // per corner, groups in order: its distinct normal
-    uint16_t* cornerVertex;     // per corner, groups in order: its vertex
-    uint32_t* groupStart;       // first corner of each group
-    matrix3x4* bindCopy;        // the bindGlobal the terms were built from
-    f4 (*pose)[12];             // per joint, each poseGlobal element in all lanes
+    f4* raw;  // per vertex: the skinned position before the scales
+    f4* outNrm;  // per distinct normal: the skinned normal of this fill
+    uint32_t* cornerUnique;  // per corner, groups in order: its distinct normal
+    uint16_t* cornerVertex;  // per corner, groups in order: its vertex
+    uint32_t* groupStart;  // first corner of each group
+    matrix3x4* bindCopy;  // the bindGlobal the terms were built from
+    f4 (*pose)[12];  // per joint, each poseGlobal element in all lanes
     int32_t bindBuilt;
-    int32_t normalsFresh;       // outNrm holds the normals of the current fill
+    int32_t normalsFresh;  // outNrm holds the normals of the current fill
 };
 
 namespace {
@@ -221,9 +221,15 @@ __attribute__((target("avx2"))) inline void skinBatchPair(const Batch& b, const 
         const __m256 ty = _mm256_set_m128(t1[i].ty, t0[i].ty);
         const __m256 tz = _mm256_set_m128(t1[i].tz, t0[i].tz);
         const __m256 w = _mm256_set_m128(t1[i].w, t0[i].w);
-        __m256 qx = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 0)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 4))), _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 8)));
-        __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 16)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 20))), _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 24)));
-        __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 32)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 36))), _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 40)));
+        __m256 qx = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 0)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 4))),
+            _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 8)));
+        __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 16)),
+                                                _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 20))),
+                                  _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 24)));
+        __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 32)),
+                                                _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 36))),
+                                  _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 40)));
         if (kTranslate) {
             qx = _mm256_add_ps(qx, _mm256_broadcast_ss(a + 12));
             qy = _mm256_add_ps(qy, _mm256_broadcast_ss(a + 28));
@@ -320,7 +326,7 @@ void writeCorners(const Corners& k, float* vertices, float* normals, float* shad
         if (kShadow) f4store4x3(shadow + 3 * i, p0, p1, p2, p3);
         if (kNormals)
             f4store4x3(normals + 3 * i, k.normal[k.normalOf[i]], k.normal[k.normalOf[i + 1]],
-                                     k.normal[k.normalOf[i + 2]], k.normal[k.normalOf[i + 3]]);
+                       k.normal[k.normalOf[i + 2]], k.normal[k.normalOf[i + 3]]);
     }
     for (; i < k.count; ++i) {
         const f4 p = k.raw[k.vertex[i]];
@@ -368,7 +374,8 @@ void place(uint8_t* block, int64_t offset, T* const* from, T** to, int64_t count
 void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*joint)[4], uint32_t* order,
             uint32_t* start, uint32_t* cursor, const float** normalOf) {
     for (int32_t v = 0; v < c->numVertices; ++v)
-        c->count[v] = static_cast<uint8_t>(msVertexInfluences(&model->vertices[v], model->numJoints, joint[v], c->weight[v]));
+        c->count[v] =
+            static_cast<uint8_t>(msVertexInfluences(&model->vertices[v], model->numJoints, joint[v], c->weight[v]));
     // Corner normals in group order, and the corners of each vertex.
     int32_t at = 0;
     for (int32_t g = 0; g < model->numGroups; ++g) {
@@ -431,7 +438,8 @@ extern "C" {
 
 MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     int64_t cornerCount = 0;
-    for (int32_t g = 0; g < model->numGroups; ++g) cornerCount += 3 * static_cast<int64_t>(model->groups[g].numTriangles);
+    for (int32_t g = 0; g < model->numGroups; ++g)
+        cornerCount += 3 * static_cast<int64_t>(model->groups[g].numTriangles);
     // Corner numbers are 32-bit; no file that Java can hand over has more.
     if (cornerCount > INT32_MAX) return nullptr;
     const int32_t corners = static_cast<int32_t>(cornerCount);
@@ -618,8 +626,8 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
     if (options->enableNormal) skinNormals(model, c);
 }
 
-void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* options, int32_t group,
-                       float* vertices, float* normals) {
+void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* options, int32_t group, float* vertices,
+                       float* normals) {
     const Ms3dGroup* g = &model->groups[group];
     float* shadow = options->enableShadow != 0 ? g->shadowVertices : nullptr;
     const bool withNormals = options->enableNormal != 0;
@@ -647,11 +655,15 @@ void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* op
         return;
     }
     if (withNormals) {
-        if (shadow) writeCorners<true, true>(k, vertices, normals, shadow);
-        else writeCorners<true, false>(k, vertices, normals, shadow);
+        if (shadow)
+            writeCorners<true, true>(k, vertices, normals, shadow);
+        else
+            writeCorners<true, false>(k, vertices, normals, shadow);
     } else {
-        if (shadow) writeCorners<false, true>(k, vertices, normals, shadow);
-        else writeCorners<false, false>(k, vertices, normals, shadow);
+        if (shadow)
+            writeCorners<false, true>(k, vertices, normals, shadow);
+        else
+            writeCorners<false, false>(k, vertices, normals, shadow);
     }
 }
 

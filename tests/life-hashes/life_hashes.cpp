@@ -48,8 +48,8 @@ void runSeed(const char* format, const std::string& path, bool md2) {
     }
     const fuzzlife::LifeReport& r = fuzzlife::lastReport();
     std::string name = path.substr(path.rfind('/') + 1);
-    std::printf("%s %s seed load=%d triangles=%ld fills=%d hash=%016" PRIx64 "\n", format, name.c_str(),
-                r.loadResult, r.triangles, r.fills, r.hash);
+    std::printf("%s %s seed load=%d triangles=%ld fills=%d hash=%016" PRIx64 "\n", format, name.c_str(), r.loadResult,
+                r.triangles, r.fills, r.hash);
 }
 
 void run(const char* format, const std::string& path, bool md2, int only = -1) {

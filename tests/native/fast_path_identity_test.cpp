@@ -273,12 +273,13 @@ TEST(FastPathIdentity, Ms3dBoxOfOddPositionsMatchesTheDefinition) {
         }
         Ms3dOut fastOut(*fast.model), refOut(*ref.model);
         for (float frame : {-1.0f, 0.0f, 3.5f}) {
-            for (const MsFillOptions& o : {MsFillOptions{0, 0, 1.0f, 1.0f}, MsFillOptions{0, 0, 0.0f, 0.0f},
-                                           MsFillOptions{1, 0, 2.0f, 3.0f}}) {
+            for (const MsFillOptions& o :
+                 {MsFillOptions{0, 0, 1.0f, 1.0f}, MsFillOptions{0, 0, 0.0f, 0.0f}, MsFillOptions{1, 0, 2.0f, 3.0f}}) {
                 setMsFrame(fast.model, frame);
                 setMsFrame(ref.model, frame);
                 fast.model->dirtFlag = ref.model->dirtFlag = 1;
-                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), static_cast<int32_t>(fastOut.buffers.size()));
+                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(),
+                                   static_cast<int32_t>(fastOut.buffers.size()));
                 referenceMs3dFill(ref.model, o, &refOut);
                 ASSERT_TRUE(sameBits(fast.model->boundsMin, ref.model->boundsMin)) << frame;
                 ASSERT_TRUE(sameBits(fast.model->boundsMax, ref.model->boundsMax)) << frame;
@@ -319,8 +320,10 @@ TEST(FastPathIdentity, Ms3dFillWithEveryInfluenceCount) {
                 fast.model->dirtFlag = ref.model->dirtFlag = 1;
                 fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
                 referenceMs3dFill(ref.model, o, &refOut);
-                ASSERT_TRUE(sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
-                ASSERT_TRUE(sameBits(fastOut.normals[0].data(), refOut.normals[0].data(), fastOut.normals[0].size() * 4));
+                ASSERT_TRUE(
+                    sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
+                ASSERT_TRUE(
+                    sameBits(fastOut.normals[0].data(), refOut.normals[0].data(), fastOut.normals[0].size() * 4));
             }
         }
     }
@@ -856,8 +859,10 @@ TEST(FastPathIdentity, Ms3dFillWithOverlappingStreamsKeepsTheDefinedOrder) {
             SCOPED_TRACE("shift " + std::to_string(shift) + (shadow ? ", shadow" : ""));
             std::vector<float> f(floats + shift, -5.0f), r(floats + shift, -5.0f);
             Ms3dOut fastOut(*fast.model), refOut(*ref.model);
-            fastOut.buffers[0] = {f.data(), static_cast<int64_t>(floats), f.data() + shift, static_cast<int64_t>(floats)};
-            refOut.buffers[0] = {r.data(), static_cast<int64_t>(floats), r.data() + shift, static_cast<int64_t>(floats)};
+            fastOut.buffers[0] = {f.data(), static_cast<int64_t>(floats), f.data() + shift,
+                                  static_cast<int64_t>(floats)};
+            refOut.buffers[0] = {r.data(), static_cast<int64_t>(floats), r.data() + shift,
+                                 static_cast<int64_t>(floats)};
             const MsFillOptions o = {1, shadow ? 1 : 0, 1.0f, 1.0f};
             setMsFrame(fast.model, 4.25f);
             setMsFrame(ref.model, 4.25f);
@@ -866,8 +871,8 @@ TEST(FastPathIdentity, Ms3dFillWithOverlappingStreamsKeepsTheDefinedOrder) {
             referenceMs3dFill(ref.model, o, &refOut);
             ASSERT_TRUE(sameBits(f.data(), r.data(), f.size() * 4));
             if (shadow) {
-                ASSERT_TRUE(sameBits(fast.model->groups[0].shadowVertices, ref.model->groups[0].shadowVertices,
-                                     floats * 4));
+                ASSERT_TRUE(
+                    sameBits(fast.model->groups[0].shadowVertices, ref.model->groups[0].shadowVertices, floats * 4));
             }
         }
         // The shadow copy in place of the normals.
@@ -883,7 +888,8 @@ TEST(FastPathIdentity, Ms3dFillWithOverlappingStreamsKeepsTheDefinedOrder) {
             fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
             referenceMs3dFill(ref.model, o, &refOut);
             ASSERT_TRUE(sameBits(v.data(), r.data(), floats * 4));
-            ASSERT_TRUE(sameBits(fast.model->groups[0].shadowVertices, ref.model->groups[0].shadowVertices, floats * 4));
+            ASSERT_TRUE(
+                sameBits(fast.model->groups[0].shadowVertices, ref.model->groups[0].shadowVertices, floats * 4));
         }
     }
 }

@@ -178,7 +178,9 @@ TEST(FuzzReplay, ModelLivesGiveTheBitsOfX8664) {
             // The control bytes of model_life_hashes' set.
             std::vector<uint8_t> control(fuzzlife::kControlBytes);
             for (size_t i = 0; i < control.size(); ++i)
-                control[i] = static_cast<uint8_t>(life.set == 0 ? 0 : life.set == 1 ? 0xFF : 0x35 * (i + 1) * life.set + 3);
+                control[i] = static_cast<uint8_t>(life.set == 0   ? 0
+                                                  : life.set == 1 ? 0xFF
+                                                                  : 0x35 * (i + 1) * life.set + 3);
             if (life.md2) {
                 control[0] &= 0xFE;
                 fuzzlife::driveMd2(bytes.data(), bytes.size(), control.data(), control.size());

@@ -90,10 +90,10 @@ TEST(MatrixInverse, SmallIntegerMatrices) {
 
 TEST(MatrixInverse, SingularMatricesStayExactlyAsTheyWere) {
     const matrix4f cases[] = {
-        rows({1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 0, 0, 0, 1, 0}),         // proportional rows
-        rows({1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 1, 0, 0, 1}),         // a zero row
-        rows({0, 0, 1, 0, 3, 1, 4, 1, 0, 1, 0, 0, 3, 1, 4, 1}),         // two equal rows
-        rows({1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 1, 1, 0, 0, 2, 2}),         // a singular 2x2 block
+        rows({1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 0, 0, 0, 1, 0}),  // proportional rows
+        rows({1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 1, 0, 0, 1}),  // a zero row
+        rows({0, 0, 1, 0, 3, 1, 4, 1, 0, 1, 0, 0, 3, 1, 4, 1}),  // two equal rows
+        rows({1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 1, 1, 0, 0, 2, 2}),  // a singular 2x2 block
         filled(0.0f),
         rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.0f, 0, 0, 0, 0, 1}),  // negative zero kept bit for bit
     };

@@ -42,8 +42,8 @@ TEST(Matrix4f, CopyProductsAndAliasing) {
     matrix4fSet(&dst, &kSample);  // destination first
     expectMatrixEq(dst, kSample);
 
-    const matrix4f square = rows({30, 36, 42, 150,     //
-                                  66, 81, 96, 340,     //
+    const matrix4f square = rows({30, 36, 42, 150,  //
+                                  66, 81, 96, 340,  //
                                   102, 126, 150, 530,  //
                                   0, 0, 0, 1});
     matrix4f r = filled(-1);

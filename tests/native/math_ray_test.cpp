@@ -106,16 +106,11 @@ TEST(RaySphere, WorkedCases) {
         ray r;
         int32_t hit;
     } cases[] = {
-        {"towards", {{0, 0, 5}, {0, 0, -1}}, 1},
-        {"away", {{0, 0, 5}, {0, 0, 1}}, 0},
-        {"inside, down", {{0, 0, 0.5f}, {0, 0, -1}}, 1},
-        {"inside, up", {{0, 0, 0.5f}, {0, 0, 1}}, 1},
-        {"inside, across", {{0, 0, 0.5f}, {s, s, s}}, 1},
-        {"on the surface", {{0, 0, 1}, {0, 0, 1}}, 1},
-        {"grazing", {{1, 0, 5}, {0, 0, -1}}, 1},
-        {"passing by", {{2, 0, 5}, {0, 0, -1}}, 0},
-        {"sideways, b = 0", {{0, 0, 5}, {1, 0, 0}}, 0},
-        {"zero direction outside", {{0, 0, 5}, {0, 0, 0}}, 0},
+        {"towards", {{0, 0, 5}, {0, 0, -1}}, 1},          {"away", {{0, 0, 5}, {0, 0, 1}}, 0},
+        {"inside, down", {{0, 0, 0.5f}, {0, 0, -1}}, 1},  {"inside, up", {{0, 0, 0.5f}, {0, 0, 1}}, 1},
+        {"inside, across", {{0, 0, 0.5f}, {s, s, s}}, 1}, {"on the surface", {{0, 0, 1}, {0, 0, 1}}, 1},
+        {"grazing", {{1, 0, 5}, {0, 0, -1}}, 1},          {"passing by", {{2, 0, 5}, {0, 0, -1}}, 0},
+        {"sideways, b = 0", {{0, 0, 5}, {1, 0, 0}}, 0},   {"zero direction outside", {{0, 0, 5}, {0, 0, 0}}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(rayIntersectSphere(&c.r, {0, 0, 0}, 1.0f), c.hit) << c.why;
 

@@ -25,9 +25,7 @@ const int kFrames = 5;
 const int kVertices = 3;
 
 // Stored (library-axes) position of vertex v in frame f.
-vector3f storedPosition(int f, int v) {
-    return vector3f{4.0f * f + v, 2.0f * f - v, 0.5f * v - f};
-}
+vector3f storedPosition(int f, int v) { return vector3f{4.0f * f + v, 2.0f * f - v, 0.5f * v - f}; }
 int normalIndex(int f, int v) { return (f * 7 + v * 3) % 162; }
 
 // Float variant, 5 frames of 3 vertices, triangles (0, 1, 2) and (2, 1, 0).
@@ -68,8 +66,8 @@ struct Streams {
     std::vector<float> normal = std::vector<float>(18, -7.0f);
 };
 
-void expectCorners(const std::vector<float>& out, vector3f (*at)(int, int), int a, int b, float t,
-                   const char* what, float position) {
+void expectCorners(const std::vector<float>& out, vector3f (*at)(int, int), int a, int b, float t, const char* what,
+                   float position) {
     const int corners[6] = {0, 1, 2, 2, 1, 0};
     for (int c = 0; c < 6; ++c) {
         const vector3f e = expected(at, a, b, t, corners[c]);
@@ -88,11 +86,23 @@ TEST(Md2Fill, FrameChoiceAndWeight) {
         float t;
     };
     const Case cases[] = {
-        {0.0f, 0, 1, 1.0f},   {2.0f, 2, 3, 1.0f},  {2.25f, 2, 3, 0.75f}, {3.5f, 3, 4, 0.5f},
-        {4.0f, 4, -1, 1.0f},  {4.5f, 4, -1, 1.0f}, {-0.5f, 0, 1, 1.5f},  {-0.75f, 0, 1, 1.75f},
+        {0.0f, 0, 1, 1.0f},
+        {2.0f, 2, 3, 1.0f},
+        {2.25f, 2, 3, 0.75f},
+        {3.5f, 3, 4, 0.5f},
+        {4.0f, 4, -1, 1.0f},
+        {4.5f, 4, -1, 1.0f},
+        {-0.5f, 0, 1, 1.5f},
+        {-0.75f, 0, 1, 1.75f},
         // Outside the frames: clamped to the nearest end, shown alone.
-        {5.0f, 4, -1, 1.0f},  {7.3f, 4, -1, 1.0f}, {1e10f, 4, -1, 1.0f}, {inf, 4, -1, 1.0f},
-        {-1.0f, 0, -1, 1.0f}, {-3.7f, 0, -1, 1.0f}, {-inf, 0, -1, 1.0f}, {nan, 0, -1, 1.0f},
+        {5.0f, 4, -1, 1.0f},
+        {7.3f, 4, -1, 1.0f},
+        {1e10f, 4, -1, 1.0f},
+        {inf, 4, -1, 1.0f},
+        {-1.0f, 0, -1, 1.0f},
+        {-3.7f, 0, -1, 1.0f},
+        {-inf, 0, -1, 1.0f},
+        {nan, 0, -1, 1.0f},
     };
     Loaded l(md2w::write(fiveFrames()), options(false));
     ASSERT_EQ(l.status, MODEL_LOAD_OK);

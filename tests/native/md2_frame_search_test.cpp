@@ -92,16 +92,16 @@ TEST(Md2FrameSearch, FrameAtWhichAVertexReachesACoordinate) {
     };
     const Case cases[] = {
         {{0, 10, 20, 30}, 14, 1.4f},  // nearest 1, below the target: neighbour 2
-        {{0, 10, 20, 30}, 6, 1.0f},   // neighbour would be frame 0, excluded
-        {{0, 10, 20, 30}, 5, 1.0f},   // tie 0 / 1: the later; neighbour 0 excluded
+        {{0, 10, 20, 30}, 6, 1.0f},  // neighbour would be frame 0, excluded
+        {{0, 10, 20, 30}, 5, 1.0f},  // tie 0 / 1: the later; neighbour 0 excluded
         {{0, 10, 20, 30}, 25, 2.5f},  // tie 2 / 3: frame 3; 3 + 5 / (20 - 30)
         {{0, 10, 20, 30}, 30, 3.0f},  // 3 + 0 / (20 - 30)
         {{0, 10, 20, 30}, 31, 3.0f},  // neighbour 4 does not exist
         {{0, 10, 20, 30}, -1, 0.0f},  // neighbour -1
         {{30, 20, 10, 0}, 14, 1.6f},  // falling: 2 + 4 / (0 - 10)
-        {{0, 10, 10}, 9, 2.0f},       // c_j = c_k: the nearest frame itself
+        {{0, 10, 10}, 9, 2.0f},  // c_j = c_k: the nearest frame itself
         {{0, 10, 10, 30}, 12, 2.1f},  // tie 1 / 2: frame 2; 2 + 2 / 20
-        {{7}, 3, 0.0f},               // one frame
+        {{7}, 3, 0.0f},  // one frame
     };
     for (const Case& c : cases) {
         std::vector<std::vector<vector3f>> frames;
@@ -118,7 +118,7 @@ TEST(Md2FrameSearch, FrameSearchBadArguments) {
     Loaded l(md2w::write(framesOf({{{0, 0, 0}}, {{10, 0, 0}}})), options(false));
     EXPECT_EQ(md2FindFrame(l.model, 3, 0, 4.0f), 0.0f);
     EXPECT_EQ(md2FindFrame(l.model, -1, 0, 4.0f), 0.0f);
-    EXPECT_EQ(md2FindFrame(l.model, 0, 1, 4.0f), 0.0f);   // only vertex 0 exists
+    EXPECT_EQ(md2FindFrame(l.model, 0, 1, 4.0f), 0.0f);  // only vertex 0 exists
     EXPECT_EQ(md2FindFrame(l.model, 0, -1, 4.0f), 0.0f);
     EXPECT_FLOAT_EQ(md2FindFrame(l.model, 0, 0, 4.0f), 0.4f);  // nearest 0, below: neighbour 1
 }

@@ -227,13 +227,17 @@ TEST(Md2Loader, RejectedFiles) {
         {"version 9", [](md2w::Model& m) { m.version = 9; }, 0, MODEL_LOAD_BAD_VERSION, MD2_SECTION_HEADER},
         {"negative skins", [](md2w::Model& m) { m.numSkins = -1; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
         {"negative vertices", [](md2w::Model& m) { m.numVertices = -4; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
-        {"negative texcoords", [](md2w::Model& m) { m.numTexCoords = INT32_MIN; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
-        {"negative triangles", [](md2w::Model& m) { m.numTriangles = -1; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
+        {"negative texcoords", [](md2w::Model& m) { m.numTexCoords = INT32_MIN; }, 0, MODEL_LOAD_BAD_COUNT,
+         MD2_SECTION_HEADER},
+        {"negative triangles", [](md2w::Model& m) { m.numTriangles = -1; }, 0, MODEL_LOAD_BAD_COUNT,
+         MD2_SECTION_HEADER},
         {"negative frames", [](md2w::Model& m) { m.numFrames = -2; }, 0, MODEL_LOAD_BAD_COUNT, MD2_SECTION_HEADER},
         {"skins past the end", [](md2w::Model& m) { m.numSkins = 1000; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_SKINS},
         {"huge skins", [](md2w::Model& m) { m.numSkins = INT32_MAX; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_SKINS},
-        {"texcoords past the end", [](md2w::Model& m) { m.numTexCoords = 100; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_TEX_COORDS},
-        {"triangles past the end", [](md2w::Model& m) { m.numTriangles = INT32_MAX; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_TRIANGLES},
+        {"texcoords past the end", [](md2w::Model& m) { m.numTexCoords = 100; }, 0, MODEL_LOAD_TOO_SHORT,
+         MD2_SECTION_TEX_COORDS},
+        {"triangles past the end", [](md2w::Model& m) { m.numTriangles = INT32_MAX; }, 0, MODEL_LOAD_TOO_SHORT,
+         MD2_SECTION_TRIANGLES},
         {"frames past the end", [](md2w::Model& m) { m.numFrames = 3; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_FRAMES},
         {"huge frames and vertices",
          [](md2w::Model& m) {
@@ -241,15 +245,18 @@ TEST(Md2Loader, RejectedFiles) {
              m.numVertices = INT32_MAX;
          },
          0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_FRAMES},
-        {"vertices past the end", [](md2w::Model& m) { m.numVertices = 5; }, 0, MODEL_LOAD_TOO_SHORT, MD2_SECTION_FRAMES},
-        {"vertex index", [](md2w::Model& m) { m.triangles[1].vertex[2] = 4; }, 0, MODEL_LOAD_BAD_INDEX, MD2_SECTION_TRIANGLES},
-        {"vertex index 0xFFFF", [](md2w::Model& m) { m.triangles[0].vertex[0] = 0xFFFF; }, 0,
-         MODEL_LOAD_BAD_INDEX, MD2_SECTION_TRIANGLES},
-        {"texcoord index", [](md2w::Model& m) { m.triangles[0].texCoord[1] = 4; }, 0, MODEL_LOAD_BAD_INDEX, MD2_SECTION_TRIANGLES},
-        {"normal index 162", [](md2w::Model& m) { m.frames[1].vertices[3].normal = 162; }, 0,
-         MODEL_LOAD_BAD_INDEX, MD2_SECTION_FRAMES},
-        {"normal index 255", [](md2w::Model& m) { m.frames[0].vertices[0].normal = 255; }, 0,
-         MODEL_LOAD_BAD_INDEX, MD2_SECTION_FRAMES},
+        {"vertices past the end", [](md2w::Model& m) { m.numVertices = 5; }, 0, MODEL_LOAD_TOO_SHORT,
+         MD2_SECTION_FRAMES},
+        {"vertex index", [](md2w::Model& m) { m.triangles[1].vertex[2] = 4; }, 0, MODEL_LOAD_BAD_INDEX,
+         MD2_SECTION_TRIANGLES},
+        {"vertex index 0xFFFF", [](md2w::Model& m) { m.triangles[0].vertex[0] = 0xFFFF; }, 0, MODEL_LOAD_BAD_INDEX,
+         MD2_SECTION_TRIANGLES},
+        {"texcoord index", [](md2w::Model& m) { m.triangles[0].texCoord[1] = 4; }, 0, MODEL_LOAD_BAD_INDEX,
+         MD2_SECTION_TRIANGLES},
+        {"normal index 162", [](md2w::Model& m) { m.frames[1].vertices[3].normal = 162; }, 0, MODEL_LOAD_BAD_INDEX,
+         MD2_SECTION_FRAMES},
+        {"normal index 255", [](md2w::Model& m) { m.frames[0].vertices[0].normal = 255; }, 0, MODEL_LOAD_BAD_INDEX,
+         MD2_SECTION_FRAMES},
         {"no frames",
          [](md2w::Model& m) {
              m.frames.clear();
@@ -264,8 +271,8 @@ TEST(Md2Loader, RejectedFiles) {
             md2w::Model m = md2w::sampleModel(compressed);
             c.edit(m);
             Loaded l(md2w::write(m), options(compressed, false, true, c.regionFrame));
-            EXPECT_EQ(l.status, c.status) << c.what << " compressed " << compressed << ": "
-                                          << modelLoadStatusName(l.status);
+            EXPECT_EQ(l.status, c.status)
+                << c.what << " compressed " << compressed << ": " << modelLoadStatusName(l.status);
             EXPECT_EQ(l.model->loadReport.status, c.status) << c.what;
             EXPECT_EQ(l.model->loadReport.section, c.section)
                 << c.what << " compressed " << compressed << ": " << md2LoadSectionName(l.model->loadReport.section);

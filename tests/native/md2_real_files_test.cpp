@@ -54,9 +54,9 @@ TEST_P(Md2RealFile, LoadsAndFrameZeroMatchesTheRawBytes) {
     MODEL_SKIP_IF_MISSING(path);
     const std::vector<uint8_t> b = readFile(path);
     ASSERT_GT(b.size(), 68u) << GetParam();
-    const int32_t skinW = i32(b, 8), skinH = i32(b, 12), numVertices = i32(b, 24),
-                  numTexCoords = i32(b, 28), numTriangles = i32(b, 32), numFrames = i32(b, 40),
-                  offTex = i32(b, 48), offTris = i32(b, 52), offFrames = i32(b, 56);
+    const int32_t skinW = i32(b, 8), skinH = i32(b, 12), numVertices = i32(b, 24), numTexCoords = i32(b, 28),
+                  numTriangles = i32(b, 32), numFrames = i32(b, 40), offTex = i32(b, 48), offTris = i32(b, 52),
+                  offFrames = i32(b, 56);
     const std::vector<std::array<float, 3>> table = md2normals::read();
     ASSERT_EQ(table.size(), 162u) << md2normals::kProjectFile;
 

@@ -37,8 +37,8 @@ TEST(Md2Quantise, TruncationTowardZeroAndCompare) {
         int32_t q;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Case cases[] = {{0.0009f, 0},    {-0.0009f, 0},      {0.0004f, 0},         {-0.0011f, -1},
-                          {0.0011f, 1},    {1.2345f, 1234},    {-1.2345f, -1234},    {65535.0f, 65535000},
+    const Case cases[] = {{0.0009f, 0},      {-0.0009f, 0},      {0.0004f, 0},      {-0.0011f, -1},
+                          {0.0011f, 1},      {1.2345f, 1234},    {-1.2345f, -1234}, {65535.0f, 65535000},
                           {3e6f, INT32_MAX}, {-3e6f, INT32_MIN}, {nan, 0}};
     for (const Case& c : cases) EXPECT_EQ(md2Quantise(c.v), c.q) << c.v;
     EXPECT_EQ(vertexPositionCompare(1000, 0.0004f, 0.0009f), 0);
@@ -78,8 +78,8 @@ TEST(Md2Region, CornerScans) {
 
 // Frame 0 a 10 x 20 rectangle in x-y (z from 1 to 4); frame 1 the same moved.
 md2w::Model quadModel() {
-    return framesOf({{{0, 0, 1}, {10, 0, 2}, {10, 20, 3}, {0, 20, 4}},
-                     {{5, 5, 0}, {30, 5, 0}, {30, 40, 0}, {5, 40, 0}}});
+    return framesOf(
+        {{{0, 0, 1}, {10, 0, 2}, {10, 20, 3}, {0, 20, 4}}, {{5, 5, 0}, {30, 5, 0}, {30, 40, 0}, {5, 40, 0}}});
 }
 
 TEST(Md2Region, RawPositionsBeforeAnyFitFill) {
@@ -222,13 +222,13 @@ TEST(Md2Key, PositionSearch) {
         float frame;
     };
     const Case cases[] = {
-        {{5, 3, 1, 2}, 0.5f, 1.5f},   // (3, 1) matches; the later rising (1, 2) is never reached
-        {{1, 2, 3}, 0.375f, 2.0f},    // always rising: no match, the last frame
-        {{7}, 0.5f, 0.0f},            // one frame
-        {{4, 0}, 0.25f, 0.75f},       // 0 + (1 - 4) / (0 - 4)
-        {{4, 0}, 1.5f, 1.0f},         // target 6 outside: no match
-        {{2, 2, 1}, 0.5f, 0.0f},      // xa = xb = target: the pair's first frame
-        {{9, 2, 2, 1}, 0.5f, 1.0f},   // first pair (9, 2) matches at its end: 0 + 1
+        {{5, 3, 1, 2}, 0.5f, 1.5f},  // (3, 1) matches; the later rising (1, 2) is never reached
+        {{1, 2, 3}, 0.375f, 2.0f},  // always rising: no match, the last frame
+        {{7}, 0.5f, 0.0f},  // one frame
+        {{4, 0}, 0.25f, 0.75f},  // 0 + (1 - 4) / (0 - 4)
+        {{4, 0}, 1.5f, 1.0f},  // target 6 outside: no match
+        {{2, 2, 1}, 0.5f, 0.0f},  // xa = xb = target: the pair's first frame
+        {{9, 2, 2, 1}, 0.5f, 1.0f},  // first pair (9, 2) matches at its end: 0 + 1
         {{nan, 1, 3, 0}, 0.5f, 2.0f + 1.0f / 3.0f},  // NaN never matches; (3, 0) does
     };
     for (const Case& c : cases) {
@@ -244,7 +244,7 @@ TEST(Md2Key, FitMappedSearchAndFlatRegion) {
     m.fitWidth = 20.0f;
     m.regionSize.x = 10.0f;  // x doubles: 10, 6, 2, 4
     EXPECT_FLOAT_EQ(k.at(1.0f), 1.5f);  // target 4: 1 + (4 - 6) / (2 - 6)
-    m.regionSize.x = 0.0f;              // flat: x unmapped
+    m.regionSize.x = 0.0f;  // flat: x unmapped
     EXPECT_FLOAT_EQ(k.at(0.5f), 1.5f);
     // No vertices: as when nothing matches, the last frame.
     Loaded empty(md2w::write(framesOf({{}, {}, {}})), options(false));

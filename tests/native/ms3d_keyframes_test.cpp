@@ -49,9 +49,9 @@ TEST(Ms3dKeyframes, KeyTimesGiveTheirKeysExactlyAndTheEndsHold) {
     ModelPtr model = translationJoint(keys);
     ASSERT_NE(model->joints[0].tangents[1].tangentOut[0], 0.0f);
     for (size_t k = 0; k < keys.size(); ++k) expectExactly(translationAt(model.get(), keys[k].time), keys[k].value);
-    expectExactly(translationAt(model.get(), 0), keys[0].value);       // before the first key
+    expectExactly(translationAt(model.get(), 0), keys[0].value);  // before the first key
     expectExactly(translationAt(model.get(), 4.99f), keys[0].value);
-    expectExactly(translationAt(model.get(), 1e6f), keys[3].value);    // beyond the last key
+    expectExactly(translationAt(model.get(), 1e6f), keys[3].value);  // beyond the last key
     expectExactly(translationAt(model.get(), std::numeric_limits<float>::infinity()), keys[3].value);
 }
 
@@ -71,8 +71,10 @@ TEST(Ms3dKeyframes, TwoKeysEaseInAndOut) {
 TEST(Ms3dKeyframes, TangentsAndHermiteRoundAsWrittenOperationForOperation) {
     // Uneven key spacing and frames whose s is no short binary fraction, so
     // that any other grouping of the operations rounds differently somewhere.
-    const std::vector<ms3dw::Key> keys = {
-        {0, {{0.3f, -1.7f, 2.9f}}}, {3, {{1.1f, 0.45f, -0.8f}}}, {10, {{-2.6f, 3.3f, 0.7f}}}, {17, {{0.9f, -0.35f, 1.9f}}}};
+    const std::vector<ms3dw::Key> keys = {{0, {{0.3f, -1.7f, 2.9f}}},
+                                          {3, {{1.1f, 0.45f, -0.8f}}},
+                                          {10, {{-2.6f, 3.3f, 0.7f}}},
+                                          {17, {{0.9f, -0.35f, 1.9f}}}};
     ModelPtr model = translationJoint(keys);
     const Ms3dKeyframe* k = model->joints[0].keyFramesTrans;
     const int n = 4;

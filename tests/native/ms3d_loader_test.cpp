@@ -19,9 +19,7 @@ namespace {
 using ms3dw::Layout;
 using ms3dw::Model;
 
-std::vector<uint8_t> bytesOf(const Model& m, Layout* layout = nullptr) {
-    return ms3dw::write(m, layout);
-}
+std::vector<uint8_t> bytesOf(const Model& m, Layout* layout = nullptr) { return ms3dw::write(m, layout); }
 
 std::string textureList(const Ms3dModel* m) {
     std::string out;
@@ -42,8 +40,7 @@ bool hasAnyComment(const Ms3dModel* m) {
 
 bool hasVertexExtras(const Ms3dModel* m) {
     for (int i = 0; i < m->numVertices; ++i)
-        if (m->vertices[i].boneIds[0] || m->vertices[i].weights[0] || m->vertices[i].extra)
-            return true;
+        if (m->vertices[i].boneIds[0] || m->vertices[i].weights[0] || m->vertices[i].extra) return true;
     return false;
 }
 
@@ -215,8 +212,7 @@ TEST(Ms3dLoader, MaterialAlphaIsTheTransparency) {
     LoadedMs3d m(bytesOf(d));
     ASSERT_EQ(m.result, MODEL_LOAD_OK);
     const Ms3dMaterial& got = m->materials[0];
-    for (const float* c : {got.ambient, got.diffuse, got.specular, got.emissive})
-        EXPECT_EQ(c[3], 0.5f);
+    for (const float* c : {got.ambient, got.diffuse, got.specular, got.emissive}) EXPECT_EQ(c[3], 0.5f);
     EXPECT_EQ(got.ambient[2], 0.3f);
     EXPECT_EQ(got.specular[1], 0.8f);
     EXPECT_EQ(got.transparency, 0.5f);
@@ -332,8 +328,8 @@ TEST(Ms3dLoader, LengthGatesTheOptionalSections) {
 TEST(Ms3dLoader, CommentsKeepOnlyIndicesInRangeAndTheLastOne) {
     Model d = ms3dw::sampleModel();  // 2 groups, 2 materials, 2 joints
     ms3dw::Comments c;
-    c.groups = {{1, "first", {}}, {5, "out of range", {}}, {-1, "negative", {}}, {1, "second", {}},
-                {2, "just past", {}}};
+    c.groups = {
+        {1, "first", {}}, {5, "out of range", {}}, {-1, "negative", {}}, {1, "second", {}}, {2, "just past", {}}};
     c.materials = {{0, "m0", {}}};
     c.joints = {{0, "j0", {}}, {2, "j2", {}}};
     c.modelCommentFlag = 2;  // only 1 announces a model comment
@@ -429,7 +425,7 @@ TEST(Ms3dLoader, VertexExtrasSubVersions) {
         ASSERT_EQ(m.result, MODEL_LOAD_OK);
         EXPECT_FALSE(hasVertexExtras(m.model));
         EXPECT_FALSE(hasJointColors(m.model));  // sub-version 0x64ffffff
-        EXPECT_EQ(m->transparencyMode, 0);      // sub-version 0
+        EXPECT_EQ(m->transparencyMode, 0);  // sub-version 0
     }
 }
 
@@ -452,14 +448,12 @@ TEST(Ms3dLoader, BrokenOptionalSectionsAreDropped) {
         void (*edit)(Model&);
         bool comments, vertexExtras, jointExtras, modelExtras;
     } cases[] = {
-        {"negative comment length", [](Model& d) { d.comments->joints[0].length = -1; }, false,
-         false, false, false},
-        {"comment length past the end",
-         [](Model& d) { d.comments->materials[0].length = 1 << 20; }, false, false, false, false},
-        {"negative model comment length", [](Model& d) { d.comments->model.length = -5; }, false,
-         false, false, false},
-        {"comment count that cannot fit",
-         [](Model& d) { d.comments->groupCount = 0x40000000; }, false, false, false, false},
+        {"negative comment length", [](Model& d) { d.comments->joints[0].length = -1; }, false, false, false, false},
+        {"comment length past the end", [](Model& d) { d.comments->materials[0].length = 1 << 20; }, false, false,
+         false, false},
+        {"negative model comment length", [](Model& d) { d.comments->model.length = -5; }, false, false, false, false},
+        {"comment count that cannot fit", [](Model& d) { d.comments->groupCount = 0x40000000; }, false, false, false,
+         false},
         {"negative comment count means none",
          [](Model& d) {
              d.comments->groups.clear();
@@ -489,15 +483,15 @@ TEST(Ms3dLoader, SectionsCutShortAtTheEndOfTheFile) {
         size_t size;
         bool comments, vertexExtras, jointExtras, modelExtras;
     } cases[] = {
-        {at.comments + 4, false, false, false, false},        // sub-version only
-        {at.vertexExtras - 1, false, false, false, false},    // model comment cut
+        {at.comments + 4, false, false, false, false},  // sub-version only
+        {at.vertexExtras - 1, false, false, false, false},  // model comment cut
         {at.vertexExtras, true, false, false, false},
-        {at.vertexExtras + 2, true, false, false, false},     // sub-version cut
+        {at.vertexExtras + 2, true, false, false, false},  // sub-version cut
         {at.vertexExtras + 4 + 39, true, false, false, false},  // last vertex cut
         {at.jointExtras, true, true, false, false},
         {at.jointExtras + 4 + 23, true, true, false, false},  // last colour cut
         {at.modelExtras, true, true, true, false},
-        {at.modelExtras + 4 + 11, true, true, true, false},   // alphaRef cut
+        {at.modelExtras + 4 + 11, true, true, true, false},  // alphaRef cut
         {at.modelExtrasEnd, true, true, true, true},
     };
     for (const Case& c : cases) {
@@ -627,8 +621,7 @@ TEST(Ms3dLoader, StepsOnTheirOwnBuildTheLoadedRecord) {
     EXPECT_EQ(0, std::memcmp(m->triangles, whole->triangles, m->numTriangles * sizeof(Ms3dTriangle)));
     ASSERT_EQ(m->numGroups, whole->numGroups);
     for (int g = 0; g < m->numGroups; ++g)
-        EXPECT_EQ(0, std::memcmp(m->groups[g].texCoords, whole->groups[g].texCoords,
-                                 24u * m->groups[g].numTriangles))
+        EXPECT_EQ(0, std::memcmp(m->groups[g].texCoords, whole->groups[g].texCoords, 24u * m->groups[g].numTriangles))
             << g;
     EXPECT_EQ(m->numJoints, whole->numJoints);
     EXPECT_EQ(m->transparencyMode, whole->transparencyMode);
@@ -652,12 +645,12 @@ TEST(Ms3dLoader, StepsOnTheirOwnBuildTheLoadedRecord) {
 
 // Every status and section has its name; other numbers are "unknown".
 TEST(Ms3dLoader, StatusAndSectionNames) {
-    const char* statuses[] = {"ok", "too short", "bad magic", "bad version", "bad count", "bad index",
-                              "no frames", "bad region frame", "out of memory", "null argument"};
+    const char* statuses[] = {"ok",        "too short", "bad magic",        "bad version",   "bad count",
+                              "bad index", "no frames", "bad region frame", "out of memory", "null argument"};
     for (int32_t s = 0; s < 10; ++s) EXPECT_STREQ(modelLoadStatusName(s), statuses[s]) << s;
     EXPECT_STREQ(modelLoadStatusName(10), "unknown");
-    const char* sections[] = {"none", "header", "vertices", "triangles", "groups", "materials",
-                              "keyframe header", "joints", "comments", "render buffers"};
+    const char* sections[] = {"none",      "header",          "vertices", "triangles", "groups",
+                              "materials", "keyframe header", "joints",   "comments",  "render buffers"};
     for (int32_t s = 0; s <= MS3D_SECTION_BUFFERS; ++s) EXPECT_STREQ(ms3dLoadSectionName(s), sections[s]) << s;
     EXPECT_STREQ(ms3dLoadSectionName(-1), "unknown");
     const char* md2Sections[] = {"none",      "header", "skins",        "texture coordinates",
@@ -697,8 +690,7 @@ TEST(Ms3dLoader, EveryPrefixLoadsOrIsRejected) {
             if (n < at.jointsEnd) {
                 ASSERT_EQ(m.result, MODEL_LOAD_TOO_SHORT) << n;
                 // The section the prefix ends in.
-                const size_t starts[] = {at.vertices, at.triangles, at.groups, at.materials, at.animation,
-                                         at.joints};
+                const size_t starts[] = {at.vertices, at.triangles, at.groups, at.materials, at.animation, at.joints};
                 int32_t section = MS3D_SECTION_HEADER;
                 for (size_t start : starts)
                     if (n >= start) ++section;
@@ -739,9 +731,8 @@ TEST(Ms3dLoader, OutOfMemoryAtEveryAllocation) {
     // The sample model has comments, so every section that allocates runs
     // out once: vertices, triangles, groups, materials (the texture list
     // too), joints, comments and the buffers.
-    for (int32_t section : {MS3D_SECTION_VERTICES, MS3D_SECTION_TRIANGLES, MS3D_SECTION_GROUPS,
-                            MS3D_SECTION_MATERIALS, MS3D_SECTION_JOINTS, MS3D_SECTION_COMMENTS,
-                            MS3D_SECTION_BUFFERS})
+    for (int32_t section : {MS3D_SECTION_VERTICES, MS3D_SECTION_TRIANGLES, MS3D_SECTION_GROUPS, MS3D_SECTION_MATERIALS,
+                            MS3D_SECTION_JOINTS, MS3D_SECTION_COMMENTS, MS3D_SECTION_BUFFERS})
         EXPECT_TRUE(seen[static_cast<size_t>(section)]) << ms3dLoadSectionName(section);
 }
 
@@ -752,8 +743,7 @@ TEST(Ms3dLoader, PrefixesOfARealFileLoadOrAreRejected) {
     const std::vector<uint8_t> full = readFileBytes(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
     ASSERT_EQ(full.size(), 157567u);
     const size_t jointsEnd = 148683;
-    const size_t denseRanges[][2] = {{0, 200}, {jointsEnd - 40, jointsEnd + 220},
-                                     {full.size() - 400, full.size() + 1}};
+    const size_t denseRanges[][2] = {{0, 200}, {jointsEnd - 40, jointsEnd + 220}, {full.size() - 400, full.size() + 1}};
     auto dense = [&](size_t n) {
         for (const auto& r : denseRanges)
             if (n >= r[0] && n < r[1]) return true;

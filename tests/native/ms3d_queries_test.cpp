@@ -98,18 +98,33 @@ TEST(Ms3dQueries, ReleaseCopesWithEveryKindOfRecord) {
     // what it has; a leak checker or sanitizer sees the rest.
     ms3dw::Model rejected = ms3dw::sampleModel();
     rejected.version = 5;
-    { LoadedMs3d m(ms3dw::write(rejected)); EXPECT_EQ(m.result, MODEL_LOAD_BAD_VERSION); }
-    { LoadedMs3d m(ms3dw::write(ms3dw::sampleModel()), std::nullopt, 0); EXPECT_TRUE(m.ok()); }
-    { LoadedMs3d m(ms3dw::write(ms3dw::sampleModel()), std::nullopt, 1); EXPECT_TRUE(m.ok()); }
+    {
+        LoadedMs3d m(ms3dw::write(rejected));
+        EXPECT_EQ(m.result, MODEL_LOAD_BAD_VERSION);
+    }
+    {
+        LoadedMs3d m(ms3dw::write(ms3dw::sampleModel()), std::nullopt, 0);
+        EXPECT_TRUE(m.ok());
+    }
+    {
+        LoadedMs3d m(ms3dw::write(ms3dw::sampleModel()), std::nullopt, 1);
+        EXPECT_TRUE(m.ok());
+    }
     // A record rejected half-way through (a bad index after every section).
     ms3dw::Model badIndex = ms3dw::sampleModel();
     badIndex.groups[0].triangleIndices = {9};
-    { LoadedMs3d m(ms3dw::write(badIndex)); EXPECT_EQ(m.result, MODEL_LOAD_BAD_INDEX); }
+    {
+        LoadedMs3d m(ms3dw::write(badIndex));
+        EXPECT_EQ(m.result, MODEL_LOAD_BAD_INDEX);
+    }
     // Cut inside the joints' keys.
     ms3dw::Layout at;
     std::vector<uint8_t> bytes = ms3dw::write(ms3dw::sampleModel(), &at);
     bytes.resize(at.joint[1] + 100);
-    { LoadedMs3d m(bytes); EXPECT_EQ(m.result, MODEL_LOAD_TOO_SHORT); }
+    {
+        LoadedMs3d m(bytes);
+        EXPECT_EQ(m.result, MODEL_LOAD_TOO_SHORT);
+    }
 }
 
 TEST(Ms3dQueries, TrianglePositionAndVertexFromBuffer) {

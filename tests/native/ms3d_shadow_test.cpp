@@ -122,9 +122,9 @@ TEST(Ms3dShadow, NothingIsReadOrWrittenOutsideTheModel) {
         int64_t capacity;  // of a 24-float buffer
         bool nullBuffer;
     } cases[] = {
-        {"no shadows", false, 0, 24, false},  {"group -1", true, -1, 24, false},
-        {"group 2", true, 2, 24, false},      {"empty group", true, 1, 24, false},
-        {"null buffer", true, 0, 24, true},   {"vertices need 18", true, 0, 17, false},
+        {"no shadows", false, 0, 24, false}, {"group -1", true, -1, 24, false},
+        {"group 2", true, 2, 24, false},     {"empty group", true, 1, 24, false},
+        {"null buffer", true, 0, 24, true},  {"vertices need 18", true, 0, 17, false},
     };
     for (const Case& c : cases) {
         ModelPtr model = shadowModel(c.shadows);

@@ -55,8 +55,7 @@ TEST(Ms3dSkeleton, ParentsResolveByFirstMatchingNameAndOddParentsBecomeRoots) {
     EXPECT_EQ(findJointByName(model.get(), "leaf"), 3);
     EXPECT_EQ(findJointByName(model.get(), "Leaf"), -1);
     EXPECT_EQ(findJointByName(model.get(), nullptr), -1);
-    for (int i : {0, 4, 5, 6})
-        EXPECT_TRUE(sameMatrix(model->joints[i].bindGlobal, model->joints[i].bindLocal)) << i;
+    for (int i : {0, 4, 5, 6}) EXPECT_TRUE(sameMatrix(model->joints[i].bindGlobal, model->joints[i].bindLocal)) << i;
 
     // bindLocal: rotation from the Euler angles, position in column 3.
     matrix3x4 expectLocal;
@@ -121,13 +120,13 @@ TEST(Ms3dSkeleton, BindGlobalMatchesAnIndependentChainAndASecondSetupChangesNoth
         EXPECT_TRUE(sameMatrix(model->joints[j].bindLocal, first[j].bindLocal));
         EXPECT_TRUE(sameMatrix(model->joints[j].bindGlobal, first[j].bindGlobal));
     }
-    EXPECT_EQ(0, std::memcmp(model->joints[0].tangents, firstTangents.data(),
-                             firstTangents.size() * sizeof(Ms3dTangent)));
+    EXPECT_EQ(0,
+              std::memcmp(model->joints[0].tangents, firstTangents.data(), firstTangents.size() * sizeof(Ms3dTangent)));
 }
 
 TEST(Ms3dSkeleton, ChildBeforeParentTakesWhatTheParentHoldsAtThatMoment) {
-    ModelPtr model = loadJoints({joint("child", "parent", {{0, 0, 0}}, {{1, 0, 0}}),
-                                 joint("parent", "", {{0, 0, 0}}, {{0, 5, 0}})});
+    ModelPtr model =
+        loadJoints({joint("child", "parent", {{0, 0, 0}}, {{1, 0, 0}}), joint("parent", "", {{0, 0, 0}}, {{0, 5, 0}})});
     setupMsJoints(model.get());
     EXPECT_EQ(model->joints[0].parentIndex, 1);
     // First call: the parent's matrix is still zero, so is the child's.

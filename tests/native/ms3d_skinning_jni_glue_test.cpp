@@ -219,9 +219,9 @@ TEST_F(Ms3dFillJniCalls, AnUnusableBufferEndsTheFillAtItsGroupWithItsReferencesD
                 break;
             default:  // normal buffer not direct
                 buffers[1][1].direct = false;
-                tail.insert(tail.end(), {"GetDirectBufferCapacity", "GetObjectField normalBuffer",
-                                         "GetDirectBufferAddress", "DeleteLocalRef", "DeleteLocalRef",
-                                         "DeleteLocalRef"});
+                tail.insert(tail.end(),
+                            {"GetDirectBufferCapacity", "GetObjectField normalBuffer", "GetDirectBufferAddress",
+                             "DeleteLocalRef", "DeleteLocalRef", "DeleteLocalRef"});
                 break;
         }
         fill();

@@ -65,7 +65,8 @@ TEST_P(Ms3dSkinningRealFiles, PosedVerticesMatchTheReference) {
         normals.emplace_back(9 * model->groups[g].numTriangles);
     }
     for (int g = 0; g < model->numGroups; ++g)
-        buffers.push_back({vertices[g].data(), int64_t(vertices[g].size()), normals[g].data(), int64_t(normals[g].size())});
+        buffers.push_back(
+            {vertices[g].data(), int64_t(vertices[g].size()), normals[g].data(), int64_t(normals[g].size())});
 
     const int step = std::max(1, model->numVertices / 40);
     double worst = 0;
@@ -98,7 +99,8 @@ TEST_P(Ms3dSkinningRealFiles, PosedVerticesMatchTheReference) {
                 for (int c = 0; c < 3; ++c) {
                     const Ms3dVertex& vx = model->vertices[tri.vertexIndices[c]];
                     const float* n = tri.vertexNormals[c];
-                    const std::array<double, 3> expect = ms3dref::skin(*model, ref, vx, {n[0], n[1], n[2]}, true, false);
+                    const std::array<double, 3> expect =
+                        ms3dref::skin(*model, ref, vx, {n[0], n[1], n[2]}, true, false);
                     for (int k = 0; k < 3; ++k)
                         ASSERT_NEAR(normals[g][9 * t + 3 * c + k], expect[k], 2e-4)
                             << file.path << " frame " << f << " group " << g << " triangle " << t;

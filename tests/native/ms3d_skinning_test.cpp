@@ -72,8 +72,8 @@ TEST(Ms3dSkinningRule, JointIndicesAndWeights) {
         uint8_t stored[3];
         int32_t weights[4];
     } cases[] = {
-        {{0, 0, 0}, {100, 0, 0, 0}},    {{60, 40, 0}, {60, 40, 0, 0}}, {{30, 30, 30}, {30, 30, 30, 10}},
-        {{50, 0, 0}, {50, 0, 0, 50}},   {{0, 100, 0}, {0, 100, 0, 0}}, {{100, 50, 0}, {100, 50, 0, -50}},
+        {{0, 0, 0}, {100, 0, 0, 0}},  {{60, 40, 0}, {60, 40, 0, 0}}, {{30, 30, 30}, {30, 30, 30, 10}},
+        {{50, 0, 0}, {50, 0, 0, 50}}, {{0, 100, 0}, {0, 100, 0, 0}}, {{100, 50, 0}, {100, 50, 0, -50}},
     };
     for (const Case& c : cases) {
         Ms3dVertex v{};
@@ -116,15 +116,15 @@ TEST_F(Ms3dSkinning, PlainTransformsSumTheCountedInfluencesOperationForOperation
         int joint[4];
         int percent[4];
     } expect[] = {
-        {1, {0}, {100}},                        // v0 (0, 0, 0)
-        {2, {0, 1}, {60, 40}},                  // v1 (60, 40, 0)
-        {4, {1, 2, 3, 0}, {30, 30, 30, 10}},    // v2 (30, 30, 30)
-        {1, {2}, {50}},                         // v3 (50, 0, 0)
-        {1, {3}, {100}},                        // v4 (0, 100, 0)
-        {0, {}, {}},                            // v5 boneId 255
-        {1, {1}, {60}},                         // v6 boneIds[0] = 200
-        {3, {1, 2, 3}, {30, 30, 30}},           // v7 boneIds[2] = 255
-        {1, {3}, {100}},                        // v8
+        {1, {0}, {100}},  // v0 (0, 0, 0)
+        {2, {0, 1}, {60, 40}},  // v1 (60, 40, 0)
+        {4, {1, 2, 3, 0}, {30, 30, 30, 10}},  // v2 (30, 30, 30)
+        {1, {2}, {50}},  // v3 (50, 0, 0)
+        {1, {3}, {100}},  // v4 (0, 100, 0)
+        {0, {}, {}},  // v5 boneId 255
+        {1, {1}, {60}},  // v6 boneIds[0] = 200
+        {3, {1, 2, 3}, {30, 30, 30}},  // v7 boneIds[2] = 255
+        {1, {3}, {100}},  // v8
     };
     ASSERT_EQ(model->numVertices, 9);
     setMsFrame(model.get(), 13.7f);
@@ -345,8 +345,8 @@ TEST_F(Ms3dSkinning, AFillWithoutMemoryForItsDataReportsItAndWritesNothing) {
         const Ms3dVertex& v = model->vertices[tri.vertexIndices[0]];
         vector3f p, n;
         transformVertex(model.get(), &v, &p);
-        transformNormal(model.get(), &v, vector3f{tri.vertexNormals[0][0], tri.vertexNormals[0][1], tri.vertexNormals[0][2]},
-                        &n);
+        transformNormal(model.get(), &v,
+                        vector3f{tri.vertexNormals[0][0], tri.vertexNormals[0][1], tri.vertexNormals[0][2]}, &n);
         const float scaled[3] = {2 * p.x, 2 * p.y, p.z};
         EXPECT_EQ(0, std::memcmp(&out.vertices[0][0], scaled, sizeof scaled));
         EXPECT_EQ(0, std::memcmp(&out.normals[0][0], &n, sizeof n));
@@ -358,9 +358,9 @@ TEST_F(Ms3dSkinning, EarlyReturnsAndWhatTheyLeaveSet) {
     struct Case {
         const char* name;
         bool normals;
-        int breakGroup;     // group whose buffer is broken
-        bool breakNormal;   // the normal buffer (else the vertex buffer)
-        bool nullPointer;   // null, else one float too small
+        int breakGroup;  // group whose buffer is broken
+        bool breakNormal;  // the normal buffer (else the vertex buffer)
+        bool nullPointer;  // null, else one float too small
     } cases[] = {
         {"null vertices, group 1", false, 1, false, true},
         {"short vertices, group 0", true, 0, false, false},
@@ -377,8 +377,10 @@ TEST_F(Ms3dSkinning, EarlyReturnsAndWhatTheyLeaveSet) {
         MsGroupBuffers& b = out.buffers[c.breakGroup];
         float*& ptr = c.breakNormal ? b.normals : b.vertices;
         int64_t& cap = c.breakNormal ? b.normalCapacity : b.vertexCapacity;
-        if (c.nullPointer) ptr = nullptr;
-        else cap -= 1;
+        if (c.nullPointer)
+            ptr = nullptr;
+        else
+            cap -= 1;
         const MsFillOptions o = options(c.normals, false, 1, 1);
         fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
         for (int g = 0; g < model->numGroups; ++g) EXPECT_EQ(out.untouched(g), g >= c.breakGroup) << c.name << g;
@@ -507,8 +509,10 @@ TEST(Ms3dSkinningEdges, ANaNPositionReplacesOnlyTheMaximaAndNeverTheFloor) {
         const float* hi = &model->boundsMax.x;
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(lo[k], c.min) << c.ys[0] << " " << c.ys[1] << " " << c.ys[2];
-            if (c.maxIsNaN) EXPECT_TRUE(std::isnan(hi[k]));
-            else EXPECT_EQ(hi[k], c.max);
+            if (c.maxIsNaN)
+                EXPECT_TRUE(std::isnan(hi[k]));
+            else
+                EXPECT_EQ(hi[k], c.max);
         }
         EXPECT_EQ(model->floorY, c.floor);
     }

@@ -19,8 +19,8 @@
 
 namespace md2t {
 
-inline Md2LoadOptions options(bool compressed = true, bool reverseNormal = false,
-                              bool enableShadow = false, int regionFrame = 0) {
+inline Md2LoadOptions options(bool compressed = true, bool reverseNormal = false, bool enableShadow = false,
+                              int regionFrame = 0) {
     Md2LoadOptions o;
     o.compressed = compressed;
     o.reverseNormal = reverseNormal;
@@ -36,8 +36,7 @@ struct Loaded {
         std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.empty() ? 1 : bytes.size()]);
         if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
         model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
-        status = md2LoadModelData(model, bytes.empty() ? nullptr : copy.get(),
-                                  static_cast<int32_t>(bytes.size()), &o);
+        status = md2LoadModelData(model, bytes.empty() ? nullptr : copy.get(), static_cast<int32_t>(bytes.size()), &o);
     }
     ~Loaded() { md2ReleaseModelData(model); }
     Loaded(const Loaded&) = delete;

@@ -28,8 +28,8 @@ struct LoadedMs3d {
 
     // length: the value Java passes (number of valid bytes); by default the
     // size of the bytes.
-    explicit LoadedMs3d(const std::vector<uint8_t>& bytes,
-                        std::optional<int32_t> length = std::nullopt, int enableShadow = 0) {
+    explicit LoadedMs3d(const std::vector<uint8_t>& bytes, std::optional<int32_t> length = std::nullopt,
+                        int enableShadow = 0) {
         const int32_t size = static_cast<int32_t>(bytes.size());
         const int32_t gate = length ? *length : size;
         std::unique_ptr<uint8_t[]> exact(new uint8_t[size > 0 ? size : 1]);
