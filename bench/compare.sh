@@ -14,15 +14,7 @@
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
-peers=""
-for p in libassimp-dev libirrlicht-dev; do
-  dpkg -s "$p" >/dev/null 2>&1 || peers="$peers $p"
-done
-if [ -n "$peers" ]; then
-  echo "installing:$peers"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get install -y $peers >/dev/null || { $sudo apt-get update >/dev/null && $sudo apt-get install -y $peers >/dev/null; }
-fi
+sh tools/install-deps.sh libassimp-dev libirrlicht-dev
 
 build=${MODEL_COMPARE_BUILD:-build}
 chart=${MODEL_COMPARE_CHART:-docs/compare.svg}

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
 #include "binding/natives.h"
 #include "testing/fake_jni.h"
 #include "testing/hostile_inputs.h"
@@ -162,24 +163,8 @@ void row(const std::string& name, size_t size, const Figures& f) {
                 static_cast<double>(f.lifePeak) / s, f.leftOver);
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> filesIn(const std::string& dir, const std::string& suffix) {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                out.push_back(dir + "/" + name);
-        }
-        closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using testfiles::filesIn;
+using testfiles::readFile;
 
 }  // namespace
 

@@ -8,18 +8,7 @@
 # figures come from bench/compare.sh on a quiet machine, not from CI.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-missing=""
-for p in libassimp-dev libirrlicht-dev; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  # shellcheck disable=SC2086
-  $sudo apt-get install -y $missing >/dev/null ||
-    { $sudo apt-get update >/dev/null && $sudo apt-get install -y $missing >/dev/null; }
-fi
+sh "$root/tools/install-deps.sh" libassimp-dev libirrlicht-dev
 build="$root/build"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 (cd "$root" && cmake --preset dev -B "$build" >/dev/null)

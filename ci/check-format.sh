@@ -8,11 +8,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-if ! command -v clang-format >/dev/null 2>&1; then
-  echo "== installing: clang-format"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get install -y clang-format >/dev/null || { $sudo apt-get update >/dev/null && $sudo apt-get install -y clang-format >/dev/null; }
-fi
+sh tools/install-deps.sh clang-format
 # Tracked C and C++ sources; the fuzz inputs are data, not code.
 files=$(git ls-files '*.c' '*.cpp' '*.h' | grep -v '^fuzz/\(corpus\|regressions\)/')
 if [ "${1:-}" = --fix ]; then

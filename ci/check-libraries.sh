@@ -20,15 +20,7 @@ check=$root/ci/check-elf.sh
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-missing=""
-for p in g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu; do dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"; done
-if [ -n "$missing" ]; then
-  echo "== installing:$missing"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get install -y $missing >/dev/null ||
-    { $sudo apt-get update >/dev/null && $sudo apt-get install -y $missing >/dev/null; }
-fi
+sh "$root/tools/install-deps.sh" g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
 
 echo "== the check refuses a library linked with the toolchain's defaults"
 cat >"$tmp/plain.c" <<'EOF'

@@ -10,11 +10,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-command -v gcovr >/dev/null 2>&1 || {
-  echo "== installing: gcovr"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get install -y gcovr >/dev/null || { $sudo apt-get update >/dev/null && $sudo apt-get install -y gcovr >/dev/null; }
-}
+sh tools/install-deps.sh gcovr
 dir=build-coverage
 cmake --preset coverage >/dev/null
 # Every object is built afresh: notes (.gcno) left by objects of an earlier

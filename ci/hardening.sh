@@ -19,15 +19,8 @@ start=$(date +%s)
 
 packages="clang libclang-rt-14-dev valgrind googletest g++-aarch64-linux-gnu qemu-user"
 [ "$arch" = armeabi-v7a ] && packages="$packages g++-arm-linux-gnueabihf"
-missing=""
-for p in $packages; do dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"; done
-if [ -n "$missing" ]; then
-  echo "== installing:$missing"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get install -y $missing >/dev/null ||
-    { $sudo apt-get update >/dev/null && $sudo apt-get install -y $missing >/dev/null; }
-fi
+# shellcheck disable=SC2086
+sh "$root/tools/install-deps.sh" $packages
 
 step() { echo "== [$(( $(date +%s) - start )) s] $*"; }
 

@@ -16,26 +16,13 @@
 #include <vector>
 
 #include "io/little_endian.h"
+#include "testing/files.h"
 #include "testing/md2_writer.h"
 #include "testing/ms3d_writer.h"
 
 namespace genmodels {
 
-// The whole file, or an empty vector when it cannot be read.
-inline std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-    }
-    std::fclose(f);
-    return bytes;
-}
+using testfiles::readFile;
 
 // ---- reading the mesh part of a real MS3D file -----------------------------
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "testing/md2_writer.h"
@@ -26,10 +27,7 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-inline std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testfiles::readFile;
 
 inline const ModelBytes& faerie() {
     static const ModelBytes m(readFile(std::string(MODEL_SYSTEM_MODELS) + "/MD2/faerie.md2"));

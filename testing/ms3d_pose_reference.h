@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
 #include "ms3d/loader.h"
 #include "ms3d/ms3d_model.h"
 #include "ms3d/queries.h"
@@ -45,10 +46,7 @@ inline ModelPtr load(const ms3dw::Model& description, bool enableShadow) {
     return parse(ms3dw::write(description), enableShadow);
 }
 
-inline std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testfiles::readFile;
 
 // ---- the skeletal fixture ----------------------------------------------------
 

@@ -15,28 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
 #include "testing/model_life.h"
 
 namespace {
 
-std::vector<std::string> filesIn(const std::string& dir, const std::string& suffix) {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                out.push_back(dir + "/" + name);
-        }
-        closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testfiles::filesIn;
+using testfiles::readFile;
 
 // A fuzz seed is a whole fuzz input: one life with its own control bytes.
 void runSeed(const char* format, const std::string& path, bool md2) {

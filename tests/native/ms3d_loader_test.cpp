@@ -740,7 +740,7 @@ TEST(Ms3dLoader, OutOfMemoryAtEveryAllocation) {
 // around the section boundaries and through the comments, a stride elsewhere.
 TEST(Ms3dLoader, PrefixesOfARealFileLoadOrAreRejected) {
     MODEL_SKIP_IF_MISSING(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
-    const std::vector<uint8_t> full = readFileBytes(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
+    const std::vector<uint8_t> full = testfiles::readFile(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
     ASSERT_EQ(full.size(), 157567u);
     const size_t jointsEnd = 148683;
     const size_t denseRanges[][2] = {{0, 200}, {jointsEnd - 40, jointsEnd + 220}, {full.size() - 400, full.size() + 1}};
@@ -760,7 +760,7 @@ TEST(Ms3dLoader, PrefixesOfARealFileLoadOrAreRejected) {
 // Loads on two threads at once each keep their own cursor and bounds.
 TEST(Ms3dLoader, LoadsOnTwoThreadsDoNotDisturbEachOther) {
     MODEL_SKIP_IF_MISSING(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
-    const std::vector<uint8_t> ninja = readFileBytes(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
+    const std::vector<uint8_t> ninja = testfiles::readFile(MODEL_SHARED_DIR "/models/ms3d/ninja.ms3d");
     const std::vector<uint8_t> sample = bytesOf(ms3dw::sampleModel());
     int ninjaFailures = 0, sampleFailures = 0;
     std::thread a([&] {

@@ -157,7 +157,7 @@ TEST(Ms3dRealFiles, CountsGroupsTexturesAndKeys) {
     for (const FileFigures& f : files()) {
         SCOPED_TRACE(f.path);
         if (missing.absent(f.path)) continue;
-        const std::vector<uint8_t> bytes = readFileBytes(f.path);
+        const std::vector<uint8_t> bytes = testfiles::readFile(f.path);
         ASSERT_EQ(bytes.size(), f.size);
         LoadedMs3d m(bytes, std::nullopt, 1);
         ASSERT_EQ(m.result, MODEL_LOAD_OK);
@@ -200,7 +200,7 @@ TEST(Ms3dRealFiles, CountsGroupsTexturesAndKeys) {
 
 TEST(Ms3dRealFiles, NinjaOptionalSections) {
     MODEL_SKIP_IF_MISSING(SHARED "ninja.ms3d");
-    LoadedMs3d m(readFileBytes(SHARED "ninja.ms3d"));
+    LoadedMs3d m(testfiles::readFile(SHARED "ninja.ms3d"));
     ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(commentCount(m.model), 4);
     EXPECT_STREQ(m->groups[0].comment, "group  ninja comment test");
@@ -226,7 +226,7 @@ TEST(Ms3dRealFiles, NinjaOptionalSections) {
 
 TEST(Ms3dRealFiles, Woman4CommentsAndMaterials) {
     MODEL_SKIP_IF_MISSING(SHARED "Woman4.ms3d");
-    LoadedMs3d m(readFileBytes(SHARED "Woman4.ms3d"));
+    LoadedMs3d m(testfiles::readFile(SHARED "Woman4.ms3d"));
     ASSERT_EQ(m.result, MODEL_LOAD_OK);
     const size_t groupCommentLengths[] = {305, 610, 915, 305, 305, 305, 305, 2135, 1220, 1220};
     for (int g = 0; g < 10; ++g) {
@@ -256,7 +256,7 @@ TEST(Ms3dRealFiles, Woman4CommentsAndMaterials) {
 
 TEST(Ms3dRealFiles, LengthEndingAtTheJointsSkipsTheOptionalSections) {
     MODEL_SKIP_IF_MISSING(SHARED "ninja.ms3d");
-    LoadedMs3d m(readFileBytes(SHARED "ninja.ms3d"), 148683);
+    LoadedMs3d m(testfiles::readFile(SHARED "ninja.ms3d"), 148683);
     ASSERT_EQ(m.result, MODEL_LOAD_OK);
     EXPECT_EQ(commentCount(m.model), 0);
     EXPECT_EQ(m->alphaRef, 0.0f);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
 #include "ms3d/loader.h"
 #include "ms3d/queries.h"
 
@@ -45,10 +46,5 @@ struct LoadedMs3d {
     Ms3dModel* operator->() const { return model; }
     bool ok() const { return result == MODEL_LOAD_OK; }
 };
-
-inline std::vector<uint8_t> readFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 #endif
