@@ -4,6 +4,7 @@ package com.tarn.model.ms3d;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
+import java.nio.Buffer;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
@@ -134,6 +135,34 @@ class MsModelQueryTest {
         ByteBuffer bytes = ByteBuffer.allocateDirect(48).order(ByteOrder.nativeOrder());
         MsModel.ms3dGetTextureCoordsBuffer(h, 1, bytes);
         assertArrayEquals(expectedTexCoords(2), floats(bytes.asFloatBuffer(), 12));
+    }
+
+    @Test
+    void aBufferOfAnotherElementTypeIsMeasuredInBytes() {
+        long h = sample();
+        // Group 1 has 2 triangles: 12 floats, 48 bytes. Views of 48 bytes of
+        // every element size receive them; views of 44 bytes receive nothing.
+        for (int bytes : new int[] {48, 44}) {
+            ByteBuffer[] storage = new ByteBuffer[6];
+            Buffer[] views = new Buffer[6];
+            for (int i = 0; i < 6; i++)
+                storage[i] = ByteBuffer.allocateDirect(bytes).order(ByteOrder.nativeOrder());
+            views[0] = storage[0].asShortBuffer();
+            views[1] = storage[1].asCharBuffer();
+            views[2] = storage[2].asIntBuffer();
+            views[3] = storage[3].asLongBuffer();
+            views[4] = storage[4].asDoubleBuffer();
+            views[5] = storage[5];
+            for (int i = 0; i < 6; i++) {
+                MsModel.ms3dGetTextureCoordsBuffer(h, 1, views[i]);
+                String kind = views[i].getClass().getSimpleName() + " of " + bytes + " bytes";
+                if (bytes == 48) {
+                    assertArrayEquals(expectedTexCoords(2), floats(storage[i].asFloatBuffer(), 12), kind);
+                } else {
+                    for (int b = 0; b < bytes; b++) assertEquals(0, storage[i].get(b), kind);
+                }
+            }
+        }
     }
 
     @Test
