@@ -291,16 +291,22 @@ void ms3dQueries(JNIEnv* env, jclass cls, jlong h, const std::vector<MsGroupBuff
     fakejni::freeObject(other);
 }
 
-}  // namespace
-
-void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, size_t controlSize) {
+// A life starts with the fake JVM loaded, an empty report and the hostile
+// choices its control bytes make.
+JNIEnv* startLife(const uint8_t* control, size_t controlSize) {
     fakejni::ensureLoaded();
-    JNIEnv* env = fakejni::env();
-    jclass cls = fakejni::findClass(fakejni::kMsModel);
-    Controls c(control, controlSize);
     gReport = LifeReport{};
     gReport.hash = 14695981039346656037ull;
     gHostile = hostileControls(control, controlSize);
+    return fakejni::env();
+}
+
+}  // namespace
+
+void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, size_t controlSize) {
+    JNIEnv* env = startLife(control, controlSize);
+    jclass cls = fakejni::findClass(fakejni::kMsModel);
+    Controls c(control, controlSize);
 
     jobject config = fakejni::newInstance(fakejni::kMsConfig);
     fakejni::setBoolean(config, "enableShadow", c.bit());
@@ -446,13 +452,9 @@ int32_t headerInt(const uint8_t* file, size_t size, size_t offset) {
 }  // namespace
 
 void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size_t controlSize) {
-    fakejni::ensureLoaded();
-    JNIEnv* env = fakejni::env();
+    JNIEnv* env = startLife(control, controlSize);
     jclass cls = fakejni::findClass(fakejni::kMdModel);
     Controls c(control, controlSize);
-    gReport = LifeReport{};
-    gReport.hash = 14695981039346656037ull;
-    gHostile = hostileControls(control, controlSize);
 
     // The header's counts, as the app could know them from the file.
     int32_t headerVertices = headerInt(file, fileSize, 24);

@@ -428,6 +428,22 @@ struct Md2Record {
     ~Md2Record() { md2ReleaseModelData(model); }
 };
 
+// The bounds of the blended pose as defined: each frame's box weighted by
+// the blend factor, or the first frame's box when there is no second frame.
+void referenceBlendBounds(Md2Model* m, const Md2FrameChoice& c) {
+    const float t = c.t;
+    if (c.b) {
+        const float u = 1.0f - t;
+        m->boundsMax =
+            vector3f{t * c.a->max.x + u * c.b->max.x, t * c.a->max.y + u * c.b->max.y, t * c.a->max.z + u * c.b->max.z};
+        m->boundsMin =
+            vector3f{t * c.a->min.x + u * c.b->min.x, t * c.a->min.y + u * c.b->min.y, t * c.a->min.z + u * c.b->min.z};
+    } else {
+        m->boundsMax = c.a->max;
+        m->boundsMin = c.a->min;
+    }
+}
+
 // md2FillFrame as defined: scalar blend, scales, corner by corner copy,
 // bounds blended from the frames' boxes.
 void referenceMd2Fill(Md2Model* m, int enableNormal, float scaleX, float scaleY, float* vertex, float* normal) {
@@ -471,16 +487,7 @@ void referenceMd2Fill(Md2Model* m, int enableNormal, float scaleX, float scaleY,
             }
         }
     if (m->boundsDirtFlag) {
-        if (c.b) {
-            const float u = 1.0f - t;
-            m->boundsMax = vector3f{t * c.a->max.x + u * c.b->max.x, t * c.a->max.y + u * c.b->max.y,
-                                    t * c.a->max.z + u * c.b->max.z};
-            m->boundsMin = vector3f{t * c.a->min.x + u * c.b->min.x, t * c.a->min.y + u * c.b->min.y,
-                                    t * c.a->min.z + u * c.b->min.z};
-        } else {
-            m->boundsMax = c.a->max;
-            m->boundsMin = c.a->min;
-        }
+        referenceBlendBounds(m, c);
         if (scaleX > 0) {
             m->boundsMax.x = m->boundsMax.x * scaleX;
             m->boundsMin.x = m->boundsMin.x * scaleX;
@@ -733,16 +740,7 @@ void referenceMd2FitFill(Md2Model* m, const Md2FitOptions& o, float* vertex, flo
             if (o.enableNormal && o.enableBack) back[at] = -q.x, back[at + 1] = -q.y, back[at + 2] = -q.z;
         }
     if (o.init) {
-        if (c.b) {
-            const float u = 1.0f - t;
-            m->boundsMax = vector3f{t * c.a->max.x + u * c.b->max.x, t * c.a->max.y + u * c.b->max.y,
-                                    t * c.a->max.z + u * c.b->max.z};
-            m->boundsMin = vector3f{t * c.a->min.x + u * c.b->min.x, t * c.a->min.y + u * c.b->min.y,
-                                    t * c.a->min.z + u * c.b->min.z};
-        } else {
-            m->boundsMax = c.a->max;
-            m->boundsMin = c.a->min;
-        }
+        referenceBlendBounds(m, c);
         if (fit) {
             const vector3f size = m->regionSize;
             for (vector3f* corner : {&m->boundsMin, &m->boundsMax}) {
