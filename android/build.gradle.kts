@@ -9,6 +9,7 @@ plugins {
 
 group = "com.tarn"
 version = "1.0.0"
+description = "Loads, animates and fills render buffers of MS3D and MD2 models in native code, for Android apps"
 
 android {
     namespace = "com.tarn.model"
@@ -51,6 +52,7 @@ android {
     publishing {
         singleVariant("release") {
             withSourcesJar()
+            withJavadocJar()
         }
     }
 }
@@ -58,11 +60,47 @@ android {
 publishing {
     publications {
         register<MavenPublication>("release") {
-            groupId = "com.tarn"
             artifactId = "model-jni"
             version = project.version.toString()
             afterEvaluate {
                 from(components["release"])
+            }
+        }
+    }
+}
+
+// What every published module's POM says besides its coordinates: its name
+// (the artifact id) and description, where the project lives, its licence,
+// its source repository and who maintains it (gradle.properties).
+allprojects {
+    plugins.withId("maven-publish") {
+        extensions.configure<PublishingExtension> {
+            publications.withType<MavenPublication>().configureEach {
+                val publication = this
+                pom {
+                    name.set(provider { publication.artifactId })
+                    description.set(provider { project.description })
+                    url.set(property("pom.url").toString())
+                    licenses {
+                        license {
+                            name.set("The Apache License, Version 2.0")
+                            url.set("https://www.apache.org/licenses/LICENSE-2.0.txt")
+                            distribution.set("repo")
+                        }
+                    }
+                    scm {
+                        url.set(property("pom.scm.url").toString())
+                        connection.set(property("pom.scm.connection").toString())
+                        developerConnection.set(property("pom.scm.developerConnection").toString())
+                    }
+                    developers {
+                        developer {
+                            id.set(property("pom.developer.id").toString())
+                            name.set(property("pom.developer.name").toString())
+                            email.set(property("pom.developer.email").toString())
+                        }
+                    }
+                }
             }
         }
     }

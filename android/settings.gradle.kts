@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The Android library module of libmodel_jni: `gradle publishToMavenLocal`
-// here builds the AAR (native library for four ABIs, Java classes, consumer
-// keep rules) and publishes it as com.tarn:model-jni.
+// The Android build of libmodel_jni. `./gradlew publishToMavenLocal` here
+// builds and publishes two libraries: the root project, com.tarn:model-jni
+// (native library for four ABIs, Java classes, consumer keep rules), and
+// :gles, com.tarn:model-gles (the GL ES renderer and its GLES20 binding).
 pluginManagement {
     repositories {
         google()
@@ -22,6 +23,8 @@ dependencyResolutionManagement {
 }
 
 rootProject.name = "model-jni"
+
+include(":gles")
 
 // A sample app, when present, builds against this module.
 if (file("sample/build.gradle.kts").exists()) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The sample app: one activity that draws a sample model with GlesRenderer
 // through android.opengl.GLES20, the same renderer the desktop tests draw
-// through JOGL. It takes the renderer's sources from gles/core and the
+// through JOGL. It takes the renderer and its GLES20 binding from the
+// renderer library (:gles, com.tarn:model-gles), as an app would, and the
 // sample models from samples/ as its assets.
 plugins {
     id("com.android.application")
@@ -21,7 +22,6 @@ android {
 
     sourceSets {
         getByName("main") {
-            java.srcDirs("src/main/java", "../../gles/core")
             assets.srcDirs("../../samples")
         }
     }
@@ -33,5 +33,5 @@ android {
 }
 
 dependencies {
-    implementation(project(":"))
+    implementation(project(":gles"))
 }

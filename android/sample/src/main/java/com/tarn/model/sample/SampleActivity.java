@@ -10,6 +10,7 @@ import com.tarn.model.Md2Model;
 import com.tarn.model.Ms3dModel;
 import com.tarn.model.gles.GlesMesh;
 import com.tarn.model.gles.GlesRenderer;
+import com.tarn.model.gles.android.AndroidGles;
 import java.io.IOException;
 import java.io.InputStream;
 import javax.microedition.khronos.egl.EGLConfig;

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
-package com.tarn.model.sample;
+package com.tarn.model.gles.android;
 
 import android.opengl.GLES20;
 import com.tarn.model.gles.Gles;
 import java.nio.Buffer;
 
-/** {@link Gles} over android.opengl.GLES20: each call goes to the GLES20 method of the same name. */
-final class AndroidGles implements Gles {
+/**
+ * {@link Gles} over android.opengl.GLES20: each call goes to the GLES20 method of the same name, on
+ * the thread that owns the current GL ES context (a GLSurfaceView's renderer thread).
+ */
+public final class AndroidGles implements Gles {
+    /** A binding with no state of its own: GLES20 draws into the thread's current context. */
+    public AndroidGles() {}
+
     @Override
     public int glGetError() {
         return GLES20.glGetError();
