@@ -3,14 +3,16 @@
 //
 // Two implementations of one definition: a joint whose keys were prepared by
 // setupMsKeyframes finds its brackets by bisection (when its key times
-// ascend), slerps between stored quaternions along a stored span and chains
-// its matrices four floats at a time; any other joint computes everything
-// from the keys with the bone mathematics, as defined. The tests hold
-// the first to the second bit for bit.
+// ascend), slerps between key quaternions along a slerp span that are worked
+// out once, the first time a frame needs them, and chains its matrices four
+// floats at a time; any other joint computes everything from the keys with
+// the bone mathematics, as defined. The tests hold the first to the second
+// bit for bit.
 #include "ms3d/keyframes.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "io/zeroed.h"
 #include "math/lanes4.h"
@@ -65,6 +67,53 @@ inline quat4f keyQuaternion(const Ms3dKeyframe& key) {
     return q;
 }
 
+// The derived entries of a joint's rotation keys are stored on first use, so
+// that a load pays nothing for the keys no frame reaches (a long animation
+// has tens of thousands). Each entry has a state byte: kMissing, kClaimed
+// while the one caller that won it writes the entry, kStored once the entry
+// may be read. A caller that finds an entry missing or claimed works it out
+// itself (the same bits, whoever computes them); only the winner of the
+// claim writes it. So callers posing different instances of one model on
+// different threads never write the same memory, and a reader sees a stored
+// entry in full (release store, acquire load).
+enum EntryState : uint8_t { kMissing = 0, kClaimed = 1, kStored = 2 };
+
+inline bool entryStored(const uint8_t* state) { return __atomic_load_n(state, __ATOMIC_ACQUIRE) == kStored; }
+
+inline bool claimEntry(uint8_t* state) {
+    uint8_t expected = kMissing;
+    return __atomic_compare_exchange_n(state, &expected, static_cast<uint8_t>(kClaimed), false, __ATOMIC_ACQUIRE,
+                                       __ATOMIC_RELAXED);
+}
+
+inline void publishEntry(uint8_t* state) { __atomic_store_n(state, static_cast<uint8_t>(kStored), __ATOMIC_RELEASE); }
+
+// AngleQuaternion of rotation key k of a prepared joint.
+inline quat4f storedQuaternion(const Ms3dJoint& joint, int32_t k) {
+    uint8_t* state = &joint.rotationStates[k];
+    if (entryStored(state)) return joint.rotationQuats[k];
+    const quat4f q = keyQuaternion(joint.keyFramesRot[k]);
+    if (claimEntry(state)) {
+        joint.rotationQuats[k] = q;
+        publishEntry(state);
+    }
+    return q;
+}
+
+// The slerp span from key k to key k + 1 of a prepared joint, whose
+// quaternions are p and q.
+inline SlerpSpan storedSpan(const Ms3dJoint& joint, int32_t k, quat4f p, quat4f q) {
+    uint8_t* state = &joint.rotationStates[joint.numKeyFramesRot + k];
+    if (entryStored(state)) return joint.rotationSpans[k];
+    SlerpSpan span;
+    slerpSpan(p, q, &span);
+    if (claimEntry(state)) {
+        joint.rotationSpans[k] = span;
+        publishEntry(state);
+    }
+    return span;
+}
+
 }  // namespace
 
 extern "C" {
@@ -110,19 +159,21 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
     const int32_t numRot = joint->numKeyFramesRot;
     if (numRot > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesRot;
-        const quat4f* stored = joint->rotationQuats;
+        const bool stored = joint->rotationQuats != nullptr;
         const int32_t i = bracketOf(keys, numRot, frame, joint->rotationTimesAscending);
         if (i >= 0) {
             const float s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
-            if (stored != nullptr) {
-                slerpAlong(stored[i], stored[i + 1], joint->rotationSpans[i], s, &quat);
+            if (stored) {
+                const quat4f p = storedQuaternion(*joint, i);
+                const quat4f q = storedQuaternion(*joint, i + 1);
+                slerpAlong(p, q, storedSpan(*joint, i, p, q), s, &quat);
             } else {
                 QuaternionSlerp(keyQuaternion(keys[i]), keyQuaternion(keys[i + 1]), s, &quat);
             }
         } else if (frame < keys[0].time) {
-            quat = stored != nullptr ? stored[0] : keyQuaternion(keys[0]);
+            quat = stored ? storedQuaternion(*joint, 0) : keyQuaternion(keys[0]);
         } else if (frame >= keys[numRot - 1].time) {
-            quat = stored != nullptr ? stored[numRot - 1] : keyQuaternion(keys[numRot - 1]);
+            quat = stored ? storedQuaternion(*joint, numRot - 1) : keyQuaternion(keys[numRot - 1]);
         }
     }
 
@@ -170,23 +221,30 @@ int32_t setupMsKeyframes(Ms3dModel* model) {
         keys += n;
         spans += n > 0 ? n - 1 : 0;
     }
-    // One block: every joint's quaternions, then every joint's spans.
+    // One block: every joint's quaternions, then every joint's spans, then
+    // every joint's state bytes (keys, then pairs), the only part that must
+    // start zeroed: the entries are written when first used.
     const int64_t spansAt = keys * static_cast<int64_t>(sizeof(quat4f));
-    uint8_t* block = allocZeroed<uint8_t>(spansAt + spans * static_cast<int64_t>(sizeof(SlerpSpan)));
+    const int64_t statesAt = spansAt + spans * static_cast<int64_t>(sizeof(SlerpSpan));
+    const int64_t bytes = statesAt + keys + spans;
+    uint8_t* block = allocUninitialized<uint8_t>(bytes);
     if (block == nullptr) return 0;
+    std::memset(block + statesAt, 0, static_cast<size_t>(keys + spans));
     quat4f* quats = reinterpret_cast<quat4f*>(block);
     SlerpSpan* spanOf = reinterpret_cast<SlerpSpan*>(block + spansAt);
+    uint8_t* states = block + statesAt;
     for (int32_t j = 0; j < model->numJoints; ++j) {
         Ms3dJoint& joint = model->joints[j];
         const int32_t n = joint.numKeyFramesRot;
-        for (int32_t k = 0; k < n; ++k) quats[k] = keyQuaternion(joint.keyFramesRot[k]);
-        for (int32_t k = 0; k + 1 < n; ++k) slerpSpan(quats[k], quats[k + 1], &spanOf[k]);
+        const int32_t pairs = n > 0 ? n - 1 : 0;
         joint.rotationQuats = quats;
         joint.rotationSpans = spanOf;
+        joint.rotationStates = states;
         joint.rotationTimesAscending = timesAscend(joint.keyFramesRot, n) ? 1 : 0;
         joint.translationTimesAscending = timesAscend(joint.keyFramesTrans, joint.numKeyFramesTrans) ? 1 : 0;
         quats += n;
-        spanOf += n > 0 ? n - 1 : 0;
+        spanOf += pairs;
+        states += n + pairs;
     }
     model->keyframeData = block;
     return 1;
@@ -197,6 +255,7 @@ void releaseMsKeyframes(Ms3dModel* model) {
         Ms3dJoint& joint = model->joints[j];
         joint.rotationQuats = nullptr;
         joint.rotationSpans = nullptr;
+        joint.rotationStates = nullptr;
         joint.rotationTimesAscending = 0;
         joint.translationTimesAscending = 0;
     }

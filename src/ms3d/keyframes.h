@@ -26,12 +26,15 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame);
 // rotation. Does not touch dirtFlag.
 void setMsFrame(Ms3dModel* model, float frame);
 
-// What posing derives from the keys once (setupMsJoints calls it): each
-// joint's key quaternions and the slerp span of each pair of neighbouring
-// keys (one block for the model, keyframeData), and whether each channel's
-// key times ascend. Posing a prepared joint gives the same bits as posing it
-// from the keys. Returns 1, or 0 without memory (the joints are then posed
-// from the keys); does nothing when the data exist already.
+// Prepares posing (setupMsJoints calls it): whether each channel's key times
+// ascend, and room for each joint's key quaternions and the slerp span of
+// each pair of neighbouring keys (one block for the model, keyframeData),
+// which posing works out and stores the first time a frame needs each one,
+// so that the keys of a long animation cost nothing at setup. Posing a
+// prepared joint gives the same bits as posing it from the keys; instances
+// of one model may be posed on different threads at once. Returns 1, or 0
+// without memory (the joints are then posed from the keys); does nothing
+// when the data exist already.
 int32_t setupMsKeyframes(Ms3dModel* model);
 // Frees that data; the joints are posed from the keys again.
 void releaseMsKeyframes(Ms3dModel* model);

@@ -86,10 +86,12 @@ struct Ms3dJoint {
     matrix3x4 bindGlobal;
     matrix3x4 poseLocal;
     matrix3x4 poseGlobal;
-    // Derived by setupMsJoints from the keys, which never change after the
-    // load (keyframes.h); null / 0 until then, or without memory for them.
-    const quat4f* rotationQuats;  // per rotation key: AngleQuaternion of the key
-    const SlerpSpan* rotationSpans;  // per rotation key but the last: the slerp to the next key
+    // Room made by setupMsJoints for what posing derives from the keys, which
+    // never change after the load (keyframes.h): each entry is worked out the
+    // first time a frame needs it. Null / 0 until then, or without memory.
+    quat4f* rotationQuats;  // per rotation key: AngleQuaternion of the key
+    SlerpSpan* rotationSpans;  // per rotation key but the last: the slerp to the next key
+    uint8_t* rotationStates;  // per key, then per key pair: whether its entry above is stored (keyframes.cpp)
     uint8_t rotationTimesAscending;  // 1: key times ascending, none NaN (bracket by bisection)
     uint8_t translationTimesAscending;
 };
@@ -134,7 +136,7 @@ struct Ms3dModel {
     float shadowColorScale;
     float shadowAlphaScale;
     MsSkinCache* skinCache;  // data the fill derives once (skinning_cache.h); freed with the record
-    void* keyframeData;  // the block that every joint's rotationQuats and rotationSpans point into
+    void* keyframeData;  // the block that every joint's rotationQuats, rotationSpans and rotationStates point into
     ModelLoadReport loadReport;  // why and where the load stopped (ms3d/loader.h)
 };
 

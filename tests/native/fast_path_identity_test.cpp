@@ -330,10 +330,13 @@ TEST(FastPathIdentity, Ms3dFillWithEveryInfluenceCount) {
     ms3dUseAvx2Skinning(1);
 }
 
-// Posing from the data that setup derives (stored key quaternions and slerp
+// Posing from the data derived on first use (key quaternions and slerp
 // spans, brackets by bisection where key times ascend) against posing from
 // the keys: every joint matrix, bit for bit, at many frames, key times
-// included, and with key times that do not ascend, repeat or are NaN.
+// included, and with key times that do not ascend, repeat or are NaN. Each
+// frame is posed twice: the first pose works out and stores what it needs,
+// the second reads what is stored, and frames run forwards then backwards so
+// that a stored key meets pairs it was not derived with.
 TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
     modelfiles::Missing missing;
     for (const Ms3dCase& c : ms3dCases(missing)) {
@@ -372,15 +375,19 @@ TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
             // At most about 400 frames: the definition scans every key of a
             // long channel.
             const size_t stride = frames.size() / 400 + 1;
-            for (size_t f = 0; f < frames.size(); f += stride) {
-                const float frame = frames[f];
-                setMsFrame(fast.model, frame);
+            std::vector<float> visits;
+            for (size_t f = 0; f < frames.size(); f += stride) visits.push_back(frames[f]);
+            visits.insert(visits.end(), visits.rbegin(), visits.rend());
+            for (const float frame : visits) {
                 setMsFrame(ref.model, frame);
-                for (int j = 0; j < fast.model->numJoints; ++j) {
-                    ASSERT_TRUE(sameBits(fast.model->joints[j].poseLocal, ref.model->joints[j].poseLocal))
-                        << "frame " << frame << ", joint " << j;
-                    ASSERT_TRUE(sameBits(fast.model->joints[j].poseGlobal, ref.model->joints[j].poseGlobal))
-                        << "frame " << frame << ", joint " << j;
+                for (int pass = 0; pass < 2; ++pass) {
+                    setMsFrame(fast.model, frame);
+                    for (int j = 0; j < fast.model->numJoints; ++j) {
+                        ASSERT_TRUE(sameBits(fast.model->joints[j].poseLocal, ref.model->joints[j].poseLocal))
+                            << "frame " << frame << ", joint " << j << ", pass " << pass;
+                        ASSERT_TRUE(sameBits(fast.model->joints[j].poseGlobal, ref.model->joints[j].poseGlobal))
+                            << "frame " << frame << ", joint " << j << ", pass " << pass;
+                    }
                 }
             }
         }
