@@ -60,14 +60,20 @@ import java.util.Map;
  * sphere are valid from the start.
  *
  * <p><b>Threads.</b> A model is not thread-safe: use each model from one
- * thread at a time (or guard it with a lock), and do not close it while
- * another thread uses it. Different models are independent; loads may run on
- * several threads at once.
+ * thread at a time (or guard it with a lock).
+ * {@link #close()} is the exception: any thread may call it at any time. A
+ * call running on another thread then either completes as usual or, when it
+ * starts after the close, throws {@link IllegalStateException}; the native
+ * model is freed when the last call still using it returns. Different models
+ * are independent; loads may run on several threads at once.
  *
  * <p><b>Lifetime.</b> {@link #close()} frees the native model; call it (or
  * use try-with-resources) when done, since nothing frees it otherwise. After
  * {@code close()} every method but {@code close()} throws
- * {@link IllegalStateException}.
+ * {@link IllegalStateException}. The buffers are direct buffers that Java
+ * allocated, not native memory of the model: they stay valid after
+ * {@code close()}, holding the last pose written, until the garbage collector
+ * frees them.
  */
 public final class Md2Model extends NativeModel implements AutoCloseable {
     /**
@@ -398,7 +404,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     private final float[] box = new float[6];
 
     private Md2Model(long handle, Options options) {
-        super(handle, "Md2Model", options.shadows());
+        super(handle, MdModel::md2ReleaseModel, "Md2Model", options.shadows());
         this.options = options;
         triangles = MdModel.md2GetNumTriangles(handle);
         frames = MdModel.md2GetTotalFrames(handle);
@@ -438,7 +444,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
             config.scale = 1;
         }
         MdModel.md2SetFrame(handle, 0);
-        fillNow();
+        fillNow(handle);
     }
 
     private static List<String> names(long handle, int frames) {
@@ -752,9 +758,9 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IllegalArgumentException when the frame is outside that range or not a number
      */
     public void setFrame(float frame) {
-        long h = live();
+        live();
         Playback.checkFrame(frame, frames - 1);
-        pose(h, frame);
+        pose(frame);
     }
 
     @Override
@@ -772,10 +778,10 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IllegalArgumentException when {@code seconds} is not finite
      */
     public void setTime(double seconds) {
-        long h = live();
+        live();
         int first = playing != null ? playing.firstFrame() : 0;
         int count = playing != null ? playing.frameCount() : frames;
-        pose(h, Playback.frameAt(seconds, options.framesPerSecond(), first, count, options.clamp(), true));
+        pose(Playback.frameAt(seconds, options.framesPerSecond(), first, count, options.clamp(), true));
     }
 
     /**
@@ -785,22 +791,25 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @return true when something was written, false when nothing changed since the last fill
      */
     public boolean fill() {
-        long h = live();
-        boolean wrote = false;
-        if (shadowColorsDirty) {
-            MdModel.md2GetShadowColorBuffer(h, buffer.colorShadowBuffer);
-            shadowColorsDirty = false;
-            wrote = true;
+        long h = guard.enter();
+        try {
+            boolean wrote = false;
+            if (shadowColorsDirty) {
+                MdModel.md2GetShadowColorBuffer(h, buffer.colorShadowBuffer);
+                shadowColorsDirty = false;
+                wrote = true;
+            }
+            if (dirty) {
+                fillNow(h);
+                wrote = true;
+            }
+            return wrote;
+        } finally {
+            guard.exit();
         }
-        if (dirty) {
-            fillNow();
-            wrote = true;
-        }
-        return wrote;
     }
 
-    private void fillNow() {
-        long h = handle();
+    private void fillNow(long h) {
         MdModel.md2SetDirtFlag(h, true);
         MdModel.md2FillRenderBufferII(h, config, buffer);
         Natives.md2Bounds(h, box);
@@ -822,11 +831,16 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IllegalStateException when the model was loaded without shadows
      */
     public void setShadowHeight(float height) {
-        long h = live();
+        live();
         requireShadows();
         checkShadowHeight(height);
-        MdModel.md2SetShadowHeight(h, height);
-        shadowColorsDirty = true;
+        long h = guard.enter();
+        try {
+            MdModel.md2SetShadowHeight(h, height);
+            shadowColorsDirty = true;
+        } finally {
+            guard.exit();
+        }
     }
 
     /**
@@ -839,11 +853,16 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IllegalStateException when the model was loaded without shadows
      */
     public void setShadowParameters(float colorScale, float alphaScale) {
-        long h = live();
+        live();
         requireShadows();
         checkShadowParameters(colorScale, alphaScale);
-        MdModel.md2SetShadowParameters(h, colorScale, alphaScale);
-        shadowColorsDirty = true;
+        long h = guard.enter();
+        try {
+            MdModel.md2SetShadowParameters(h, colorScale, alphaScale);
+            shadowColorsDirty = true;
+        } finally {
+            guard.exit();
+        }
     }
 
     /**
@@ -876,10 +895,5 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     @Override
     public void close() {
         super.close();
-    }
-
-    @Override
-    void release(long h) {
-        MdModel.md2ReleaseModel(h);
     }
 }

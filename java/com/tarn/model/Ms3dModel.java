@@ -52,14 +52,20 @@ import java.util.List;
  * and fills once, so the buffers, bounds and sphere are valid from the start.
  *
  * <p><b>Threads.</b> A model is not thread-safe: use each model from one
- * thread at a time (or guard it with a lock), and do not close it while
- * another thread uses it or its buffers. Different models are independent;
- * loads may run on several threads at once.
+ * thread at a time (or guard it with a lock).
+ * {@link #close()} is the exception: any thread may call it at any time. A
+ * call running on another thread then either completes as usual or, when it
+ * starts after the close, throws {@link IllegalStateException}; the native
+ * model is freed when the last call still using it returns. Different models
+ * are independent; loads may run on several threads at once.
  *
  * <p><b>Lifetime.</b> {@link #close()} frees the native model; call it (or
  * use try-with-resources) when done, since nothing frees it otherwise. After
  * {@code close()} every method but {@code close()} throws
- * {@link IllegalStateException}.
+ * {@link IllegalStateException}. The buffers are direct buffers that Java
+ * allocated, not native memory of the model: they stay valid after
+ * {@code close()}, holding the last pose written, until the garbage collector
+ * frees them.
  */
 public final class Ms3dModel extends NativeModel implements AutoCloseable {
     /**
@@ -247,7 +253,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     private float shadowHeight = 0.5f;
 
     private Ms3dModel(long handle, Options options) {
-        super(handle, "Ms3dModel", options.shadows());
+        super(handle, MsModel::ms3dReleaseModel, "Ms3dModel", options.shadows());
         this.options = options;
         MsModel.ms3dSetupJoints(handle);
         int groups = MsModel.ms3dGetNumGroups(handle);
@@ -284,7 +290,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         config.scaleX = 1;
         config.scaleY = 1;
         MsModel.ms3dSetFrame(handle, 0);
-        fillNow();
+        fillNow(handle);
     }
 
     private static Material readMaterial(long handle, int m) {
@@ -510,9 +516,9 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IllegalArgumentException when the frame is outside that range or not a number
      */
     public void setFrame(float frame) {
-        long h = live();
+        live();
         Playback.checkFrame(frame, frames);
-        pose(h, frame);
+        pose(frame);
     }
 
     @Override
@@ -530,9 +536,9 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IllegalArgumentException when {@code seconds} is not finite
      */
     public void setTime(double seconds) {
-        long h = live();
+        live();
         double rate = fps > 0 && !Float.isInfinite(fps) ? fps : 24;
-        pose(h, Playback.frameAt(seconds, rate, 0, frames, options.clamp(), false));
+        pose(Playback.frameAt(seconds, rate, 0, frames, options.clamp(), false));
     }
 
     /**
@@ -542,14 +548,17 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @return true when something was written, false when nothing changed since the last fill
      */
     public boolean fill() {
-        live();
-        if (!dirty) return false;
-        fillNow();
-        return true;
+        long h = guard.enter();
+        try {
+            if (!dirty) return false;
+            fillNow(h);
+            return true;
+        } finally {
+            guard.exit();
+        }
     }
 
-    private void fillNow() {
-        long h = handle();
+    private void fillNow(long h) {
         MsModel.ms3dSetDirtFlag(h, 1);
         MsModel.ms3dFillRenderBuffer(h, config, buffers);
         if (options.shadows()) {
@@ -615,11 +624,16 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IllegalStateException when the model was loaded without shadows
      */
     public void setShadowParameters(float colorScale, float alphaScale) {
-        long h = live();
+        live();
         requireShadows();
         checkShadowParameters(colorScale, alphaScale);
-        MsModel.ms3dSetShadowParameters(h, colorScale, alphaScale);
-        dirty = true;
+        long h = guard.enter();
+        try {
+            MsModel.ms3dSetShadowParameters(h, colorScale, alphaScale);
+            dirty = true;
+        } finally {
+            guard.exit();
+        }
     }
 
     /**
@@ -671,7 +685,12 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @return the mode, 0 when the file has no extras
      */
     public int transparencyMode() {
-        return MsModel.ms3dGetTransparencyMode(live());
+        long h = guard.enter();
+        try {
+            return MsModel.ms3dGetTransparencyMode(h);
+        } finally {
+            guard.exit();
+        }
     }
 
     /**
@@ -680,7 +699,12 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @return the reference, 0 when the file has no extras
      */
     public float alphaRef() {
-        return MsModel.ms3dGetAlphaRef(live());
+        long h = guard.enter();
+        try {
+            return MsModel.ms3dGetAlphaRef(h);
+        } finally {
+            guard.exit();
+        }
     }
 
     /**
@@ -691,10 +715,5 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     @Override
     public void close() {
         super.close();
-    }
-
-    @Override
-    void release(long h) {
-        MsModel.ms3dReleaseModel(h);
     }
 }

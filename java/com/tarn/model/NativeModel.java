@@ -7,10 +7,15 @@ import java.nio.FloatBuffer;
  * What {@link Md2Model} and {@link Ms3dModel} share: the native handle and
  * its closing, the frame position that fills follow, the bounds of the last
  * fill, and the checks of their loads and shadow settings.
+ *
+ * <p>Every method that reaches native memory runs between
+ * {@code guard.enter()} and {@code guard.exit()}, every other one checks
+ * {@code guard.check()}, so that {@link #close()} from any thread never frees
+ * the record under a call (see {@link HandleGuard}).
  */
 abstract class NativeModel implements AutoCloseable {
-    private long handle;
-    private final String className;
+    /** The native record: entered around native work, closed by {@link #close()}. */
+    final HandleGuard guard;
     private final boolean shadows;
     /** The frame position last set. */
     float frame;
@@ -21,18 +26,15 @@ abstract class NativeModel implements AutoCloseable {
     float sphereRadius;
 
     /**
-     * @param handle the loaded native model, released by {@link #close()}
+     * @param handle the loaded native model, freed once it is closed and no call uses it
+     * @param free frees the native model
      * @param className the public class's name, for the message of a call after close
      * @param shadows whether the model was loaded with shadows
      */
-    NativeModel(long handle, String className, boolean shadows) {
-        this.handle = handle;
-        this.className = className;
+    NativeModel(long handle, HandleGuard.Free free, String className, boolean shadows) {
+        this.guard = new HandleGuard(handle, free, className);
         this.shadows = shadows;
     }
-
-    /** Frees the native model; called once, by the first {@link #close()}. */
-    abstract void release(long handle);
 
     /** Poses the native model at a frame position. */
     abstract void setNativeFrame(long handle, float position);
@@ -44,11 +46,6 @@ abstract class NativeModel implements AutoCloseable {
      */
     interface Setup<M> {
         M make(long handle);
-    }
-
-    /** Frees a native handle. */
-    interface Release {
-        void release(long handle);
     }
 
     /** Checks the arguments of {@code load(byte[], Options)}. */
@@ -63,26 +60,20 @@ abstract class NativeModel implements AutoCloseable {
      * for the buffers) is released before the error goes on, since nothing
      * else may keep it.
      */
-    static <M> M open(String format, int status, long handle, Setup<M> setup, Release release)
+    static <M> M open(String format, int status, long handle, Setup<M> setup, HandleGuard.Free free)
             throws ModelFormatException {
         if (status != 0) throw ModelFormatException.fromStatus(format, status);
         try {
             return setup.make(handle);
         } catch (RuntimeException | Error e) {
-            release.release(handle);
+            free.free(handle);
             throw e;
         }
     }
 
-    /** The native handle; throws once the model is closed. */
-    final long live() {
-        if (handle == 0) throw new IllegalStateException("the " + className + " is closed");
-        return handle;
-    }
-
-    /** The native handle without the check, for the fills (of a model known to be open). */
-    final long handle() {
-        return handle;
+    /** Throws once the model is closed: the check of the methods that reach no native memory. */
+    final void live() {
+        guard.check();
     }
 
     /** A buffer the options may have left out; throws naming the option when they did. */
@@ -108,12 +99,22 @@ abstract class NativeModel implements AutoCloseable {
             throw new IllegalArgumentException("shadow parameters must be finite: " + colorScale + ", " + alphaScale);
     }
 
-    /** Moves to a frame position; the next fill writes it. Setting the current position again changes nothing. */
-    final void pose(long h, float position) {
-        if (position == frame) return;
-        setNativeFrame(h, position);
-        frame = position;
-        dirty = true;
+    /**
+     * Moves to a frame position; the next fill writes it. Setting the current
+     * position again changes nothing.
+     *
+     * @throws IllegalStateException when the model is closed
+     */
+    final void pose(float position) {
+        long h = guard.enter();
+        try {
+            if (position == frame) return;
+            setNativeFrame(h, position);
+            frame = position;
+            dirty = true;
+        } finally {
+            guard.exit();
+        }
     }
 
     /**
@@ -166,12 +167,12 @@ abstract class NativeModel implements AutoCloseable {
         return sphereRadius;
     }
 
-    /** Frees the native model the first time; the public classes document it. */
+    /**
+     * Closes the model; the native model is freed now, or by the last call
+     * still running on another thread. The public classes document it.
+     */
     @Override
     public void close() {
-        long h = handle;
-        if (h == 0) return;
-        handle = 0;
-        release(h);
+        guard.close();
     }
 }
