@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: Apache-2.0
+// Clip playback of one animated instance: which frame positions to pose, and
+// how much of each, as time goes by. Knows nothing of models: it hands out
+// frame positions and a blend weight, and the instance poses them.
+//
+// A clip is a range of frame positions [first, last] played from its start
+// (from its end while the speed is negative) at framesPerSecond x speed
+// frame steps per second, looping or once. Two ways of counting frames:
+//
+//   continuous (MS3D): a position is any value in [first, last]; a looping
+//     clip runs first .. last and starts again at first, so its period is
+//     last - first steps;
+//   whole frames (MD2, holdLast): positions index keyframes and a fraction
+//     blends a keyframe with the next; a looping clip of first .. last shows
+//     its last frame whole for one step (an MD2 fill never blends the last
+//     frame of a sequence into its first), so its period is last - first + 1.
+//
+// Played once, a clip stops at its end (its start when running backwards) and
+// is then finished; it keeps showing that frame.
+//
+// A cross-fade starts a new clip while the current pose fades out: both
+// advance, and the new clip's weight rises linearly from 0 to 1 over the
+// fade's seconds (real seconds, not scaled by the speed). When the fade ends
+// the sample is the new clip alone, weight exactly 1. A cross-fade asked
+// while a fade runs fades from a snapshot: the blended pose at that moment,
+// held still (see playbackCrossFade).
+//
+// Every function is plain arithmetic on the struct: no allocation, no
+// globals; one Playback per instance, one thread at a time. Refused
+// arguments (a NaN, a range outside the animation) change nothing and are
+// reported by a false result, so every position handed out is a finite
+// number in [0, lastFrame].
+#ifndef MODEL_RUNTIME_PLAYBACK_H
+#define MODEL_RUNTIME_PLAYBACK_H
+
+#include <cstdint>
+
+// One source of a pose: a still frame position or a clip being played.
+struct PlaybackTrack {
+    float first;  // the clip's first frame position (a still frame: the position)
+    float last;  // its last frame position (a still frame: the position)
+    double steps;  // frame steps from first: [0, last - first] once, [0, period) looping
+    bool clip;  // false: a still frame
+    bool loop;
+    bool finished;  // played once and reached its end
+};
+
+struct Playback {
+    float framesPerSecond;  // frame steps per second at speed 1; 0 when the rate given was not usable
+    float lastFrame;  // positions lie in [0, lastFrame]
+    float speed;  // rate multiplier; negative plays backwards
+    bool holdLast;  // whole frames (MD2), see above
+    uint8_t fade;  // kPlaybackNoFade, kPlaybackFadeFromTrack, kPlaybackFadeFromSnapshot
+    PlaybackTrack to;  // the current clip or still frame
+    PlaybackTrack from;  // the track fading out (kPlaybackFadeFromTrack)
+    double fadeElapsed;  // seconds since the fade started
+    double fadeSeconds;  // its length, above 0
+};
+
+enum : uint8_t { kPlaybackNoFade = 0, kPlaybackFadeFromTrack = 1, kPlaybackFadeFromSnapshot = 2 };
+
+// What to pose now.
+struct PlaybackSample {
+    float frameFrom;  // the position to fade from (when weight < 1 and not fromSnapshot); else frameTo
+    float frameTo;  // the current clip's position (or the still frame)
+    float weight;  // blend weight of frameTo, in [0, 1); exactly 1 when not fading
+    bool fromSnapshot;  // fading from the instance's stored snapshot pose, not from frameFrom
+};
+
+// A still frame at 0, speed 1, no clip. framesPerSecond: steps per second at
+// speed 1 (a value that is not a finite number above 0 makes clips stand
+// still); lastFrame: the highest position (a NaN or negative value counts as
+// 0); holdLast: whole frames (MD2).
+void playbackInit(Playback* p, float framesPerSecond, float lastFrame, bool holdLast);
+
+// Holds a still frame position in [0, lastFrame]: stops any clip and fade.
+// False (nothing changed) for a position outside, or NaN.
+bool playbackSetFrame(Playback* p, float frame);
+
+// The position of the whole animation at a time, looping: seconds x
+// framesPerSecond steps over 0 .. lastFrame counted as above (continuous:
+// period lastFrame; whole frames: period lastFrame + 1 with the last frame
+// held). The same double arithmetic as the Java layer's setTime, so the same
+// float. 0 for a non-finite time or when the animation has no period.
+float playbackFrameAtTime(const Playback* p, double seconds);
+
+// playbackSetFrame(playbackFrameAtTime(seconds)); false for a non-finite time.
+bool playbackSetTime(Playback* p, double seconds);
+
+// Starts the clip first .. last (0 <= first <= last <= lastFrame) from its
+// start, or from its end while the speed is negative; ends any fade. False
+// (nothing changed) for a range outside the animation or a NaN.
+bool playbackPlay(Playback* p, float first, float last, bool loop);
+
+// While this is true, a cross-fade fades from a snapshot: the instance must
+// store the pose of playbackSample() as its snapshot before calling
+// playbackCrossFade (the snapshot may be the source of that pose itself: the
+// blend of a fade from a snapshot; blend per element, so in place is safe).
+bool playbackFading(const Playback* p);
+
+// Starts the clip first .. last as playbackPlay does while the current pose
+// fades out over seconds (finite, 0 or more; 0 is playbackPlay). What fades
+// out is the current track (a clip keeps advancing, a still frame stays), or
+// the snapshot when a fade was running (playbackFading). False (nothing
+// changed) for a refused range or time.
+bool playbackCrossFade(Playback* p, float first, float last, bool loop, double seconds);
+
+// The rate multiplier of every clip of the instance, from the next update on;
+// the clips keep their positions. False for a value that is not finite.
+bool playbackSetSpeed(Playback* p, float speed);
+
+// Advances the clips by deltaSeconds x framesPerSecond x speed steps and the
+// fade by deltaSeconds. False (nothing changed) for a time that is negative
+// or not finite.
+bool playbackUpdate(Playback* p, double deltaSeconds);
+
+PlaybackSample playbackSample(const Playback* p);
+
+// A clip plays: it loops, or is played once and has not reached its end.
+bool playbackPlaying(const Playback* p);
+// The clip played once reached its end (cleared by the next play, cross-fade or still frame).
+bool playbackFinished(const Playback* p);
+
+#endif
