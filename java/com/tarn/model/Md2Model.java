@@ -791,6 +791,11 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @return true when something was written, false when nothing changed since the last fill
      */
     public boolean fill() {
+        if (!dirty && !shadowColorsDirty) {
+            // Nothing to write: no native call, so no need to enter the guard.
+            live();
+            return false;
+        }
         long h = guard.enter();
         try {
             boolean wrote = false;

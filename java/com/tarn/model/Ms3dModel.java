@@ -548,9 +548,13 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @return true when something was written, false when nothing changed since the last fill
      */
     public boolean fill() {
+        if (!dirty) {
+            // Nothing to write: no native call, so no need to enter the guard.
+            live();
+            return false;
+        }
         long h = guard.enter();
         try {
-            if (!dirty) return false;
             fillNow(h);
             return true;
         } finally {

@@ -106,9 +106,12 @@ abstract class NativeModel implements AutoCloseable {
      * @throws IllegalStateException when the model is closed
      */
     final void pose(float position) {
+        if (position == frame) {
+            live();
+            return;
+        }
         long h = guard.enter();
         try {
-            if (position == frame) return;
             setNativeFrame(h, position);
             frame = position;
             dirty = true;
