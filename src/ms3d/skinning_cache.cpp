@@ -76,21 +76,27 @@ namespace {
 
 // Groups the items (vertices, or distinct normals through their vertex) by
 // their joints into batches of four. Returns the number of batches; terms
-// receive one entry per batch and influence.
+// receive one entry per batch and influence. keys is working space of items
+// entries.
 int32_t makeBatches(const MsSkinCache* c, const uint8_t (*joint)[4], const uint16_t* itemVertex, int32_t items,
-                    Batch* batches, uint32_t* order) {
-    int32_t n = 0;
-    for (int32_t i = 0; i < items; ++i) {
-        const int32_t v = itemVertex ? itemVertex[i] : i;
-        if (c->count[v] != 0) order[n++] = static_cast<uint32_t>(i);
-    }
+                    Batch* batches, uint32_t* order, uint64_t* keys) {
     auto key = [&](uint32_t i) {
         const int32_t v = itemVertex ? itemVertex[i] : static_cast<int32_t>(i);
         uint64_t k = c->count[v];
         for (int j = 0; j < 4; ++j) k = k * 256u + (j < c->count[v] ? joint[v][j] : 0u);
         return static_cast<uint64_t>(k);
     };
-    std::stable_sort(order, order + n, [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    // Items in the order of their keys, equal keys in item order: each key
+    // (40 bits) with the item's number (below 2^22: at most three corners
+    // per triangle of 65,535) in the bits below it, sorted as one number.
+    constexpr int kItemBits = 22;
+    int32_t n = 0;
+    for (int32_t i = 0; i < items; ++i) {
+        const int32_t v = itemVertex ? itemVertex[i] : i;
+        if (c->count[v] != 0) keys[n++] = key(static_cast<uint32_t>(i)) << kItemBits | static_cast<uint32_t>(i);
+    }
+    std::sort(keys, keys + n);
+    for (int32_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(keys[i] & ((uint64_t{1} << kItemBits) - 1));
     int32_t batchCount = 0;
     uint32_t first = 0;
     for (int32_t i = 0; i < n;) {
@@ -372,10 +378,34 @@ void place(uint8_t* block, int64_t offset, T* const* from, T** to, int64_t count
 // the distinct normals. joint, order, start, cursor and normalOf are working
 // space of those sizes.
 void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*joint)[4], uint32_t* order,
-            uint32_t* start, uint32_t* cursor, const float** normalOf) {
-    for (int32_t v = 0; v < c->numVertices; ++v)
+            uint32_t* start, uint32_t* cursor, const float** normalOf, uint64_t* keys) {
+    bool influenced = false;
+    for (int32_t v = 0; v < c->numVertices; ++v) {
         c->count[v] =
             static_cast<uint8_t>(msVertexInfluences(&model->vertices[v], model->numJoints, joint[v], c->weight[v]));
+        influenced = influenced || c->count[v] != 0;
+    }
+    if (!influenced) {
+        // No vertex moves with a joint: every normal is copied as loaded, so
+        // there is nothing to share between corners and nothing to batch.
+        int32_t at = 0;
+        for (int32_t g = 0; g < model->numGroups; ++g) {
+            c->groupStart[g] = static_cast<uint32_t>(at);
+            const Ms3dGroup& group = model->groups[g];
+            for (int32_t t = 0; t < group.numTriangles; ++t) {
+                const Ms3dTriangle& tri = model->triangles[group.triangleIndices[t]];
+                for (int k = 0; k < 3; ++k, ++at) {
+                    c->cornerVertex[at] = tri.vertexIndices[k];
+                    c->cornerUnique[at] = static_cast<uint32_t>(at);
+                    c->uniqueVertex[at] = tri.vertexIndices[k];
+                    std::memcpy(c->uniqueNormal[at], tri.vertexNormals[k], 12);
+                }
+            }
+        }
+        c->groupStart[model->numGroups] = static_cast<uint32_t>(at);
+        c->numUnique = corners;
+        return;
+    }
     // Corner normals in group order, and the corners of each vertex.
     int32_t at = 0;
     for (int32_t g = 0; g < model->numGroups; ++g) {
@@ -423,8 +453,8 @@ void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*j
         c->uniqueVertex[u] = c->cornerVertex[i];
         std::memcpy(c->uniqueNormal[u], normalOf[i], 12);
     }
-    c->numPosBatches = makeBatches(c, joint, nullptr, c->numVertices, c->posBatch, order);
-    c->numNrmBatches = makeBatches(c, joint, c->uniqueVertex, unique, c->nrmBatch, order);
+    c->numPosBatches = makeBatches(c, joint, nullptr, c->numVertices, c->posBatch, order, keys);
+    c->numNrmBatches = makeBatches(c, joint, c->uniqueVertex, unique, c->nrmBatch, order, keys);
 }
 
 // Influence terms a set of batches takes.
@@ -463,8 +493,16 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     const int64_t wStart = w.add<uint32_t>(nv + 1);
     const int64_t wCursor = w.add<uint32_t>(nv + 1);
     const int64_t wNormalOf = w.add<const float*>(corners);
-    uint8_t* work = allocZeroed<uint8_t>(w.size());
+    const int64_t wKeys = w.add<uint64_t>(std::max(corners, nv));
+    // Zeroed only where the derivation reads before it writes (the counts of
+    // corners per vertex) or leaves entries unwritten (the joints and weights
+    // past a vertex's influences): a model of many corners would otherwise
+    // spend a good part of its setup on zeroing this block.
+    uint8_t* work = allocUninitialized<uint8_t>(w.size());
     if (!work) return nullptr;
+    std::memset(work + wStart, 0, sizeof(uint32_t) * (nv + 1u));
+    std::memset(work + wJoint, 0, 4u * nv);
+    std::memset(work + wWeight, 0, sizeof(float[4]) * nv);
     MsSkinCache d;
     std::memset(&d, 0, sizeof d);
     d.numVertices = nv;
@@ -479,7 +517,8 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     d.cornerVertex = at<uint16_t*>(work, wCornerVertex);
     d.groupStart = at<uint32_t*>(work, wGroupStart);
     derive(model, &d, corners, at<uint8_t(*)[4]>(work, wJoint), at<uint32_t*>(work, wOrder),
-           at<uint32_t*>(work, wStart), at<uint32_t*>(work, wCursor), at<const float**>(work, wNormalOf));
+           at<uint32_t*>(work, wStart), at<uint32_t*>(work, wCursor), at<const float**>(work, wNormalOf),
+           at<uint64_t*>(work, wKeys));
 
     // Then the cache: one block of exactly the sizes found.
     const int64_t unique = d.numUnique;
