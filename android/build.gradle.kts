@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // libmodel_jni as an Android library: the native library built by the
 // project's CMakeLists.txt for every Android ABI, the Java classes of java/,
-// and keep rules that apps apply when they shrink their code.
+// keep rules that apps apply when they shrink their code, and a prefab
+// package for apps with native code of their own.
+// `./gradlew :assembleRelease` writes build/outputs/aar/model_jni-release.aar;
+// ci/build-aar.sh assembles the same layout without Gradle, and
+// ci/check-aar.sh checks either.
 plugins {
     id("com.android.library")
     `maven-publish`
@@ -47,6 +51,19 @@ android {
     compileOptions {
         sourceCompatibility = JavaVersion.VERSION_11
         targetCompatibility = JavaVersion.VERSION_11
+    }
+
+    // The prefab package: an app's CMake writes
+    // find_package(model_jni REQUIRED CONFIG) and links model_jni::model_jni,
+    // the library above with every public C header of include/. (The package
+    // takes the project's name, model_jni; the module is the CMake target.)
+    buildFeatures {
+        prefabPublishing = true
+    }
+    prefab {
+        create("model_jni") {
+            headers = "../include"
+        }
     }
 
     publishing {

@@ -17,6 +17,7 @@ build_root=${MODEL_BUILD_ROOT:-$root}
 host_build=${MODEL_HOST_BUILD:-$root/build}
 jobs=${MODEL_JOBS:-$(nproc)}
 check=$root/ci/check-elf.sh
+. "$root/ci/android.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -52,24 +53,17 @@ report "$(uname -m)" "$host_build/lib/libmodel_jni.so" ""
 # The C++ runtime linked into the library, as the NDK's c++_static does:
 # none of it may be exported, and no C++ runtime library is needed.
 echo "== host, C++ runtime linked statically"
-static=$build_root/build-lib-static-runtime
-(cd "$root" && cmake --preset release -B "$static" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null)
-cmake --build "$static" -j "$jobs" --target model_jni >/dev/null
-if readelf -d "$static/lib/libmodel_jni.so" | grep NEEDED | grep -E -q 'libstdc\+\+|libgcc_s'; then
+static=$(build_library static-runtime)
+if readelf -d "$static" | grep NEEDED | grep -E -q 'libstdc\+\+|libgcc_s'; then
   echo "the library built with a static C++ runtime still needs a shared one" >&2
   exit 1
 fi
-report "$(uname -m)-static-c++" "$static/lib/libmodel_jni.so" ""
+report "$(uname -m)-static-c++" "$static" ""
 
 for triple in aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu; do
   echo "== $triple"
-  dir=$build_root/build-lib-$triple
-  case $triple in aarch64*) preset=arm64 ;; arm*) preset=armv7 ;; i686*) preset=x86 ;; esac
-  # The library alone: the cross preset without its tests.
-  (cd "$root" && cmake --preset "$preset" -B "$dir" -DMODEL_JNI_TESTS=OFF >/dev/null)
-  cmake --build "$dir" -j "$jobs" --target model_jni >/dev/null
-  report "$triple" "$dir/lib/libmodel_jni.so" "$triple-"
+  lib=$(build_library "$triple")
+  report "$triple" "$lib" "$triple-"
 done
 
 echo "== sizes"

@@ -15,9 +15,15 @@
 #     resolved by its JNI name, is not found.
 #
 # usage: run-proguard-test.sh JAVA JAVAC JAR LIBDIR SOURCE_DIR MODEL WORKDIR
+# The library's classes are compiled from SOURCE_DIR/java and the rules are
+# SOURCE_DIR/android/consumer-rules.pro, unless MODEL_LIBRARY_CLASSES names a
+# jar of the library's classes and MODEL_KEEP_RULES a rules file (an AAR's
+# classes.jar and proguard.txt: ci/build-aar.sh).
 # Exits 77 (skipped) when the proguard command (Debian proguard-cli) is absent.
 set -eu
 java=$1 javac=$2 jar=$3 libdir=$4 src=$5 model=$6 work=$7
+rules=${MODEL_KEEP_RULES:-$src/android/consumer-rules.pro}
+library_classes=${MODEL_LIBRARY_CLASSES:-}
 proguard=${MODEL_PROGUARD:-proguard}
 if ! command -v "$proguard" >/dev/null 2>&1; then
   echo "skipped: no '$proguard' command (Debian package proguard-cli)"
@@ -29,8 +35,14 @@ mkdir -p "$work/classes"
 
 # Java 11 class files: the newest that this ProGuard reads, and what Android
 # apps compile against.
-"$javac" --release 11 -Xlint:all -Werror -encoding UTF-8 -d "$work/classes" \
-  $(find "$src/java/com" "$here/app" -name '*.java')
+if [ -n "$library_classes" ]; then
+  (cd "$work/classes" && "$jar" xf "$library_classes")
+  "$javac" --release 11 -Xlint:all -Werror -encoding UTF-8 -cp "$library_classes" -d "$work/classes" \
+    $(find "$here/app" -name '*.java')
+else
+  "$javac" --release 11 -Xlint:all -Werror -encoding UTF-8 -d "$work/classes" \
+    $(find "$src/java/com" "$here/app" -name '*.java')
+fi
 "$jar" cf "$work/app.jar" -C "$work/classes" .
 "$java" "$here/Java11Api.java" "$work/java11-api.jar"
 
@@ -48,9 +60,9 @@ shrink() {  # name, extra configuration lines
   "$proguard" "@$work/$name.pro" >"$work/$name.proguard.log" 2>&1 ||
     { cat "$work/$name.proguard.log"; echo "ProGuard failed ($name)" >&2; exit 1; }
 }
-shrink with-rules "-include $src/android/consumer-rules.pro"
+shrink with-rules "-include $rules"
 shrink without-rules
-sed '/^-keepclasseswithmembernames/,$d' "$src/android/consumer-rules.pro" >"$work/registered-only.rules"
+sed '/^-keepclasseswithmembernames/,$d' "$rules" >"$work/registered-only.rules"
 grep -q 'MdModel\$RenderBuffer' "$work/registered-only.rules" || { echo "cannot cut the last rule" >&2; exit 1; }
 shrink registered-only "-include $work/registered-only.rules"
 
