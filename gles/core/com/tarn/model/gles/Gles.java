@@ -85,6 +85,10 @@ public interface Gles {
     int GL_LINK_STATUS = 0x8B82;
     /** OpenGL ES 2.0 {@code GL_UNPACK_ALIGNMENT}. */
     int GL_UNPACK_ALIGNMENT = 0x0CF5;
+    /** OpenGL ES 2.0 {@code GL_MAX_TEXTURE_SIZE}. */
+    int GL_MAX_TEXTURE_SIZE = 0x0D33;
+    /** OpenGL ES 2.0 {@code GL_LINEAR_MIPMAP_LINEAR}. */
+    int GL_LINEAR_MIPMAP_LINEAR = 0x2703;
 
     /**
      * Calls {@code glGetError}.
@@ -513,4 +517,45 @@ public interface Gles {
      * @param count {@code count} as OpenGL ES 2.0 defines it
      */
     void glDrawArrays(int mode, int first, int count);
+
+    /**
+     * The GL context current on the calling thread, as an object equal only to
+     * what this method returns while the same context is current. The renderer
+     * compares it with the context its objects were made in: objects of a lost
+     * context are forgotten, never deleted by name in another.
+     *
+     * <p>The default returns null: the binding cannot tell contexts apart, and
+     * the app must call {@link GlesRenderer#rebuild()} after a loss.
+     *
+     * @return the current context, or null when the binding cannot tell
+     */
+    default Object currentContext() {
+        return null;
+    }
+
+    /**
+     * Calls {@code glGetIntegerv}. The default throws: a binding written for
+     * the first release, which the renderer then treats as a GL of 2048-pixel
+     * textures.
+     *
+     * @param pname {@code pname} as OpenGL ES 2.0 defines it
+     * @param params receives the value
+     * @param offset where it goes in {@code params}
+     * @throws UnsupportedOperationException when the binding does not forward the call
+     */
+    default void glGetIntegerv(int pname, int[] params, int offset) {
+        throw new UnsupportedOperationException("glGetIntegerv");
+    }
+
+    /**
+     * Calls {@code glGenerateMipmap}. The default throws: a binding written for
+     * the first release, whose textures the renderer then minifies without
+     * mipmaps.
+     *
+     * @param target {@code target} as OpenGL ES 2.0 defines it
+     * @throws UnsupportedOperationException when the binding does not forward the call
+     */
+    default void glGenerateMipmap(int target) {
+        throw new UnsupportedOperationException("glGenerateMipmap");
+    }
 }

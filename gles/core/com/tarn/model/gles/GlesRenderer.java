@@ -5,13 +5,15 @@ import com.tarn.model.FrontFace;
 import com.tarn.model.Md2Model;
 import com.tarn.model.Ms3dModel;
 import java.nio.FloatBuffer;
+import java.util.ArrayList;
 import java.util.List;
 
 /**
  * Draws models of this library with OpenGL ES 2.0, as an app does: each part
  * (an MS3D group, or the MD2 model) lives in vertex buffer objects that are
- * updated with {@code glBufferSubData} only when the model's fill wrote new
- * geometry; one {@code glDrawArrays(GL_TRIANGLES)} per part, in its material
+ * updated only when the model's fill wrote new geometry, each into fresh
+ * storage (orphaned with {@code glBufferData}, then written) so that the GPU
+ * never waits for a frame it is still drawing; one {@code glDrawArrays(GL_TRIANGLES)} per part, in its material
  * colour or texture, lit by a Lambert term from the normals over an ambient
  * floor; the planar shadow, when the model has one, blended with its
  * per-corner colours under the model; depth test on, back faces culled with
@@ -21,29 +23,53 @@ import java.util.List;
  * on the desktop. Use a renderer on the thread whose GL context was current
  * when it was made. Drawing a frame allocates nothing.
  *
+ * <p>A renderer and its meshes belong to the context they were made in. When
+ * that context is lost (Android destroys a paused {@code GLSurfaceView}'s),
+ * call {@link #rebuild()} once the new one is current
+ * ({@code onSurfaceCreated}): the programs, buffers and textures of every open
+ * mesh are made again from their models. Or make a new renderer and meshes and
+ * close the old ones: objects of a context that is no longer current are
+ * forgotten, never deleted by name in the current one (this needs a binding
+ * whose {@link Gles#currentContext()} tells contexts apart, as the Android and
+ * JOGL bindings do).
+ *
  * <p>A frame: {@link #beginFrame}, {@link #setViewProjection},
  * {@link #setLight}, then {@link #draw} for each mesh.
  */
 public final class GlesRenderer implements AutoCloseable {
     /** The share of a surface's colour that it keeps where the light does not reach. */
     static final float AMBIENT = 0.3f;
+    /** The texture size assumed of a binding that cannot query the GL's. */
+    static final int ASSUMED_MAX_TEXTURE_SIZE = 2048;
 
     private final Gles gl;
-    private final int surface, shadow;
-    private final int surfaceMatrix, surfaceLight, surfaceColor, surfaceTextured, surfaceTexture;
-    private final int shadowMatrix;
+    /** The meshes not yet closed, made again by {@link #rebuild()}. */
+    private final List<GlesMesh> meshes = new ArrayList<>();
+    /** The context the GL objects live in, as the binding tells it; null when it cannot. */
+    private Object context;
+    /** Counts the contexts this renderer has made its objects in. */
+    private int generation;
+    private int surface, shadow;
+    private int surfaceMatrix, surfaceLight, surfaceColor, surfaceTextured, surfaceTexture;
+    private int shadowMatrix;
     private final float[] viewProjection = new float[16];
     private float lightX, lightY = 1, lightZ;
     private boolean closed;
 
     /**
-     * Compiles the programs.
+     * Compiles the programs in the current context.
      *
      * @param gl the GL calls of the current context
      * @throws IllegalStateException with the compiler's log when a program does not build
      */
     public GlesRenderer(Gles gl) {
         this.gl = gl;
+        viewProjection[0] = viewProjection[5] = viewProjection[10] = viewProjection[15] = 1;
+        context = gl.currentContext();
+        makePrograms();
+    }
+
+    private void makePrograms() {
         surface = program(Shaders.SURFACE_VERTEX, Shaders.SURFACE_FRAGMENT);
         shadow = program(Shaders.SHADOW_VERTEX, Shaders.SHADOW_FRAGMENT);
         surfaceMatrix = gl.glGetUniformLocation(surface, "uViewProjection");
@@ -52,7 +78,43 @@ public final class GlesRenderer implements AutoCloseable {
         surfaceTextured = gl.glGetUniformLocation(surface, "uTextured");
         surfaceTexture = gl.glGetUniformLocation(surface, "uTexture");
         shadowMatrix = gl.glGetUniformLocation(shadow, "uViewProjection");
-        viewProjection[0] = viewProjection[5] = viewProjection[10] = viewProjection[15] = 1;
+    }
+
+    /**
+     * Makes everything again in the GL context current now, after the one
+     * this renderer was made in was lost: the programs, and every open mesh's
+     * buffers and textures from its model (the textures decoded again from
+     * their source). The old objects are forgotten, not deleted: they went
+     * with their context. Meshes keep working as before. When the binding
+     * tells that the renderer's own context is still current, nothing was lost
+     * and nothing is done.
+     *
+     * @throws IllegalStateException when the renderer is closed, or a program does not build
+     */
+    public void rebuild() {
+        if (closed) throw new IllegalStateException("renderer closed");
+        Object now = gl.currentContext();
+        if (now != null && now.equals(context)) return;
+        context = now;
+        generation++;
+        for (GlesMesh m : meshes) m.geometry.forget();
+        makePrograms();
+        for (GlesMesh m : meshes) m.create();
+    }
+
+    /** Whether the context of this renderer's objects is current (true when the binding cannot tell). */
+    boolean contextCurrent() {
+        return context == null || context.equals(gl.currentContext());
+    }
+
+    /** Counts the contexts this renderer has made its objects in; shared parts of another generation are made again. */
+    int generation() {
+        return generation;
+    }
+
+    /** A mesh of this renderer was closed. */
+    void closed(GlesMesh mesh) {
+        meshes.remove(mesh);
     }
 
     /**
@@ -63,7 +125,6 @@ public final class GlesRenderer implements AutoCloseable {
     public Gles gl() {
         return gl;
     }
-
     /**
      * Starts a frame: sets the viewport to the whole surface and clears colour
      * and depth.
@@ -123,25 +184,25 @@ public final class GlesRenderer implements AutoCloseable {
      * @return the mesh, to draw and to close
      */
     public GlesMesh add(Ms3dModel model, TextureSource textures) {
+        if (closed) throw new IllegalStateException("renderer closed");
         Ms3dModel.Options options = model.options();
         List<Ms3dModel.Material> materials = model.materials();
-        GlesMesh.Part[] parts = new GlesMesh.Part[model.groupCount()];
-        for (int g = 0; g < parts.length; g++) {
+        int groups = model.groupCount();
+        ModelParts.Part[] parts = new ModelParts.Part[groups];
+        FloatBuffer[][] streams = new FloatBuffer[groups][FilledStreams.COUNT];
+        for (int g = 0; g < groups; g++) {
             int m = model.materialIndex(g);
             float[] color = m >= 0 ? materials.get(m).diffuse() : MS3D_DEFAULT_COLOR;
-            String name = model.textureName(g);
-            TextureImage image = name == null || textures == null ? null : textures.load(name);
-            GlesMesh.Part p = new GlesMesh.Part(model.triangleCount(g), color, image);
-            p.streams[GlesMesh.POSITIONS] = model.positions(g);
-            p.streams[GlesMesh.TEXCOORDS] = model.texCoords(g);
-            if (options.normals()) p.streams[GlesMesh.NORMALS] = model.normals(g);
+            parts[g] = new ModelParts.Part(model.triangleCount(g), color, model.texCoords(g), model.textureName(g));
+            streams[g][FilledStreams.POSITIONS] = model.positions(g);
+            if (options.normals()) streams[g][FilledStreams.NORMALS] = model.normals(g);
             if (options.shadows()) {
-                p.streams[GlesMesh.SHADOW_POSITIONS] = model.shadowPositions(g);
-                p.streams[GlesMesh.SHADOW_COLORS] = model.shadowColors(g);
+                streams[g][FilledStreams.SHADOW_POSITIONS] = model.shadowPositions(g);
+                streams[g][FilledStreams.SHADOW_COLORS] = model.shadowColors(g);
             }
-            parts[g] = p;
         }
-        return new GlesMesh(this, parts, frontFace(model.frontFace()), model::fill);
+        ModelParts shared = new ModelParts(parts, frontFace(model.frontFace()), textures);
+        return mesh(shared, new FilledStreams(shared.triangles(), streams, () -> model.fill() ? FilledStreams.ALL : 0));
     }
 
     /**
@@ -154,24 +215,27 @@ public final class GlesRenderer implements AutoCloseable {
      * @return the mesh, to draw and to close
      */
     public GlesMesh add(Md2Model model, TextureSource textures, String skin) {
+        if (closed) throw new IllegalStateException("renderer closed");
         Md2Model.Options options = model.options();
-        TextureImage image = null;
-        if (textures != null) {
-            for (String name : model.textureNames()) {
-                image = textures.load(name);
-                if (image != null) break;
-            }
-            if (image == null && skin != null) image = textures.load(skin);
-        }
-        GlesMesh.Part p = new GlesMesh.Part(model.triangleCount(), MD2_DEFAULT_COLOR, image);
-        p.streams[GlesMesh.POSITIONS] = model.positions();
-        p.streams[GlesMesh.TEXCOORDS] = model.texCoords();
-        if (options.normals()) p.streams[GlesMesh.NORMALS] = model.normals();
+        List<String> skins = new ArrayList<>(model.textureNames());
+        skins.add(skin);
+        ModelParts.Part part = new ModelParts.Part(model.triangleCount(), MD2_DEFAULT_COLOR, model.texCoords(),
+                skins.toArray(new String[0]));
+        FloatBuffer[][] streams = new FloatBuffer[1][FilledStreams.COUNT];
+        streams[0][FilledStreams.POSITIONS] = model.positions();
+        if (options.normals()) streams[0][FilledStreams.NORMALS] = model.normals();
         if (options.shadows()) {
-            p.streams[GlesMesh.SHADOW_POSITIONS] = model.shadowPositions();
-            p.streams[GlesMesh.SHADOW_COLORS] = model.shadowColors();
+            streams[0][FilledStreams.SHADOW_POSITIONS] = model.shadowPositions();
+            streams[0][FilledStreams.SHADOW_COLORS] = model.shadowColors();
         }
-        return new GlesMesh(this, new GlesMesh.Part[] {p}, frontFace(model.frontFace()), model::fill);
+        ModelParts shared = new ModelParts(new ModelParts.Part[] {part}, frontFace(model.frontFace()), textures);
+        return mesh(shared, new FilledStreams(shared.triangles(), streams, () -> model.fill() ? FilledStreams.ALL : 0));
+    }
+
+    private GlesMesh mesh(ModelParts shared, MeshGeometry geometry) {
+        GlesMesh mesh = new GlesMesh(this, shared, geometry);
+        meshes.add(mesh);
+        return mesh;
     }
 
     /**
@@ -193,10 +257,12 @@ public final class GlesRenderer implements AutoCloseable {
      */
     public void draw(GlesMesh mesh) {
         if (closed) throw new IllegalStateException("renderer closed");
+        if (mesh.renderer() != this) throw new IllegalArgumentException("the mesh belongs to another renderer");
         mesh.update();
-        GlesMesh.Part[] parts = mesh.parts;
+        MeshGeometry geometry = mesh.geometry;
+        ModelParts.Part[] parts = mesh.model.parts;
         gl.glEnable(Gles.GL_DEPTH_TEST);
-        if (mesh.hasShadow()) drawShadow(parts);
+        if (geometry.hasShadow()) drawShadow(geometry, parts);
 
         gl.glUseProgram(surface);
         gl.glUniformMatrix4fv(surfaceMatrix, 1, false, viewProjection, 0);
@@ -204,25 +270,18 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glUniform1i(surfaceTexture, 0);
         gl.glEnable(Gles.GL_CULL_FACE);
         gl.glCullFace(Gles.GL_BACK);
-        gl.glFrontFace(mesh.frontFace);
+        gl.glFrontFace(mesh.model.frontFace);
         gl.glDepthFunc(Gles.GL_LESS);
         gl.glDepthMask(true);
         gl.glActiveTexture(Gles.GL_TEXTURE0);
         gl.glEnableVertexAttribArray(Shaders.POSITION);
-        for (GlesMesh.Part p : parts) {
+        for (int i = 0; i < parts.length; i++) {
+            ModelParts.Part p = parts[i];
             if (p.triangles == 0) continue;
-            attribute(Shaders.POSITION, p.vbo[GlesMesh.POSITIONS], 3);
-            if (p.vbo[GlesMesh.NORMALS] != 0) {
-                gl.glEnableVertexAttribArray(Shaders.NORMAL);
-                attribute(Shaders.NORMAL, p.vbo[GlesMesh.NORMALS], 3);
-            } else {
-                // Without normals every surface is lit fully.
-                gl.glDisableVertexAttribArray(Shaders.NORMAL);
-                gl.glVertexAttrib4f(Shaders.NORMAL, lightX, lightY, lightZ, 0);
-            }
+            geometry.bindSurface(this, i);
             if (p.texture != 0) {
                 gl.glEnableVertexAttribArray(Shaders.TEXCOORD);
-                attribute(Shaders.TEXCOORD, p.vbo[GlesMesh.TEXCOORDS], 2);
+                attribute(Shaders.TEXCOORD, p.texCoordVbo, 2);
                 gl.glBindTexture(Gles.GL_TEXTURE_2D, p.texture);
                 gl.glUniform1f(surfaceTextured, 1);
             } else {
@@ -244,7 +303,7 @@ public final class GlesRenderer implements AutoCloseable {
      * second blends that surface's colour once per pixel, so that where the
      * mirrored model overlaps itself the shadow does not darken twice.
      */
-    private void drawShadow(GlesMesh.Part[] parts) {
+    private void drawShadow(MeshGeometry geometry, ModelParts.Part[] parts) {
         gl.glUseProgram(shadow);
         gl.glUniformMatrix4fv(shadowMatrix, 1, false, viewProjection, 0);
         gl.glDisable(Gles.GL_CULL_FACE);
@@ -259,12 +318,9 @@ public final class GlesRenderer implements AutoCloseable {
                 gl.glEnable(Gles.GL_BLEND);
                 gl.glBlendFunc(Gles.GL_SRC_ALPHA, Gles.GL_ONE_MINUS_SRC_ALPHA);
             }
-            for (GlesMesh.Part p : parts) {
-                if (p.triangles == 0 || p.vbo[GlesMesh.SHADOW_POSITIONS] == 0) continue;
-                attribute(Shaders.POSITION, p.vbo[GlesMesh.SHADOW_POSITIONS], 3);
-                attribute(Shaders.COLOR, p.vbo[GlesMesh.SHADOW_COLORS], 4);
-                gl.glDrawArrays(Gles.GL_TRIANGLES, 0, 3 * p.triangles);
-            }
+            for (int i = 0; i < parts.length; i++)
+                if (parts[i].triangles != 0 && geometry.bindShadow(this, i))
+                    gl.glDrawArrays(Gles.GL_TRIANGLES, 0, 3 * parts[i].triangles);
         }
         // Later passes must not write the mirrored model's depth twice; the
         // shadow lies below the model's lowest point, so the model drawn next
@@ -275,16 +331,32 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glDisableVertexAttribArray(Shaders.COLOR);
     }
 
-    private void attribute(int index, int vbo, int size) {
+    /** Points a vertex attribute at a buffer object of floats. */
+    void attribute(int index, int vbo, int size) {
         gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, vbo);
         gl.glVertexAttribPointer(index, size, Gles.GL_FLOAT, false, 0, 0);
     }
 
-    /** Deletes the programs. Meshes are closed on their own. */
+    /** Points the normal attribute at a buffer object, or, for none, lights every surface fully. */
+    void normals(int vbo) {
+        if (vbo != 0) {
+            gl.glEnableVertexAttribArray(Shaders.NORMAL);
+            attribute(Shaders.NORMAL, vbo, 3);
+        } else {
+            gl.glDisableVertexAttribArray(Shaders.NORMAL);
+            gl.glVertexAttrib4f(Shaders.NORMAL, lightX, lightY, lightZ, 0);
+        }
+    }
+
+    /**
+     * Deletes the programs when their context is current (objects of a lost
+     * context are only forgotten). Meshes are closed on their own.
+     */
     @Override
     public void close() {
         if (closed) return;
         closed = true;
+        if (!contextCurrent()) return;
         gl.glDeleteProgram(surface);
         gl.glDeleteProgram(shadow);
     }
@@ -335,19 +407,26 @@ public final class GlesRenderer implements AutoCloseable {
         return name[0];
     }
 
-    /** Replaces a buffer object's contents from a stream. */
-    void update(int vbo, FloatBuffer data, int floats) {
+    /**
+     * Replaces a buffer object's contents from a stream: new storage first
+     * (the old one stays with any frame the GPU is still drawing), then the
+     * data.
+     */
+    void replace(int vbo, FloatBuffer data, int floats) {
         if (vbo == 0) return;
         gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, vbo);
+        gl.glBufferData(Gles.GL_ARRAY_BUFFER, 4 * floats, null, Gles.GL_DYNAMIC_DRAW);
         gl.glBufferSubData(Gles.GL_ARRAY_BUFFER, 0, 4 * floats, data);
     }
 
-    /** Makes a texture object of an image (scaled to powers of two) and returns its name. */
-    int texture(TextureImage image) {
+    /** Makes a texture object of the image a name refers to and returns its name; 0 when there is no image. */
+    int texture(TextureSource textures, String name) {
+        TextureImage image = textures.load(name);
+        if (image == null) return 0;
         TextureImage pot = image.powerOfTwo();
-        int[] name = new int[1];
-        gl.glGenTextures(1, name, 0);
-        gl.glBindTexture(Gles.GL_TEXTURE_2D, name[0]);
+        int[] texture = new int[1];
+        gl.glGenTextures(1, texture, 0);
+        gl.glBindTexture(Gles.GL_TEXTURE_2D, texture[0]);
         gl.glPixelStorei(Gles.GL_UNPACK_ALIGNMENT, 1);
         gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_MIN_FILTER, Gles.GL_LINEAR);
         gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_MAG_FILTER, Gles.GL_LINEAR);
@@ -357,6 +436,6 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glTexImage2D(Gles.GL_TEXTURE_2D, 0, Gles.GL_RGBA, pot.width, pot.height, 0, Gles.GL_RGBA,
                 Gles.GL_UNSIGNED_BYTE, pot.rgba);
         gl.glBindTexture(Gles.GL_TEXTURE_2D, 0);
-        return name[0];
+        return texture[0];
     }
 }

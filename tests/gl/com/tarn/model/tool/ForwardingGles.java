@@ -9,7 +9,8 @@ import java.nio.Buffer;
  * they count or change.
  */
 class ForwardingGles implements Gles {
-    final Gles gl;
+    /** The GL the calls go to; a test may point it at another context. */
+    Gles gl;
 
     ForwardingGles(Gles gl) {
         this.gl = gl;
@@ -263,5 +264,20 @@ class ForwardingGles implements Gles {
     @Override
     public void glDrawArrays(int mode, int first, int count) {
         gl.glDrawArrays(mode, first, count);
+    }
+
+    @Override
+    public Object currentContext() {
+        return gl.currentContext();
+    }
+
+    @Override
+    public void glGetIntegerv(int pname, int[] params, int offset) {
+        gl.glGetIntegerv(pname, params, offset);
+    }
+
+    @Override
+    public void glGenerateMipmap(int target) {
+        gl.glGenerateMipmap(target);
     }
 }

@@ -225,8 +225,9 @@ class GlRenderTest {
     }
 
     /**
-     * Buffer objects change only when the fill wrote, and a frame (pose by
-     * time, fill, upload, draw) allocates nothing on the Java side.
+     * Buffer objects change only when the fill wrote, each upload into fresh
+     * storage, and a frame (pose by time, fill, upload, draw) allocates
+     * nothing on the Java side.
      */
     @ParameterizedTest
     @MethodSource("sampleModels")
@@ -241,13 +242,14 @@ class GlRenderTest {
             r.setLight(0.3f, 1, 0.5f);
             glScene.setFrame(3);
             r.draw(glScene.mesh);
-            int calls = gl.subDataCalls, uploads = glScene.mesh.uploads();
+            int calls = gl.subDataCalls, orphans = gl.orphanCalls, uploads = glScene.mesh.uploads();
             r.draw(glScene.mesh);
             assertEquals(calls, gl.subDataCalls, "a draw without a new pose uploaded geometry");
             assertEquals(uploads, glScene.mesh.uploads());
             glScene.setFrame(4);
             r.draw(glScene.mesh);
             assertTrue(gl.subDataCalls > calls, "the new pose was not uploaded");
+            assertEquals(gl.subDataCalls - calls, gl.orphanCalls - orphans, "uploads into storage the GPU may still read");
             assertEquals(uploads + 1, glScene.mesh.uploads());
 
             com.sun.management.ThreadMXBean threads = (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();

@@ -13,6 +13,8 @@ final class SwitchedGles extends ForwardingGles {
     boolean noCulling;
     boolean wrongFrontFace;
     int subDataCalls;
+    /** Calls of glBufferData without data: new storage for a buffer. */
+    int orphanCalls;
 
     SwitchedGles(Gles gl) {
         super(gl);
@@ -33,5 +35,11 @@ final class SwitchedGles extends ForwardingGles {
     public void glBufferSubData(int target, int offset, int size, Buffer data) {
         subDataCalls++;
         gl.glBufferSubData(target, offset, size, data);
+    }
+
+    @Override
+    public void glBufferData(int target, int size, Buffer data, int usage) {
+        if (data == null) orphanCalls++;
+        gl.glBufferData(target, size, data, usage);
     }
 }

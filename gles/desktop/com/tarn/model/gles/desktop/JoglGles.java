@@ -2,6 +2,7 @@
 package com.tarn.model.gles.desktop;
 
 import com.jogamp.opengl.GL2ES2;
+import com.jogamp.opengl.GLContext;
 import com.tarn.model.gles.Gles;
 import java.nio.Buffer;
 import java.nio.charset.StandardCharsets;
@@ -290,5 +291,21 @@ public final class JoglGles implements Gles {
     @Override
     public void glDrawArrays(int mode, int first, int count) {
         gl.glDrawArrays(mode, first, count);
+    }
+
+    /** JOGL's context current on this thread: each context is one object for its whole life. */
+    @Override
+    public Object currentContext() {
+        return GLContext.getCurrent();
+    }
+
+    @Override
+    public void glGetIntegerv(int pname, int[] params, int offset) {
+        gl.glGetIntegerv(pname, params, offset);
+    }
+
+    @Override
+    public void glGenerateMipmap(int target) {
+        gl.glGenerateMipmap(target);
     }
 }

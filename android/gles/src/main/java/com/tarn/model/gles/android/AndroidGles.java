@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.gles.android;
 
+import android.opengl.EGL14;
 import android.opengl.GLES20;
 import com.tarn.model.gles.Gles;
 import java.nio.Buffer;
@@ -261,5 +262,25 @@ public final class AndroidGles implements Gles {
     @Override
     public void glDrawArrays(int mode, int first, int count) {
         GLES20.glDrawArrays(mode, first, count);
+    }
+
+    /**
+     * EGL's current context: EGLContext objects are equal when they wrap the same context. A
+     * new object is made on each call, so the renderer asks only when a mesh or renderer is
+     * made, rebuilt or closed, never per frame.
+     */
+    @Override
+    public Object currentContext() {
+        return EGL14.eglGetCurrentContext();
+    }
+
+    @Override
+    public void glGetIntegerv(int pname, int[] params, int offset) {
+        GLES20.glGetIntegerv(pname, params, offset);
+    }
+
+    @Override
+    public void glGenerateMipmap(int target) {
+        GLES20.glGenerateMipmap(target);
     }
 }
