@@ -18,20 +18,12 @@
 
 #include <cstdint>
 
+#include "model_runtime.h"
+
 extern "C" {
 
-enum ModelLoadStatus {
-    MODEL_LOAD_OK = 0,
-    MODEL_LOAD_TOO_SHORT = 1,  // the data end inside the header or a section
-    MODEL_LOAD_BAD_MAGIC = 2,  // MD2: not "IDP2"
-    MODEL_LOAD_BAD_VERSION = 3,  // MS3D: neither 3 nor 4; MD2: not 8
-    MODEL_LOAD_BAD_COUNT = 4,  // MD2: a negative count
-    MODEL_LOAD_BAD_INDEX = 5,  // an index outside the array it names
-    MODEL_LOAD_NO_FRAMES = 6,  // MD2: no frame
-    MODEL_LOAD_BAD_REGION_FRAME = 7,  // MD2: the region frame is not one of the frames
-    MODEL_LOAD_OUT_OF_MEMORY = 8,  // an allocation failed
-    MODEL_LOAD_NULL_ARGUMENT = 9  // a null record, data or options pointer
-};
+// ModelLoadStatus, the numbers of why a load stopped, is the public one of
+// model_runtime.h: MODEL_LOAD_OK, MODEL_LOAD_TOO_SHORT ... MODEL_LOAD_NULL_ARGUMENT.
 
 // What a load reports: a ModelLoadStatus and the format's section
 // (Ms3dLoadSection, Md2LoadSection) where it stopped; both 0 after success.

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: Apache-2.0
+/*
+ * model_runtime.h - loaded models and their animated instances, from C.
+ *
+ * Plain C. Link against libmodel_jni.so and include this header; no JNI and
+ * no other header of the project is needed.
+ *
+ * A ModelAsset is what a file gives and what is derived once from it:
+ * geometry, materials, skeleton, keyframes, the skinning data. It never
+ * changes after modelLoad returns, so any number of threads may read it and
+ * create instances of it at once.
+ *
+ * A ModelInstance is one animated character of an asset: its own pose, clip
+ * playback, scale, shadow settings and output. One thread at a time per
+ * instance; distinct instances may be used on distinct threads freely.
+ * Creating an instance allocates its pose; nothing allocates after that (no
+ * call made per displayed frame allocates).
+ *
+ * Lifetime: an instance keeps its asset alive. modelRelease(asset) and
+ * modelInstanceRelease(instance) may come in any order, from any thread; the
+ * asset's memory goes with the last of them.
+ *
+ * Errors: functions that can fail return an int32_t: MODEL_OK (0) or a
+ * negative ModelResult. No function crashes on a null pointer or an index out
+ * of range, and no bytes make modelLoad read outside [data, data + size).
+ *
+ * Results are the bits that the library's per-format Java classes give for
+ * the same file, options and frame: an instance posed at frame F fills what a
+ * model loaded alone and set to frame F fills.
+ *
+ * A typical frame:
+ *
+ *   ModelAsset* asset = modelLoad(bytes, size, &options, &result);
+ *   ModelInstance* soldier = modelInstanceCreate(asset);
+ *   modelInstanceBind(soldier, g, MODEL_STREAM_POSITIONS, positions, capacity);
+ *   ...
+ *   modelInstanceSetTime(soldier, seconds);   // or Play / Update
+ *   if (modelInstanceFill(soldier) == 1) upload the bound arrays;
+ *   ...
+ *   modelInstanceRelease(soldier);
+ *   modelRelease(asset);
+ */
+#ifndef MODEL_RUNTIME_H
+#define MODEL_RUNTIME_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct ModelAsset ModelAsset;
+typedef struct ModelInstance ModelInstance;
+
+/* Result codes of the functions below. */
+typedef enum ModelResult {
+    MODEL_OK = 0,
+    MODEL_ERROR_ARGUMENT = -1, /* a null pointer, an index or a value out of range */
+    MODEL_ERROR_CAPACITY = -2, /* a caller's array is too small: nothing was written */
+    MODEL_ERROR_OUT_OF_MEMORY = -3, /* an allocation failed: nothing changed */
+    MODEL_ERROR_UNSUPPORTED = -4 /* the asset has no such data (a stream its options left out, joints of an MD2) */
+} ModelResult;
+
+/* Why a load was refused; stable numbers, the same the Java layer's
+ * ModelFormatException reports. */
+typedef enum ModelLoadStatus {
+    MODEL_LOAD_OK = 0,
+    MODEL_LOAD_TOO_SHORT = 1, /* the data end inside the header or a section */
+    MODEL_LOAD_BAD_MAGIC = 2, /* MD2: not "IDP2" */
+    MODEL_LOAD_BAD_VERSION = 3, /* MS3D: neither 3 nor 4; MD2: not 8 */
+    MODEL_LOAD_BAD_COUNT = 4, /* MD2: a negative count */
+    MODEL_LOAD_BAD_INDEX = 5, /* an index outside the array it names */
+    MODEL_LOAD_NO_FRAMES = 6, /* MD2: no frame */
+    MODEL_LOAD_BAD_REGION_FRAME = 7, /* MD2: the region frame is not one of the frames */
+    MODEL_LOAD_OUT_OF_MEMORY = 8, /* an allocation failed */
+    MODEL_LOAD_NULL_ARGUMENT = 9 /* null data with a size above 0 */
+} ModelLoadStatus;
+
+typedef enum ModelFormat {
+    MODEL_FORMAT_UNKNOWN = 0, /* modelLoad: tell from the bytes ("IDP2" is MD2, else MS3D) */
+    MODEL_FORMAT_MS3D = 1,
+    MODEL_FORMAT_MD2 = 2
+} ModelFormat;
+
+/* What modelLoad should build. Zero-initialise, then set what you need: every
+ * zero is the default. */
+typedef struct ModelLoadOptions {
+    int32_t format; /* a ModelFormat; 0 tells from the bytes */
+    int32_t normals; /* nonzero: instances can fill normals */
+    int32_t shadows; /* nonzero: instances can fill the planar shadow */
+    float framesPerSecond; /* rate of modelInstanceSetTime and Update; 0: the file's
+                              (MS3D; 24 when it is not a finite number above 0), 10 (MD2) */
+    /* MD2 only. */
+    int32_t md2FloatVariant; /* nonzero: the variant with float coordinates */
+    int32_t md2ReverseNormals; /* nonzero: normals stored as (nx, nz, -ny) */
+    int32_t md2BackNormals; /* nonzero (with normals): instances can fill negated normals */
+    int32_t md2RegionFrame; /* frame whose box gives the region size (the fit's reference) */
+    float md2FitWidth; /* both above 0: positions mapped so that the region */
+    float md2FitHeight; /*   frame's box spans width x height */
+} ModelLoadOptions;
+
+/* Why and where a refused load stopped. */
+typedef struct ModelLoadResult {
+    int32_t status; /* a ModelLoadStatus */
+    int32_t section; /* the format's section number, 0 when none */
+    const char* statusName; /* e.g. "too short"; static storage */
+    const char* sectionName; /* e.g. "frames"; static storage; "" when none */
+} ModelLoadResult;
+
+/* ---- Assets ----------------------------------------------------------- */
+
+/* Loads a model from size bytes at data (read during the call only: data may
+ * be freed afterwards). Returns the asset, or null with the reason in *result
+ * (result may be null; it is written on success too). options may be null:
+ * every default. */
+ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* options, ModelLoadResult* result);
+
+/* Drops the caller's hold on the asset (null: nothing). */
+void modelRelease(ModelAsset* asset);
+
+int32_t modelFormat(const ModelAsset* asset); /* a ModelFormat; 0 for null */
+int32_t modelGroupCount(const ModelAsset* asset); /* MD2: 1; 0 for null */
+int32_t modelTriangleCount(const ModelAsset* asset, int32_t group); /* -1 out of range */
+/* The last frame position an instance can be set to: MS3D the file's total
+ * frames, MD2 frames - 1 (-1 for null). */
+float modelLastFrame(const ModelAsset* asset);
+float modelFramesPerSecond(const ModelAsset* asset); /* the rate SetTime and Update use */
+/* Texture name of a group (MS3D: its material's; MD2: the first skin); "" when
+ * none, null out of range. Valid as long as the asset. */
+const char* modelTextureName(const ModelAsset* asset, int32_t group);
+
+/* Output streams of a group, and how many floats each holds. */
+typedef enum ModelStream {
+    MODEL_STREAM_POSITIONS = 0, /* 9 floats per triangle */
+    MODEL_STREAM_NORMALS = 1, /* 9 per triangle; needs options.normals */
+    MODEL_STREAM_TEXCOORDS = 2, /* 6 per triangle; the same for every instance */
+    MODEL_STREAM_SHADOW_POSITIONS = 3, /* 9 per triangle; needs options.shadows */
+    MODEL_STREAM_SHADOW_COLORS = 4, /* 12 per triangle; needs options.shadows */
+    MODEL_STREAM_BACK_NORMALS = 5 /* 9 per triangle; MD2 with normals and md2BackNormals */
+} ModelStream;
+#define MODEL_STREAM_COUNT 6
+
+/* Floats the stream of a group holds; a negative ModelResult when the group is
+ * out of range or the asset has no such stream. */
+int32_t modelStreamFloats(const ModelAsset* asset, int32_t group, int32_t stream);
+
+/* Copies a group's texture coordinates (6 floats per triangle, origin at the
+ * image's top-left) into out, which holds capacity floats. */
+int32_t modelTexCoords(const ModelAsset* asset, int32_t group, float* out, size_t capacity);
+
+/* ---- Clips ------------------------------------------------------------ */
+
+/* A clip is a range of frame positions. MD2 files name theirs (frames named
+ * run001, run002... make the clip "run"; a name that several runs share gets
+ * numbers: "pain1", "pain2"); MS3D files carry none: play a range. */
+typedef struct ModelClip {
+    const char* name; /* valid as long as the asset */
+    float firstFrame;
+    float lastFrame;
+} ModelClip;
+
+int32_t modelClipCount(const ModelAsset* asset);
+int32_t modelClip(const ModelAsset* asset, int32_t index, ModelClip* out);
+int32_t modelClipIndex(const ModelAsset* asset, const char* name); /* -1 when absent */
+
+/* ---- Joints (MS3D; an MD2 has none) ----------------------------------- */
+
+int32_t modelJointCount(const ModelAsset* asset);
+const char* modelJointName(const ModelAsset* asset, int32_t joint); /* null out of range */
+int32_t modelJointParent(const ModelAsset* asset, int32_t joint); /* -1 for a root; -2 out of range */
+int32_t modelJointIndex(const ModelAsset* asset, const char* name); /* -1 when absent */
+/* The joint's bind-pose matrix in model space, column-major 4x4. */
+int32_t modelBindTransform(const ModelAsset* asset, int32_t joint, float out[16]);
+
+/* ---- Instances -------------------------------------------------------- */
+
+/* A new instance at frame 0, scale 1, no clip playing; null for a null asset or
+ * without memory. */
+ModelInstance* modelInstanceCreate(ModelAsset* asset);
+void modelInstanceRelease(ModelInstance* instance); /* null: nothing */
+const ModelAsset* modelInstanceAsset(const ModelInstance* instance);
+
+/* Poses at a frame position in [0, modelLastFrame]; stops any clip. */
+int32_t modelInstanceSetFrame(ModelInstance* instance, float frame);
+/* Poses at seconds * framesPerSecond, looping over the whole animation (an MD2
+ * past its last frame shows it whole); stops any clip. seconds must be finite. */
+int32_t modelInstanceSetTime(ModelInstance* instance, double seconds);
+/* The frame position of the current pose (during a cross-fade: the new clip's). */
+float modelInstanceFrame(const ModelInstance* instance);
+
+/* Playback: plays frames first..last of the asset (a clip's range), from its
+ * start (its end when the speed is negative), looping or once. */
+int32_t modelInstancePlay(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop);
+/* Starts the new range while the current pose fades out linearly over seconds
+ * (both advance; at the end the pose is exactly the new range's). A fade
+ * asked during a fade starts from the current blended pose. */
+int32_t modelInstanceCrossFade(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop,
+                               double seconds);
+/* Playback rate multiplier (1 by default; negative plays backwards). */
+int32_t modelInstanceSetSpeed(ModelInstance* instance, float speed);
+/* Advances playback by deltaSeconds and poses the instance. */
+int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds);
+int32_t modelInstancePlaying(const ModelInstance* instance); /* 1 while a range plays (looping or not finished) */
+int32_t modelInstanceFinished(const ModelInstance* instance); /* 1 once a range played once reached its end */
+
+/* Stretch of positions along x and y, finite and above 0; default 1, 1. */
+int32_t modelInstanceSetScale(ModelInstance* instance, float x, float y);
+/* How high the shadow colours reach: MS3D a fraction of the posed height
+ * (default 0.5), MD2 as its Java class takes it. Needs options.shadows. */
+int32_t modelInstanceSetShadowHeight(ModelInstance* instance, float height);
+/* Grey level and alpha of the shadow at the floor. Needs options.shadows. */
+int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorScale, float alphaScale);
+
+/* Output: binds where the fill writes a stream of a group (capacity in floats,
+ * at least modelStreamFloats, else MODEL_ERROR_CAPACITY and nothing bound; a
+ * null out unbinds). The memory must stay valid until unbound or the instance
+ * is released. Texture coordinates are written once, at the bind; a bind
+ * makes the next fill write every stream. */
+int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream, float* out, size_t capacity);
+/* Writes the current pose into every bound stream. Returns 1 when written,
+ * 0 when nothing changed since the last fill, or a negative ModelResult. */
+int32_t modelInstanceFill(ModelInstance* instance);
+/* Box of the last fill: min x, y, z, max x, y, z. */
+int32_t modelInstanceBounds(const ModelInstance* instance, float out[6]);
+/* The joint's posed matrix in model space (what skinning applies before
+ * undoing the bind pose) times the instance's scale; column-major 4x4, for
+ * glUniformMatrix4fv. Reflects the last pose set (SetFrame, SetTime, Update). */
+int32_t modelInstanceJointTransform(const ModelInstance* instance, int32_t joint, float out[16]);
+/* The skinning palette of the current pose: per joint, the three rows of
+ * scale * posed * inverse bind, 4 floats each (12 per joint, joint order,
+ * modelJointCount * 12 floats in all). */
+int32_t modelInstanceSkinPalette(const ModelInstance* instance, float* out, size_t capacity);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

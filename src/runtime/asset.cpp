@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: Apache-2.0
+// Assets of the public C API: the load, the hold count and the queries.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "io/zeroed.h"
+#include "md2/loader.h"
+#include "ms3d/loader.h"
+#include "ms3d/queries.h"
+#include "ms3d/skeleton.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+// Writes the result of a load (result may be null).
+void report(ModelLoadResult* result, int32_t format, int32_t status, int32_t section) {
+    if (result == nullptr) return;
+    result->status = status;
+    result->section = section;
+    result->statusName = modelLoadStatusName(status);
+    result->sectionName = section == 0                 ? ""
+                          : format == MODEL_FORMAT_MD2 ? md2LoadSectionName(section)
+                                                       : ms3dLoadSectionName(section);
+}
+
+bool finitePositive(float v) { return v > 0.0f && !std::isinf(v); }
+
+// The name of an MD2 frame without its trailing ASCII digits (its base) and
+// the number those digits make, -1 when there are none or more than 18.
+struct FrameName {
+    size_t baseLength;
+    int64_t number;
+};
+
+FrameName splitFrameName(const char* name) {
+    const size_t length = strnlen(name, 16);
+    size_t cut = length;
+    while (cut > 0 && name[cut - 1] >= '0' && name[cut - 1] <= '9') --cut;
+    FrameName f = {cut, -1};
+    if (cut == length || length - cut > 18) return f;
+    f.number = 0;
+    for (size_t i = cut; i < length; ++i) f.number = f.number * 10 + (name[i] - '0');
+    return f;
+}
+
+bool sameBase(const char* a, const FrameName& fa, const char* b, const FrameName& fb) {
+    return fa.baseLength == fb.baseLength && std::memcmp(a, b, fa.baseLength) == 0;
+}
+
+// The clips that the frame names make up, as the Java layer's Md2Model
+// finds its animations: a frame joins the run of the frame before it when
+// its base is the same and its number follows by 1; a base that several runs
+// share gets their numbers 1, 2, ... appended. Returns 0 without memory.
+int32_t buildMd2Clips(ModelAsset* asset) {
+    const Md2Model* m = asset->md2;
+    const int32_t frames = m->numFrames;
+    // Runs: first frame of each; at most one per frame.
+    int32_t* first = allocZeroed<int32_t>(frames + 1);
+    if (first == nullptr) return 0;
+    int32_t runs = 0;
+    for (int32_t f = 0; f < frames; ++f) {
+        const FrameName name = splitFrameName(m->frames[f].name);
+        bool follows = false;
+        if (f > 0) {
+            const FrameName before = splitFrameName(m->frames[f - 1].name);
+            follows = sameBase(m->frames[f].name, name, m->frames[f - 1].name, before) && name.number >= 0 &&
+                      before.number >= 0 && name.number == before.number + 1;
+        }
+        if (!follows) first[runs++] = f;
+    }
+    first[runs] = frames;
+    // Names: the base, and up to 11 characters of a number.
+    ModelClip* clips = allocZeroed<ModelClip>(runs);
+    char* names = allocZeroed<char>(static_cast<int64_t>(runs) * 32);
+    if (clips == nullptr || names == nullptr) {
+        std::free(first);
+        std::free(clips);
+        std::free(names);
+        return 0;
+    }
+    for (int32_t r = 0; r < runs; ++r) {
+        const char* base = m->frames[first[r]].name;
+        const FrameName fr = splitFrameName(base);
+        int32_t uses = 0, seen = 0;
+        for (int32_t s = 0; s < runs; ++s) {
+            const char* other = m->frames[first[s]].name;
+            if (!sameBase(base, fr, other, splitFrameName(other))) continue;
+            ++uses;
+            if (s <= r) ++seen;
+        }
+        char* name = names + static_cast<int64_t>(r) * 32;
+        std::memcpy(name, base, fr.baseLength);
+        if (uses > 1) std::snprintf(name + fr.baseLength, 32 - fr.baseLength, "%d", static_cast<int>(seen));
+        clips[r].name = name;
+        clips[r].firstFrame = static_cast<float>(first[r]);
+        clips[r].lastFrame = static_cast<float>(first[r + 1] - 1);
+    }
+    std::free(first);
+    asset->numClips = runs;
+    asset->clips = clips;
+    asset->clipNames = names;
+    return 1;
+}
+
+// Loads the record of the asset's format; a ModelLoadStatus, with the
+// section in *section.
+int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t* section) {
+    const ModelLoadOptions& o = asset->options;
+    if (asset->format == MODEL_FORMAT_MD2) {
+        asset->md2 = allocZeroed<Md2Model>(1);
+        if (asset->md2 == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+        Md2LoadOptions options;
+        options.compressed = o.md2FloatVariant ? 0 : 1;
+        options.reverseNormal = o.md2ReverseNormals ? 1 : 0;
+        options.enableShadow = o.shadows ? 1 : 0;
+        options.regionFrame = o.md2RegionFrame;
+        const int32_t status = md2LoadModelData(asset->md2, data, size, &options);
+        *section = asset->md2->loadReport.section;
+        return status;
+    }
+    asset->ms3d = allocZeroed<Ms3dModel>(1);
+    if (asset->ms3d == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+    const Ms3dLoadOptions options = {size, o.shadows ? 1 : 0};
+    const int32_t status = ms3dLoadModelData(asset->ms3d, data, size, &options);
+    *section = asset->ms3d->loadReport.section;
+    if (status != MODEL_LOAD_OK) return status;
+    // Everything posing and skinning derive from the file, made once.
+    setupMsJoints(asset->ms3d);
+    const int32_t joints = asset->ms3d->numJoints;
+    asset->inverseBind = allocZeroed<matrix3x4>(joints);
+    if (asset->inverseBind == nullptr) {
+        *section = MS3D_SECTION_BUFFERS;
+        return MODEL_LOAD_OUT_OF_MEMORY;
+    }
+    for (int32_t j = 0; j < joints; ++j) {
+        // bindGlobal is a rotation R and a translation t: the inverse is the
+        // transpose of R with -transpose(R) t.
+        const float(*m)[4] = asset->ms3d->joints[j].bindGlobal.m;
+        float(*inv)[4] = asset->inverseBind[j].m;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) inv[r][c] = m[c][r];
+            inv[r][3] = -((m[0][r] * m[0][3] + m[1][r] * m[1][3]) + m[2][r] * m[2][3]);
+        }
+    }
+    return MODEL_LOAD_OK;
+}
+
+}  // namespace
+
+void modelAssetFree(ModelAsset* asset) {
+    if (asset == nullptr) return;
+    ms3dReleaseModelData(asset->ms3d);
+    md2ReleaseModelData(asset->md2);
+    std::free(asset->inverseBind);
+    std::free(asset->bytes);
+    std::free(asset->clips);
+    std::free(asset->clipNames);
+    asset->~ModelAsset();
+    std::free(asset);
+}
+
+void modelAssetDrop(ModelAsset* asset) {
+    if (asset != nullptr && asset->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) modelAssetFree(asset);
+}
+
+extern "C" {
+
+ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* options, ModelLoadResult* result) {
+    ModelLoadOptions o;
+    std::memset(&o, 0, sizeof o);
+    if (options != nullptr) o = *options;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    int32_t format = o.format;
+    if (format != MODEL_FORMAT_MS3D && format != MODEL_FORMAT_MD2)
+        format =
+            size >= 4 && bytes != nullptr && std::memcmp(bytes, "IDP2", 4) == 0 ? MODEL_FORMAT_MD2 : MODEL_FORMAT_MS3D;
+    const int32_t header = format == MODEL_FORMAT_MD2 ? static_cast<int32_t>(MD2_SECTION_HEADER) : MS3D_SECTION_HEADER;
+    if (bytes == nullptr && size > 0) {
+        report(result, format, MODEL_LOAD_NULL_ARGUMENT, header);
+        return nullptr;
+    }
+    // The loaders count bytes in 32 bits; no model file is larger.
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        report(result, format, MODEL_LOAD_OUT_OF_MEMORY, header);
+        return nullptr;
+    }
+    void* memory = allocZeroed<ModelAsset>(1);
+    if (memory == nullptr) {
+        report(result, format, MODEL_LOAD_OUT_OF_MEMORY, header);
+        return nullptr;
+    }
+    ModelAsset* asset = new (memory) ModelAsset();
+    asset->holds.store(1, std::memory_order_relaxed);
+    asset->format = format;
+    asset->options = o;
+    asset->options.format = format;
+    int32_t section = 0;
+    int32_t status = loadRecord(asset, bytes, static_cast<int32_t>(size), &section);
+    if (status == MODEL_LOAD_OK && format == MODEL_FORMAT_MD2 && !buildMd2Clips(asset)) {
+        status = MODEL_LOAD_OUT_OF_MEMORY;
+        section = MD2_SECTION_BUFFERS;
+    }
+    if (status == MODEL_LOAD_OK) {
+        asset->bytes = allocUninitialized<uint8_t>(static_cast<int64_t>(size));
+        asset->size = static_cast<int32_t>(size);
+        if (asset->bytes == nullptr) {
+            status = MODEL_LOAD_OUT_OF_MEMORY;
+        } else if (size > 0) {
+            std::memcpy(asset->bytes, bytes, size);
+        }
+    }
+    if (status != MODEL_LOAD_OK) {
+        report(result, format, status, status == MODEL_LOAD_OUT_OF_MEMORY && section == 0 ? header : section);
+        modelAssetFree(asset);
+        return nullptr;
+    }
+    if (format == MODEL_FORMAT_MD2) {
+        asset->framesPerSecond = finitePositive(o.framesPerSecond) ? o.framesPerSecond : 10.0f;
+        asset->lastFrame = static_cast<float>(asset->md2->numFrames - 1);
+    } else {
+        const float fileRate = asset->ms3d->animationFps;
+        asset->framesPerSecond = finitePositive(o.framesPerSecond) ? o.framesPerSecond
+                                 : finitePositive(fileRate)        ? fileRate
+                                                                   : 24.0f;
+        asset->lastFrame = static_cast<float>(asset->ms3d->totalFrames > 0 ? asset->ms3d->totalFrames : 0);
+    }
+    report(result, format, MODEL_LOAD_OK, 0);
+    return asset;
+}
+
+void modelRelease(ModelAsset* asset) { modelAssetDrop(asset); }
+
+int32_t modelFormat(const ModelAsset* asset) { return asset != nullptr ? asset->format : MODEL_FORMAT_UNKNOWN; }
+
+int32_t modelGroupCount(const ModelAsset* asset) {
+    if (asset == nullptr) return 0;
+    return asset->md2 != nullptr ? 1 : asset->ms3d->numGroups;
+}
+
+int32_t modelTriangleCount(const ModelAsset* asset, int32_t group) {
+    if (asset == nullptr || group < 0 || group >= modelGroupCount(asset)) return -1;
+    return asset->md2 != nullptr ? asset->md2->numTriangles : asset->ms3d->groups[group].numTriangles;
+}
+
+float modelLastFrame(const ModelAsset* asset) { return asset != nullptr ? asset->lastFrame : -1.0f; }
+
+float modelFramesPerSecond(const ModelAsset* asset) { return asset != nullptr ? asset->framesPerSecond : 0.0f; }
+
+const char* modelTextureName(const ModelAsset* asset, int32_t group) {
+    if (asset == nullptr || group < 0 || group >= modelGroupCount(asset)) return nullptr;
+    if (asset->md2 != nullptr) return asset->md2->numSkins > 0 ? asset->md2->skins : "";
+    const Ms3dMaterial* material = ms3dGroupMaterial(asset->ms3d, group);
+    return material != nullptr ? material->texture : "";
+}
+
+int32_t modelStreamFloats(const ModelAsset* asset, int32_t group, int32_t stream) {
+    const int32_t triangles = modelTriangleCount(asset, group);
+    if (triangles < 0) return MODEL_ERROR_ARGUMENT;
+    const ModelLoadOptions& o = asset->options;
+    switch (stream) {
+        case MODEL_STREAM_POSITIONS: return 9 * triangles;
+        case MODEL_STREAM_NORMALS: return o.normals ? 9 * triangles : MODEL_ERROR_UNSUPPORTED;
+        case MODEL_STREAM_TEXCOORDS: return 6 * triangles;
+        case MODEL_STREAM_SHADOW_POSITIONS: return o.shadows ? 9 * triangles : MODEL_ERROR_UNSUPPORTED;
+        case MODEL_STREAM_SHADOW_COLORS: return o.shadows ? 12 * triangles : MODEL_ERROR_UNSUPPORTED;
+        case MODEL_STREAM_BACK_NORMALS:
+            return asset->md2 != nullptr && o.normals && o.md2BackNormals ? 9 * triangles : MODEL_ERROR_UNSUPPORTED;
+        default: return MODEL_ERROR_ARGUMENT;
+    }
+}
+
+int32_t modelTexCoords(const ModelAsset* asset, int32_t group, float* out, size_t capacity) {
+    const int32_t floats = modelStreamFloats(asset, group, MODEL_STREAM_TEXCOORDS);
+    if (floats < 0) return floats;
+    if (out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (capacity < static_cast<size_t>(floats)) return MODEL_ERROR_CAPACITY;
+    const float* from = asset->md2 != nullptr ? asset->md2->triangleTexCoords : asset->ms3d->groups[group].texCoords;
+    if (floats > 0) std::memcpy(out, from, sizeof(float) * static_cast<size_t>(floats));
+    return MODEL_OK;
+}
+
+int32_t modelClipCount(const ModelAsset* asset) { return asset != nullptr ? asset->numClips : 0; }
+
+int32_t modelClip(const ModelAsset* asset, int32_t index, ModelClip* out) {
+    if (asset == nullptr || out == nullptr || index < 0 || index >= asset->numClips) return MODEL_ERROR_ARGUMENT;
+    *out = asset->clips[index];
+    return MODEL_OK;
+}
+
+int32_t modelClipIndex(const ModelAsset* asset, const char* name) {
+    if (asset == nullptr || name == nullptr) return -1;
+    for (int32_t i = 0; i < asset->numClips; ++i)
+        if (std::strcmp(asset->clips[i].name, name) == 0) return i;
+    return -1;
+}
+
+int32_t modelJointCount(const ModelAsset* asset) {
+    return asset != nullptr && asset->ms3d != nullptr ? asset->ms3d->numJoints : 0;
+}
+
+const char* modelJointName(const ModelAsset* asset, int32_t joint) {
+    if (joint < 0 || joint >= modelJointCount(asset)) return nullptr;
+    return asset->ms3d->joints[joint].name;
+}
+
+int32_t modelJointParent(const ModelAsset* asset, int32_t joint) {
+    if (joint < 0 || joint >= modelJointCount(asset)) return -2;
+    return asset->ms3d->joints[joint].parentIndex;
+}
+
+int32_t modelJointIndex(const ModelAsset* asset, const char* name) {
+    if (modelJointCount(asset) == 0) return -1;
+    return findJointByName(asset->ms3d, name);
+}
+
+int32_t modelBindTransform(const ModelAsset* asset, int32_t joint, float out[16]) {
+    if (out == nullptr || joint < 0 || joint >= modelJointCount(asset)) return MODEL_ERROR_ARGUMENT;
+    modelColumnMajor(&asset->ms3d->joints[joint].bindGlobal, 1.0f, 1.0f, out);
+    return MODEL_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: Apache-2.0
+// Instances of the public C API: creation and release, posing, playback,
+// settings, stream bindings and the fill; the format's part is in
+// ms3d_instance.cpp and md2_instance.cpp.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "io/zeroed.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+bool finite(float v) { return !std::isnan(v) && !std::isinf(v); }
+
+bool isMd2(const ModelInstance* instance) { return instance->asset->md2 != nullptr; }
+
+void poseAt(ModelInstance* instance, float frame) {
+    if (isMd2(instance))
+        md2InstancePose(instance, frame);
+    else
+        ms3dInstancePose(instance, frame);
+    instance->frame = frame;
+    instance->dirty = 1;
+}
+
+// The frame position at seconds of the whole animation, looping: the same
+// steps as the Java layer's setTime (in double precision, then to float).
+float frameAtTime(const ModelAsset* asset, double seconds) {
+    const bool md2 = asset->md2 != nullptr;
+    const double span = md2 ? asset->md2->numFrames : asset->lastFrame;
+    if (span <= 0) return 0.0f;
+    const double steps = seconds * asset->framesPerSecond;
+    double p = steps - std::floor(steps / span) * span;
+    if (p >= span) p = 0;  // rounding of a tiny negative time
+    if (md2 && p > span - 1) p = span - 1;
+    return static_cast<float>(p);
+}
+
+}  // namespace
+
+void modelColumnMajor(const matrix3x4* m, float sx, float sy, float out[16]) {
+    const float scale[3] = {sx, sy, 1.0f};
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 3; ++r) out[4 * c + r] = scale[r] * m->m[r][c];
+        out[4 * c + 3] = c == 3 ? 1.0f : 0.0f;
+    }
+}
+
+extern "C" {
+
+ModelInstance* modelInstanceCreate(ModelAsset* asset) {
+    if (asset == nullptr) return nullptr;
+    void* memory = allocZeroed<ModelInstance>(1);
+    if (memory == nullptr) return nullptr;
+    ModelInstance* instance = new (memory) ModelInstance();
+    instance->asset = asset;
+    instance->scaleX = 1.0f;
+    instance->scaleY = 1.0f;
+    instance->shadowHeight = 0.5f;
+    instance->shadowColorScale = 0.8f;
+    instance->shadowAlphaScale = 1.0f;
+    instance->bindings = allocZeroed<StreamBinding>(static_cast<int64_t>(modelGroupCount(asset)) * MODEL_STREAM_COUNT);
+    const int32_t made = instance->bindings == nullptr ? 0
+                         : isMd2(instance)             ? md2InstanceInit(instance)
+                                                       : ms3dInstanceInit(instance);
+    if (!made) {
+        if (isMd2(instance))
+            md2InstanceFree(instance);
+        else
+            ms3dInstanceFree(instance);
+        std::free(instance->bindings);
+        std::free(instance);
+        return nullptr;
+    }
+    asset->holds.fetch_add(1, std::memory_order_relaxed);
+    poseAt(instance, 0.0f);
+    return instance;
+}
+
+void modelInstanceRelease(ModelInstance* instance) {
+    if (instance == nullptr) return;
+    ModelAsset* asset = instance->asset;
+    if (isMd2(instance))
+        md2InstanceFree(instance);
+    else
+        ms3dInstanceFree(instance);
+    std::free(instance->bindings);
+    instance->~ModelInstance();
+    std::free(instance);
+    modelAssetDrop(asset);
+}
+
+const ModelAsset* modelInstanceAsset(const ModelInstance* instance) {
+    return instance != nullptr ? instance->asset : nullptr;
+}
+
+int32_t modelInstanceSetFrame(ModelInstance* instance, float frame) {
+    if (instance == nullptr || !(frame >= 0.0f && frame <= instance->asset->lastFrame)) return MODEL_ERROR_ARGUMENT;
+    instance->playing = 0;
+    instance->finished = 0;
+    poseAt(instance, frame);
+    return MODEL_OK;
+}
+
+int32_t modelInstanceSetTime(ModelInstance* instance, double seconds) {
+    if (instance == nullptr || std::isnan(seconds) || std::isinf(seconds)) return MODEL_ERROR_ARGUMENT;
+    instance->playing = 0;
+    instance->finished = 0;
+    poseAt(instance, frameAtTime(instance->asset, seconds));
+    return MODEL_OK;
+}
+
+float modelInstanceFrame(const ModelInstance* instance) { return instance != nullptr ? instance->frame : 0.0f; }
+
+int32_t modelInstancePlay(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop) {
+    (void)loop;
+    if (instance == nullptr ||
+        !(firstFrame >= 0.0f && lastFrame >= firstFrame && lastFrame <= instance->asset->lastFrame))
+        return MODEL_ERROR_ARGUMENT;
+    return MODEL_ERROR_UNSUPPORTED;
+}
+
+int32_t modelInstanceCrossFade(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop,
+                               double seconds) {
+    (void)seconds;
+    return modelInstancePlay(instance, firstFrame, lastFrame, loop);
+}
+
+int32_t modelInstanceSetSpeed(ModelInstance* instance, float speed) {
+    if (instance == nullptr || !finite(speed)) return MODEL_ERROR_ARGUMENT;
+    return MODEL_ERROR_UNSUPPORTED;
+}
+
+int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds) {
+    if (instance == nullptr || std::isnan(deltaSeconds) || std::isinf(deltaSeconds)) return MODEL_ERROR_ARGUMENT;
+    return MODEL_OK;
+}
+
+int32_t modelInstancePlaying(const ModelInstance* instance) { return instance != nullptr ? instance->playing : 0; }
+
+int32_t modelInstanceFinished(const ModelInstance* instance) { return instance != nullptr ? instance->finished : 0; }
+
+int32_t modelInstanceSetScale(ModelInstance* instance, float x, float y) {
+    if (instance == nullptr || !(x > 0.0f) || !(y > 0.0f) || std::isinf(x) || std::isinf(y))
+        return MODEL_ERROR_ARGUMENT;
+    // The MD2 fills of the Java layer have no stretch.
+    if (isMd2(instance) && (x != 1.0f || y != 1.0f)) return MODEL_ERROR_UNSUPPORTED;
+    if (x == instance->scaleX && y == instance->scaleY) return MODEL_OK;
+    instance->scaleX = x;
+    instance->scaleY = y;
+    instance->dirty = 1;
+    return MODEL_OK;
+}
+
+int32_t modelInstanceSetShadowHeight(ModelInstance* instance, float height) {
+    if (instance == nullptr || !(height > 0.0f) || std::isinf(height)) return MODEL_ERROR_ARGUMENT;
+    if (!instance->asset->options.shadows) return MODEL_ERROR_UNSUPPORTED;
+    instance->shadowHeight = height;
+    instance->dirty = 1;
+    return MODEL_OK;
+}
+
+int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorScale, float alphaScale) {
+    if (instance == nullptr || !finite(colorScale) || !finite(alphaScale)) return MODEL_ERROR_ARGUMENT;
+    if (!instance->asset->options.shadows) return MODEL_ERROR_UNSUPPORTED;
+    instance->shadowColorScale = colorScale;
+    instance->shadowAlphaScale = alphaScale;
+    instance->dirty = 1;
+    return MODEL_OK;
+}
+
+int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream, float* out, size_t capacity) {
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    const int32_t floats = modelStreamFloats(instance->asset, group, stream);
+    if (floats < 0) return floats;
+    StreamBinding& binding = bindingOf(instance, group, stream);
+    if (out == nullptr) {
+        binding = StreamBinding{nullptr, 0};
+        return MODEL_OK;
+    }
+    if (capacity < static_cast<size_t>(floats)) return MODEL_ERROR_CAPACITY;
+    binding = StreamBinding{out, capacity};
+    if (stream == MODEL_STREAM_TEXCOORDS) return modelTexCoords(instance->asset, group, out, capacity);
+    instance->dirty = 1;
+    return MODEL_OK;
+}
+
+int32_t modelInstanceFill(ModelInstance* instance) {
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (!instance->dirty) return 0;
+    if (isMd2(instance))
+        md2InstanceFill(instance);
+    else
+        ms3dInstanceFill(instance);
+    instance->dirty = 0;
+    return 1;
+}
+
+int32_t modelInstanceBounds(const ModelInstance* instance, float out[6]) {
+    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (isMd2(instance))
+        md2InstanceBounds(instance, out);
+    else
+        ms3dInstanceBounds(instance, out);
+    return MODEL_OK;
+}
+
+int32_t modelInstanceJointTransform(const ModelInstance* instance, int32_t joint, float out[16]) {
+    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
+    if (joint < 0 || joint >= modelJointCount(instance->asset)) return MODEL_ERROR_ARGUMENT;
+    modelColumnMajor(ms3dInstanceJointPose(instance, joint), instance->scaleX, instance->scaleY, out);
+    return MODEL_OK;
+}
+
+int32_t modelInstanceSkinPalette(const ModelInstance* instance, float* out, size_t capacity) {
+    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
+    const int32_t joints = modelJointCount(instance->asset);
+    if (capacity < 12 * static_cast<size_t>(joints)) return MODEL_ERROR_CAPACITY;
+    const float scale[3] = {instance->scaleX, instance->scaleY, 1.0f};
+    for (int32_t j = 0; j < joints; ++j) {
+        matrix3x4 skin;
+        R_ConcatTransforms(ms3dInstanceJointPose(instance, j), &instance->asset->inverseBind[j], &skin);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) out[12 * j + 4 * r + c] = scale[r] * skin.m[r][c];
+    }
+    return MODEL_OK;
+}
+
+}  // extern "C"
