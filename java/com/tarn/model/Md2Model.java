@@ -401,6 +401,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     private final List<String> textureNames;
     private Animation playing;
     private boolean shadowColorsDirty;
+    private int shadowColorWrites;
     private final float[] box = new float[6];
 
     private Md2Model(long handle, Options options) {
@@ -675,6 +676,20 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     }
 
     /**
+     * How many fills have written new {@link #shadowColors()}: they change
+     * only after {@link #setShadowHeight} or {@link #setShadowParameters}, not
+     * with the pose. A renderer that keeps a copy of the colours uploads them
+     * again when this count moves.
+     *
+     * @return the count, 0 after load (whose colours the buffer holds from the start)
+     * @since 1.1.0
+     */
+    public int shadowColorWrites() {
+        live();
+        return shadowColorWrites;
+    }
+
+    /**
      * Number of frames.
      *
      * @return the frame count, 1 or more
@@ -802,6 +817,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
             if (shadowColorsDirty) {
                 MdModel.md2GetShadowColorBuffer(h, buffer.colorShadowBuffer);
                 shadowColorsDirty = false;
+                shadowColorWrites++;
                 wrote = true;
             }
             if (dirty) {

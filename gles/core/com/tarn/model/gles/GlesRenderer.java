@@ -229,7 +229,30 @@ public final class GlesRenderer implements AutoCloseable {
             streams[0][FilledStreams.SHADOW_COLORS] = model.shadowColors();
         }
         ModelParts shared = new ModelParts(new ModelParts.Part[] {part}, frontFace(model.frontFace()), textures);
-        return mesh(shared, new FilledStreams(shared.triangles(), streams, () -> model.fill() ? FilledStreams.ALL : 0));
+        return mesh(shared, new FilledStreams(shared.triangles(), streams, new Md2Fill(model)));
+    }
+
+    /**
+     * An MD2 model's fill as the streams it wrote: the shadow colours change
+     * only with the shadow settings, not with the pose.
+     */
+    private static final class Md2Fill implements FilledStreams.Fill {
+        private final Md2Model model;
+        private int colorWrites;
+
+        Md2Fill(Md2Model model) {
+            this.model = model;
+            colorWrites = model.shadowColorWrites();
+        }
+
+        @Override
+        public int fill() {
+            if (!model.fill()) return 0;
+            int writes = model.shadowColorWrites();
+            int colors = writes != colorWrites ? 1 << FilledStreams.SHADOW_COLORS : 0;
+            colorWrites = writes;
+            return FilledStreams.POSE | colors;
+        }
     }
 
     private GlesMesh mesh(ModelParts shared, MeshGeometry geometry) {

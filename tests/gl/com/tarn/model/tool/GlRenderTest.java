@@ -271,6 +271,27 @@ class GlRenderTest {
         }
     }
 
+    /** An MD2 pose uploads positions, normals and shadow positions; the shadow colours only after their settings change. */
+    @Test
+    void md2ShadowColoursAreUploadedOnlyWhenTheirSettingsChange() throws ToolException {
+        ModelFile file = ModelFile.open(SOURCE + "/samples/fish.md2");
+        try (GlScene glScene = new GlScene(file, true, null, painter.renderer)) {
+            com.tarn.model.gles.GlesRenderer r = painter.renderer;
+            long triangles = glScene.md2().triangleCount(), pose = 3 * 36 * triangles, colours = 48 * triangles;
+            glScene.setFrame(3);
+            r.draw(glScene.mesh);
+            long before = gl.subDataBytes;
+            glScene.setFrame(4);
+            r.draw(glScene.mesh);
+            assertEquals(pose, gl.subDataBytes - before, "bytes uploaded for a new pose");
+            before = gl.subDataBytes;
+            glScene.md2().setShadowHeight(0.3f);
+            r.draw(glScene.mesh);
+            assertEquals(pose + colours, gl.subDataBytes - before, "bytes uploaded after a shadow setting changed");
+            assertEquals(Gles.GL_NO_ERROR, painter.context.gl().glGetError());
+        }
+    }
+
     static List<String> sampleModels() {
         return List.of(SOURCE + "/samples/robot.ms3d", SOURCE + "/samples/fish.md2");
     }

@@ -13,6 +13,7 @@ final class SwitchedGles extends ForwardingGles {
     boolean noCulling;
     boolean wrongFrontFace;
     int subDataCalls;
+    long subDataBytes;
     /** Calls of glBufferData without data: new storage for a buffer. */
     int orphanCalls;
 
@@ -34,6 +35,7 @@ final class SwitchedGles extends ForwardingGles {
     @Override
     public void glBufferSubData(int target, int offset, int size, Buffer data) {
         subDataCalls++;
+        subDataBytes += size;
         gl.glBufferSubData(target, offset, size, data);
     }
 

@@ -43,6 +43,11 @@ final class GlScene implements AutoCloseable {
         md2 = d;
     }
 
+    /** The MD2 model drawn, or null for an MS3D one. */
+    Md2Model md2() {
+        return md2;
+    }
+
     /** Sets the frame position; the next draw fills and uploads it. */
     void setFrame(float frame) {
         if (ms3d != null) ms3d.setFrame(frame);
