@@ -88,16 +88,18 @@ publishing {
 
 // What every published module's POM says besides its coordinates: its name
 // (the artifact id) and description, where the project lives, its licence,
-// its source repository and who maintains it (gradle.properties).
+// its source repository and who maintains it (gradle.properties), read when
+// a POM is written rather than when the build is configured.
 allprojects {
     plugins.withId("maven-publish") {
+        fun pomProperty(name: String) = provider { property(name).toString() }
         extensions.configure<PublishingExtension> {
             publications.withType<MavenPublication>().configureEach {
                 val publication = this
                 pom {
                     name.set(provider { publication.artifactId })
                     description.set(provider { project.description })
-                    url.set(property("pom.url").toString())
+                    url.set(pomProperty("pom.url"))
                     licenses {
                         license {
                             name.set("The Apache License, Version 2.0")
@@ -106,15 +108,15 @@ allprojects {
                         }
                     }
                     scm {
-                        url.set(property("pom.scm.url").toString())
-                        connection.set(property("pom.scm.connection").toString())
-                        developerConnection.set(property("pom.scm.developerConnection").toString())
+                        url.set(pomProperty("pom.scm.url"))
+                        connection.set(pomProperty("pom.scm.connection"))
+                        developerConnection.set(pomProperty("pom.scm.developerConnection"))
                     }
                     developers {
                         developer {
-                            id.set(property("pom.developer.id").toString())
-                            name.set(property("pom.developer.name").toString())
-                            email.set(property("pom.developer.email").toString())
+                            id.set(pomProperty("pom.developer.id"))
+                            name.set(pomProperty("pom.developer.name"))
+                            email.set(pomProperty("pom.developer.email"))
                         }
                     }
                 }
