@@ -74,40 +74,66 @@ struct MsSkinCache {
 
 namespace {
 
+// Sorts n numbers by their 40 bits from bit `shift` up, equal ones kept in
+// their order (a byte at a time from the lowest, each byte in one counting
+// pass, skipped when every number has the same byte there); spare is
+// working space of n entries. Returns where the result is: keys or spare.
+uint64_t* sortByKey(uint64_t* keys, uint64_t* spare, int32_t n, int shift) {
+    uint32_t histogram[5][256];
+    std::memset(histogram, 0, sizeof histogram);
+    for (int32_t i = 0; i < n; ++i)
+        for (int d = 0; d < 5; ++d) ++histogram[d][(keys[i] >> (shift + 8 * d)) & 255u];
+    uint64_t* from = keys;
+    uint64_t* to = spare;
+    for (int d = 0; d < 5; ++d) {
+        uint32_t* h = histogram[d];
+        if (n == 0 || h[(from[0] >> (shift + 8 * d)) & 255u] == static_cast<uint32_t>(n)) continue;
+        uint32_t sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            const uint32_t count = h[b];
+            h[b] = sum;
+            sum += count;
+        }
+        for (int32_t i = 0; i < n; ++i) to[h[(from[i] >> (shift + 8 * d)) & 255u]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
+}
+
 // Groups the items (vertices, or distinct normals through their vertex) by
 // their joints into batches of four. Returns the number of batches; terms
-// receive one entry per batch and influence. keys is working space of items
-// entries.
+// receive one entry per batch and influence. keys and spare are working
+// space of items entries each.
 int32_t makeBatches(const MsSkinCache* c, const uint8_t (*joint)[4], const uint16_t* itemVertex, int32_t items,
-                    Batch* batches, uint32_t* order, uint64_t* keys) {
-    auto key = [&](uint32_t i) {
-        const int32_t v = itemVertex ? itemVertex[i] : static_cast<int32_t>(i);
-        uint64_t k = c->count[v];
-        for (int j = 0; j < 4; ++j) k = k * 256u + (j < c->count[v] ? joint[v][j] : 0u);
-        return static_cast<uint64_t>(k);
-    };
-    // Items in the order of their keys, equal keys in item order: each key
-    // (40 bits) with the item's number (below 2^22: at most three corners
-    // per triangle of 65,535) in the bits below it, sorted as one number.
+                    Batch* batches, uint64_t* keys, uint64_t* spare) {
+    // Items in the order of their keys (influence count, then joints), equal
+    // keys in item order: each key (40 bits) above the item's number (below
+    // 2^22: at most three corners per triangle of 65,535).
     constexpr int kItemBits = 22;
+    constexpr uint64_t kItemMask = (uint64_t{1} << kItemBits) - 1;
     int32_t n = 0;
     for (int32_t i = 0; i < items; ++i) {
         const int32_t v = itemVertex ? itemVertex[i] : i;
-        if (c->count[v] != 0) keys[n++] = key(static_cast<uint32_t>(i)) << kItemBits | static_cast<uint32_t>(i);
+        const uint32_t count = c->count[v];
+        if (count == 0) continue;
+        uint64_t k = count;
+        for (uint32_t j = 0; j < 4; ++j) k = k * 256u + (j < count ? joint[v][j] : 0u);
+        keys[n++] = k << kItemBits | static_cast<uint32_t>(i);
     }
-    std::sort(keys, keys + n);
-    for (int32_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(keys[i] & ((uint64_t{1} << kItemBits) - 1));
+    const uint64_t* sorted = sortByKey(keys, spare, n, kItemBits);
     int32_t batchCount = 0;
     uint32_t first = 0;
     for (int32_t i = 0; i < n;) {
         Batch b;
         std::memset(&b, 0, sizeof b);
-        const int32_t v0 = itemVertex ? itemVertex[order[i]] : static_cast<int32_t>(order[i]);
+        const uint32_t item0 = static_cast<uint32_t>(sorted[i] & kItemMask);
+        const int32_t v0 = itemVertex ? itemVertex[item0] : static_cast<int32_t>(item0);
         b.count = c->count[v0];
         std::memcpy(b.joint, joint[v0], 4);
-        const uint64_t k0 = key(order[i]);
+        const uint64_t k0 = sorted[i] >> kItemBits;
         b.lanes = 0;
-        while (b.lanes < 4 && i < n && key(order[i]) == k0) b.item[b.lanes++] = order[i++];
+        while (b.lanes < 4 && i < n && sorted[i] >> kItemBits == k0)
+            b.item[b.lanes++] = static_cast<uint32_t>(sorted[i++] & kItemMask);
         for (int l = b.lanes; l < 4; ++l) b.item[l] = b.item[0];
         b.first = first;
         first += b.count;
@@ -376,7 +402,7 @@ void place(uint8_t* block, int64_t offset, T* const* from, T** to, int64_t count
 // distinct normals, batches), in arrays that c points to and that are large
 // enough for any result: numVertices entries per vertex, corners entries for
 // the distinct normals. joint, order, start, cursor and normalOf are working
-// space of those sizes.
+// space of those sizes, keys twice the larger of corners and vertices.
 void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*joint)[4], uint32_t* order,
             uint32_t* start, uint32_t* cursor, const float** normalOf, uint64_t* keys) {
     bool influenced = false;
@@ -453,8 +479,10 @@ void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*j
         c->uniqueVertex[u] = c->cornerVertex[i];
         std::memcpy(c->uniqueNormal[u], normalOf[i], 12);
     }
-    c->numPosBatches = makeBatches(c, joint, nullptr, c->numVertices, c->posBatch, order, keys);
-    c->numNrmBatches = makeBatches(c, joint, c->uniqueVertex, unique, c->nrmBatch, order, keys);
+    c->numPosBatches =
+        makeBatches(c, joint, nullptr, c->numVertices, c->posBatch, keys, keys + std::max(corners, c->numVertices));
+    c->numNrmBatches =
+        makeBatches(c, joint, c->uniqueVertex, unique, c->nrmBatch, keys, keys + std::max(corners, c->numVertices));
 }
 
 // Influence terms a set of batches takes.
@@ -493,7 +521,7 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     const int64_t wStart = w.add<uint32_t>(nv + 1);
     const int64_t wCursor = w.add<uint32_t>(nv + 1);
     const int64_t wNormalOf = w.add<const float*>(corners);
-    const int64_t wKeys = w.add<uint64_t>(std::max(corners, nv));
+    const int64_t wKeys = w.add<uint64_t>(2 * static_cast<int64_t>(std::max(corners, nv)));
     // Zeroed only where the derivation reads before it writes (the counts of
     // corners per vertex) or leaves entries unwritten (the joints and weights
     // past a vertex's influences): a model of many corners would otherwise
