@@ -12,6 +12,9 @@
 #ifndef MODEL_MATH_BOX_H
 #define MODEL_MATH_BOX_H
 
+#include <cfloat>
+#include <cmath>
+
 #include "math/lanes4.h"
 #include "model_geometry.h"
 
@@ -59,6 +62,31 @@ inline void joinLowFirst(lanes4::f4& low, lanes4::f4& high, const lanes4::f4& la
     foldLowFirst(low, unusedHigh, laterLow);
     lanes4::f4 unusedLow = low;
     foldLowFirst(unusedLow, high, laterHigh);
+}
+
+// Starting from seeds. The folds of both formats begin at finite seeds (MD2
+// frames at 65535 and -65535; the MS3D fill at 99999 or 65535 and their
+// negatives, and its floor at 65535), which stay in the box when every point
+// of an axis lies beyond them. The folds therefore start from the empty box
+// (+inf, -inf) wherever the start is a seed, which gives the box of the points
+// for any finite coordinates, and the bits of the seeded fold whenever one
+// point reaches past the seed (from that point on both folds hold the same
+// values). Where no point entered the box (no points at all), the seed stays;
+// and a fold over a coordinate that is not finite is done from the seeds, so
+// that NaN and infinities keep the results they always had.
+inline float emptyLow(float start, float seed, float otherSeed) {
+    return start == seed || start == otherSeed ? INFINITY : start;
+}
+inline float emptyHigh(float start, float seed, float otherSeed) {
+    return start == -seed || start == -otherSeed ? -INFINITY : start;
+}
+
+// True when lanes 0 to `lanes` - 1 of both corners are finite.
+inline bool finiteLanes(const lanes4::f4& low, const lanes4::f4& high, int lanes) {
+    for (int k = 0; k < lanes; ++k)
+        if (!(std::fabs(lanes4::f4lane(low, k)) <= FLT_MAX) || !(std::fabs(lanes4::f4lane(high, k)) <= FLT_MAX))
+            return false;
+    return true;
 }
 
 // The sphere of the box [min, max]: radius half the box's diagonal, centre

@@ -126,6 +126,24 @@ const uint8_t* frameHeader(const uint8_t* p, Md2Frame* frame, float h[6], lanes4
     return p + kFrameHeaderBytes;
 }
 
+// A frame's box as defined: folded vertex by vertex from the seeds 65535 and
+// -65535, the maximum taking p when greater, the minimum unless greater.
+void seededFrameBox(const float* vo, int32_t numVertices, lanes4::f4* low, lanes4::f4* high) {
+    lanes4::f4 l = lanes4::f4splat(65535.0f), h = lanes4::f4splat(-65535.0f);
+    for (int32_t w = 0; w < numVertices; ++w) box::foldPointFirst(l, h, lanes4::f4load3(vo + 3 * w));
+    *low = l;
+    *high = h;
+}
+
+// The decodes fold each frame's box from the empty box (math/box.h): the box
+// of the points, and the bits of the seeded fold whenever a point reaches past
+// a seed. A frame without vertices, or one with a coordinate that is not
+// finite (`finite` false, or an infinite corner), gets the seeded fold.
+void settleFrameBox(const float* vo, int32_t numVertices, bool finite, lanes4::f4* low, lanes4::f4* high) {
+    if (finite && numVertices > 0 && box::finiteLanes(*low, *high, 3)) return;
+    seededFrameBox(vo, numVertices, low, high);
+}
+
 // The standard variant's vertices of one frame, one vertex per four-float
 // value: lane by lane translate + scale * byte, the axes swapped by moves and
 // the third negated by a sign flip (as unary minus does), the box folded in
@@ -137,7 +155,7 @@ const uint8_t* frameHeader(const uint8_t* p, Md2Frame* frame, float h[6], lanes4
                                           const lanes4::f4& translate, const lanes4::f4 table[kNumNormals], float* vo,
                                           float* no, lanes4::f4* low, lanes4::f4* high) {
     using namespace lanes4;
-    f4 lo = f4splat(65535.0f), hi = f4splat(-65535.0f);
+    f4 lo = f4splat(INFINITY), hi = f4splat(-INFINITY);
     for (int32_t v = 0; v < numVertices; ++v, entry += 4) {
         const f4 raw =
             f4make(static_cast<float>(entry[0]), static_cast<float>(entry[1]), static_cast<float>(entry[2]), 0.0f);
@@ -154,6 +172,11 @@ const uint8_t* frameHeader(const uint8_t* p, Md2Frame* frame, float h[6], lanes4
         f4store(no + 3 * v, table[index]);
         box::foldPointFirst(lo, hi, stored);
     }
+    // A NaN comes only from a scale or translate that is not finite.
+    bool finite = true;
+    for (int k = 0; k < 3; ++k)
+        finite = finite && std::isfinite(f4lane(scale, k)) && std::isfinite(f4lane(translate, k));
+    settleFrameBox(vo, numVertices, finite, &lo, &hi);
     *low = lo;
     *high = hi;
     return true;
@@ -190,8 +213,8 @@ struct LaneBoxes {
 
 LaneBoxes startLaneBoxes() {
     LaneBoxes b;
-    b.loX = b.loY = b.loZ = _mm_set1_ps(65535.0f);
-    b.hiX = b.hiY = b.hiZ = _mm_set1_ps(-65535.0f);
+    b.loX = b.loY = b.loZ = _mm_set1_ps(INFINITY);
+    b.hiX = b.hiY = b.hiZ = _mm_set1_ps(-INFINITY);
     b.maxBytes = _mm_setzero_si128();
     b.next = 0;
     return b;
@@ -261,7 +284,7 @@ bool finishFrame(const uint8_t* entry, int32_t numVertices, const float header[6
     if (maxima[3] >= kNumNormals || maxima[7] >= kNumNormals || maxima[11] >= kNumNormals || maxima[15] >= kNumNormals)
         return false;
     // The lanes' boxes, folded into one (lane 3 of the result unused).
-    __m128 lo = _mm_set1_ps(65535.0f), hi = _mm_set1_ps(-65535.0f);
+    __m128 lo = _mm_set1_ps(INFINITY), hi = _mm_set1_ps(-INFINITY);
     int32_t v = s.next;
     if (v > 0) {
         alignas(16) float l[3][4], h[3][4];
@@ -293,12 +316,7 @@ bool finishFrame(const uint8_t* entry, int32_t numVertices, const float header[6
     }
     bool finite = true;
     for (int i = 0; i < 6; ++i) finite = finite && std::isfinite(header[i]);
-    if (!finite) {
-        lanes4::f4 l = lanes4::f4splat(65535.0f), h = lanes4::f4splat(-65535.0f);
-        for (int32_t w = 0; w < numVertices; ++w) box::foldPointFirst(l, h, lanes4::f4load3(vo + 3 * w));
-        lo = l;
-        hi = h;
-    }
+    settleFrameBox(vo, numVertices, finite, &lo, &hi);
     *low = lo;
     *high = hi;
     return true;
@@ -326,8 +344,8 @@ __attribute__((target("avx2"))) bool decodeStandardFrameAvx2(const uint8_t* entr
     const __m256 tx = _mm256_set1_ps(header[3]), ty = _mm256_set1_ps(header[4]), tz = _mm256_set1_ps(header[5]);
     const __m256 signBits = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(0x80000000u)));
     const __m256i byteMask = _mm256_set1_epi32(0xFF);
-    __m256 loX = _mm256_set1_ps(65535.0f), loY = loX, loZ = loX;
-    __m256 hiX = _mm256_set1_ps(-65535.0f), hiY = hiX, hiZ = hiX;
+    __m256 loX = _mm256_set1_ps(INFINITY), loY = loX, loZ = loX;
+    __m256 hiX = _mm256_set1_ps(-INFINITY), hiY = hiX, hiZ = hiX;
     __m256i maxBytes = _mm256_setzero_si256();
     int32_t v = 0;
     for (; v + 8 <= numVertices; v += 8) {
@@ -391,7 +409,8 @@ bool useAvx2() {
 bool decodeFloatFrame(const uint8_t* entry, int32_t numVertices, const lanes4::f4 table[kNumNormals], float* vo,
                       float* no, lanes4::f4* low, lanes4::f4* high) {
     using namespace lanes4;
-    f4 lo = f4splat(65535.0f), hi = f4splat(-65535.0f);
+    f4 lo = f4splat(INFINITY), hi = f4splat(-INFINITY);
+    f4 unordered = f4splat(0.0f);  // NaN once a coordinate is not finite
     for (int32_t v = 0; v < numVertices; ++v, entry += 13) {
         const float X = loadLeFloat(entry), Y = loadLeFloat(entry + 4), Z = loadLeFloat(entry + 8);
         const int32_t index = entry[12];
@@ -400,8 +419,13 @@ bool decodeFloatFrame(const uint8_t* entry, int32_t numVertices, const lanes4::f
         vo[3 * v + 1] = Z;
         vo[3 * v + 2] = -Y;
         f4store(no + 3 * v, table[index]);
-        box::foldPointFirst(lo, hi, f4make(X, Z, -Y, 0.0f));
+        const f4 p = f4make(X, Z, -Y, 0.0f);
+        box::foldPointFirst(lo, hi, p);
+        unordered = unordered + p * f4splat(0.0f);
     }
+    bool finite = true;
+    for (int k = 0; k < 3; ++k) finite = finite && f4lane(unordered, k) == 0.0f;
+    settleFrameBox(vo, numVertices, finite, &lo, &hi);
     *low = lo;
     *high = hi;
     return true;

@@ -621,8 +621,17 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
     const float fy = scaleY > 0.0f ? scaleY : 1.0f;
     const f4 factor = f4make(fx, fy, 1.0f, 1.0f);
     const bool folding = model->boundsDirtFlag != 0;
-    f4 low = f4make(model->boundsMin.x, model->boundsMin.y, model->boundsMin.z, 65535.0f);
-    f4 high = f4make(model->boundsMax.x, model->boundsMax.y, model->boundsMax.z, 0.0f);
+    // The defined start: the box as it stands (re-seeded, as the load seeded
+    // it, or as an unfinished fill left it) and the floor's seed. The fold
+    // starts from the empty box where these are seeds (math/box.h).
+    const f4 seededLow = f4make(model->boundsMin.x, model->boundsMin.y, model->boundsMin.z, 65535.0f);
+    const f4 seededHigh = f4make(model->boundsMax.x, model->boundsMax.y, model->boundsMax.z, 0.0f);
+    f4 low = f4make(box::emptyLow(model->boundsMin.x, 99999.0f, 65535.0f),
+                    box::emptyLow(model->boundsMin.y, 99999.0f, 65535.0f),
+                    box::emptyLow(model->boundsMin.z, 99999.0f, 65535.0f), INFINITY);
+    f4 high = f4make(box::emptyHigh(model->boundsMax.x, 99999.0f, 65535.0f),
+                     box::emptyHigh(model->boundsMax.y, 99999.0f, 65535.0f),
+                     box::emptyHigh(model->boundsMax.z, 99999.0f, 65535.0f), 0.0f);
     // The scaled position also stays in raw (four floats per vertex), which
     // the corners are copied from.
     f4* raw = c->raw;
@@ -640,18 +649,23 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
         raw[v] = p;
         return f4withYInW(p);
     };
+    // Any product with 0 that is not 0 (a NaN) marks a coordinate that is not
+    // finite.
+    f4 unordered = f4splat(0.0f);
     if (numVertices < 64) {
-        for (int32_t v = 0; v < numVertices; ++v) box::foldLowFirst(low, high, position(v));
+        for (int32_t v = 0; v < numVertices; ++v) {
+            const f4 q = position(v);
+            box::foldLowFirst(low, high, q);
+            unordered = unordered + q * f4splat(0.0f);
+        }
     } else {
         // Four contiguous runs folded side by side (each fold depends on the
         // one before, so one run alone waits on it), then joined in order
         // (math/box.h): the bits of the fold in vertex order unless a position
-        // is NaN, when the maximum is folded again vertex by vertex.
+        // is NaN, when the whole box is folded again vertex by vertex below.
         const int32_t run = numVertices / 4;
-        const f4 startHigh = high;
         f4 low1 = f4splat(INFINITY), low2 = low1, low3 = low1;
         f4 high1 = f4splat(-INFINITY), high2 = high1, high3 = high1;
-        f4 unordered = f4splat(0.0f);
         for (int32_t i = 0; i < run; ++i) {
             const f4 q0 = position(i), q1 = position(run + i), q2 = position(2 * run + i), q3 = position(3 * run + i);
             box::foldLowFirst(low, high, q0);
@@ -668,16 +682,19 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
         box::joinLowFirst(low, high, low1, high1);
         box::joinLowFirst(low, high, low2, high2);
         box::joinLowFirst(low, high, low3, high3);
-        // A NaN or infinite coordinate makes its product with 0 NaN.
-        bool exact = true;
-        for (int k = 0; k < 4; ++k) exact = exact && f4lane(unordered, k) == 0.0f;
-        if (!exact) {
-            high = startHigh;
-            for (int32_t v = 0; v < numVertices; ++v) {
-                f4 unusedLow = low;
-                box::foldLowFirst(unusedLow, high, f4withYInW(raw[v]));
-            }
-        }
+    }
+    // A coordinate that is not finite: the fold from the defined start, vertex
+    // by vertex. Otherwise an axis (or the floor) that no vertex entered keeps
+    // its start.
+    bool finite = true;
+    for (int k = 0; k < 4; ++k) finite = finite && f4lane(unordered, k) == 0.0f;
+    if (!finite) {
+        low = seededLow;
+        high = seededHigh;
+        for (int32_t v = 0; v < numVertices; ++v) box::foldLowFirst(low, high, f4withYInW(raw[v]));
+    } else if (numVertices == 0) {
+        low = seededLow;
+        high = seededHigh;
     }
     // skinnedVertices: four floats at a time, the next vertex overwriting the
     // fourth; the last vertex as three.

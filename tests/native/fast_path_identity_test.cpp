@@ -101,6 +101,9 @@ struct Ms3dOut {
 
 // The fill as defined: every vertex through transformVertex, every corner
 // normal through transformNormal, box, floor and sphere in the defined order.
+// The box and floor start from +inf and -inf where their start is a seed
+// (99999 or 65535, negated for a maximum), unless a coordinate is not finite;
+// an axis that no vertex entered keeps its start.
 void referenceMs3dFill(Ms3dModel* m, const MsFillOptions& o, Ms3dOut* out) {
     if (m->dirtFlag == 0) return;
     if (o.scaleX > 0 && o.scaleY > 0) {
@@ -109,12 +112,26 @@ void referenceMs3dFill(Ms3dModel* m, const MsFillOptions& o, Ms3dOut* out) {
         m->boundsMax = vector3f{-99999.0f, -99999.0f, -99999.0f};
     }
     m->floorY = 65535.0f;
+    bool finite = true;
     for (int v = 0; v < m->numVertices; ++v) {
         vector3f p;
         transformVertex(m, &m->vertices[v], &p);
         if (o.scaleX > 0) p.x = o.scaleX * p.x;
         if (o.scaleY > 0) p.y = o.scaleY * p.y;
         m->skinnedVertices[v] = p;
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    }
+    const vector3f startMin = m->boundsMin, startMax = m->boundsMax;
+    const float startFloor = m->floorY;
+    auto seed = [](float s) { return s == 99999.0f || s == 65535.0f; };
+    if (finite) {
+        for (float* c : {&m->boundsMin.x, &m->boundsMin.y, &m->boundsMin.z, &m->floorY})
+            if (seed(*c)) *c = std::numeric_limits<float>::infinity();
+        for (float* c : {&m->boundsMax.x, &m->boundsMax.y, &m->boundsMax.z})
+            if (seed(-*c)) *c = -std::numeric_limits<float>::infinity();
+    }
+    for (int v = 0; v < m->numVertices; ++v) {
+        const vector3f p = m->skinnedVertices[v];
         if (m->boundsDirtFlag) {
             if (m->boundsMin.x > p.x) m->boundsMin.x = p.x;
             if (m->boundsMin.y > p.y) m->boundsMin.y = p.y;
@@ -125,6 +142,12 @@ void referenceMs3dFill(Ms3dModel* m, const MsFillOptions& o, Ms3dOut* out) {
         }
         if (m->floorY > p.y) m->floorY = p.y;
     }
+    const float inf = std::numeric_limits<float>::infinity();
+    const float* starts[] = {&startMin.x, &startMin.y, &startMin.z, &startFloor, &startMax.x, &startMax.y, &startMax.z};
+    float* ends[] = {&m->boundsMin.x, &m->boundsMin.y, &m->boundsMin.z, &m->floorY,
+                     &m->boundsMax.x, &m->boundsMax.y, &m->boundsMax.z};
+    for (int k = 0; k < 7; ++k)
+        if (std::fabs(*ends[k]) == inf && (k < 4 ? *ends[k] > 0 : *ends[k] < 0)) *ends[k] = *starts[k];
     for (int g = 0; g < m->numGroups; ++g) {
         const Ms3dGroup& group = m->groups[g];
         float* vo = out->buffers[g].vertices;
@@ -256,7 +279,12 @@ TEST(FastPathIdentity, Ms3dBoxOfOddPositionsMatchesTheDefinition) {
         {{5, 2, nan}},
         {{-3, 0, nan}, {10, 1, -0.0f}},
         {{200, 0, inf}, {500, 1, -inf}},
+        {},
+        {{7, 2, nan}},
     };
+    // The last two patterns also move every vertex beyond the folds' seeds:
+    // x above 99999, y below -99999 and z above 65535.
+    const float shifts[3] = {3e5f, -2e5f, 7e4f};
     for (size_t k = 0; k < patterns.size(); ++k) {
         SCOPED_TRACE("pattern " + std::to_string(k));
         Ms3dRecord fast(bytes, false), ref(bytes, false, true);
@@ -267,6 +295,9 @@ TEST(FastPathIdentity, Ms3dBoxOfOddPositionsMatchesTheDefinition) {
             // Every vertex on one scale, so that zeros stay zeros when posed.
             const float sign = k >= 2 && k <= 3 ? -1.0f : 1.0f;
             for (int v = 0; v < n; ++v) m->vertices[v].vertex[0] = sign * (std::fabs(m->vertices[v].vertex[0]) + 1.0f);
+            if (k + 2 >= patterns.size())
+                for (int v = 0; v < n; ++v)
+                    for (int a = 0; a < 3; ++a) m->vertices[v].vertex[a] += shifts[a];
             for (const Edit& e : patterns[k]) m->vertices[e.at < 0 ? n + e.at : e.at].vertex[e.axis] = e.value;
             releaseMsSkinCache(m);
             setupMsJoints(m);
@@ -569,7 +600,9 @@ TEST(FastPathIdentity, Md2FillMatchesTheDefinitionOnRealAndGeneratedModels) {
 // the bytes: translate + scale * byte (or the file's floats), stored as
 // (X, Z, -Y); the normal table entry stored as (nx, nz, ny) or (nx, nz, -ny);
 // the box folded vertex by vertex, the maximum taking p when greater, the
-// minimum unless greater; the name up to its first NUL.
+// minimum unless greater, from +inf and -inf when every coordinate is finite
+// and there are vertices, else from the seeds 65535 and -65535; the name up
+// to its first NUL.
 struct ReferenceFrame {
     char name[17] = {};
     std::vector<vector3f> vertices, normals;
@@ -608,13 +641,23 @@ std::vector<ReferenceFrame> referenceMd2Frames(const Md2Model& m, const std::vec
             const float* n = aVertexMormals[bytes[at + (compressed ? 3 : 12)]];
             f.vertices.push_back(p);
             f.normals.push_back(vector3f{n[0], n[2], (reverseNormal ? -1.0f : 1.0f) * n[1]});
+            at += compressed ? 4 : 13;
+        }
+        bool finite = m.numVertices > 0;
+        for (const vector3f& p : f.vertices)
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        if (finite) {
+            const float inf = std::numeric_limits<float>::infinity();
+            f.min = vector3f{inf, inf, inf};
+            f.max = vector3f{-inf, -inf, -inf};
+        }
+        for (const vector3f& p : f.vertices) {
             if (p.x > f.max.x) f.max.x = p.x;
             if (!(p.x > f.min.x)) f.min.x = p.x;
             if (p.y > f.max.y) f.max.y = p.y;
             if (!(p.y > f.min.y)) f.min.y = p.y;
             if (p.z > f.max.z) f.max.z = p.z;
             if (!(p.z > f.min.z)) f.min.z = p.z;
-            at += compressed ? 4 : 13;
         }
     }
     return frames;
@@ -623,7 +666,8 @@ std::vector<ReferenceFrame> referenceMd2Frames(const Md2Model& m, const std::vec
 // A model whose frames take the decode's rare paths: vertex counts that are
 // not a multiple of four, box components of zero (of either sign) or reached
 // by several vertices, scale and translate that are infinite or NaN, a
-// translate of -0, a name with bytes after its NUL.
+// translate of -0, a name with bytes after its NUL, every vertex beyond the
+// box's seeds (in the float variant by the offset of frames 7 and 8).
 md2w::Model oddFramesModel(int vertices, bool compressed) {
     md2w::Model m;
     m.compressed = compressed;
@@ -631,12 +675,14 @@ md2w::Model oddFramesModel(int vertices, bool compressed) {
     md2w::Triangle t;
     m.triangles.push_back(t);
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const std::array<float, 3> scales[] = {{{1, 1, 1}}, {{0.5f, -0.25f, 2}}, {{inf, 1, 1}},      {{1, nan, 1}},
-                                           {{0, 0, 0}}, {{-1, 1, -1}},       {{1e38f, 1e38f, 1}}};
+    const std::array<float, 3> scales[] = {{{1, 1, 1}},         {{0.5f, -0.25f, 2}}, {{inf, 1, 1}},
+                                           {{1, nan, 1}},       {{0, 0, 0}},         {{-1, 1, -1}},
+                                           {{1e38f, 1e38f, 1}}, {{2, 1, 3}},         {{1, 4, 1}}};
     const std::array<float, 3> translates[] = {{{0, 0, 0}},      {{-0.0f, -0.0f, -0.0f}}, {{-64, 32, 0}},
                                                {{0, -inf, nan}}, {{-0.0f, 0, 5}},         {{12.5f, -12.5f, 0}},
-                                               {{-inf, inf, 0}}};
-    for (int f = 0; f < 7; ++f) {
+                                               {{-inf, inf, 0}}, {{1e5f, -2e5f, 7e4f}},   {{-3e6f, 1e5f, -7e4f}}};
+    const float offsets[] = {0, 0, 0, 0, 0, 0, 0, 2e5f, -1e6f};
+    for (int f = 0; f < 9; ++f) {
         md2w::Frame fr;
         fr.scale = scales[f];
         fr.translate = translates[f];
@@ -651,6 +697,9 @@ md2w::Model oddFramesModel(int vertices, bool compressed) {
             if (!compressed) {
                 x.x = (v % 4 == 0) ? -0.0f : x.x - 100.0f;
                 x.y = f == 3 ? nan : x.y;
+                x.x += offsets[f];
+                x.y += offsets[f];
+                x.z += offsets[f];
             }
             x.normal = static_cast<uint8_t>((v * 7 + f) % 162);
             fr.vertices.push_back(x);

@@ -2,6 +2,7 @@
 // Skinning and the render-buffer fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -478,6 +479,43 @@ TEST(Ms3dSkinningEdges, ModelWithoutVerticesGetsTheSeedSphere) {
     EXPECT_EQ(model->floorY, 65535.0f);
     EXPECT_EQ(model->sphereCenter.x, 0.0f);
     EXPECT_FLOAT_EQ(model->sphereRadius, 99999.0f * std::sqrt(3.0f));
+}
+
+// Models whose coordinates all lie beyond the folds' seeds on an axis (99999
+// after a re-seed, 65535 from the load, -99999 and -65535 for the maxima, 65535
+// for the floor) get the box and floor of their points: with positive scales
+// and without, small models (folded vertex by vertex) and large ones (in runs).
+TEST(Ms3dSkinningEdges, BoxAndFloorHoldPointsBeyondTheSeeds) {
+    for (int count : {3, 70, 257})
+        for (float scale : {1.0f, 0.0f}) {
+            SCOPED_TRACE(std::to_string(count) + " vertices, scale " + std::to_string(scale));
+            ms3dw::Model m;
+            for (int v = 0; v < count; ++v) {
+                ms3dw::Vertex x;
+                x.position = {{-1e6f - 3.0f * static_cast<float>((v * 7) % count),
+                               223555.0f + static_cast<float>((v * 11) % count), 7e4f + static_cast<float>(v % 5)}};
+                m.vertices.push_back(x);
+            }
+            ModelPtr model = ms3dref::load(m, false);
+            ASSERT_TRUE(model);
+            const MsFillOptions o = options(false, false, scale, scale);
+            fillMsRenderBuffer(model.get(), &o, nullptr, 0);
+            ASSERT_EQ(model->dirtFlag, 0);
+            vector3f lo = model->skinnedVertices[0], hi = lo;
+            for (int v = 0; v < count; ++v) {
+                const vector3f& p = model->skinnedVertices[v];
+                lo = vector3f{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = vector3f{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+            EXPECT_EQ(model->boundsMin.x, lo.x);
+            EXPECT_EQ(model->boundsMin.y, lo.y);
+            EXPECT_EQ(model->boundsMin.z, lo.z);
+            EXPECT_EQ(model->boundsMax.x, hi.x);
+            EXPECT_EQ(model->boundsMax.y, hi.y);
+            EXPECT_EQ(model->boundsMax.z, hi.z);
+            EXPECT_EQ(model->floorY, lo.y);
+            EXPECT_EQ(model->sphereCenter.y, 0.5f * (lo.y + hi.y));
+        }
 }
 
 TEST(Ms3dSkinningEdges, ANaNPositionReplacesOnlyTheMaximaAndNeverTheFloor) {
