@@ -21,12 +21,14 @@ inline float* streamAddress(JNIEnv* env, jobject buffer, int64_t needed) {
 const int64_t kRegionFloats = 18;
 
 jfloat coordinate(JNIEnv* env, jlong handle, jfloat frame, jint axis, jintArray out, bool greatest) {
+    // No array for the index: the answer of an axis that does not exist.
+    if (out == nullptr) return 0.0f;
     const Md2Model* model = md2ModelOf(handle);
     int32_t index = 0;
     const float result =
         greatest ? md2FindMaxCoordinate(model, frame, axis, &index) : md2FindMinCoordinate(model, frame, axis, &index);
     // An empty array has no element 0 to receive the index.
-    if (out == nullptr || env->GetArrayLength(out) < 1) return result;
+    if (env->GetArrayLength(out) < 1) return result;
     jint* values = env->GetIntArrayElements(out, nullptr);
     if (values == nullptr) return result;
     values[0] = index;
@@ -39,6 +41,7 @@ jfloat coordinate(JNIEnv* env, jlong handle, jfloat frame, jint axis, jintArray 
 extern "C" {
 
 void md2FillRenderBufferII(JNIEnv* env, jobject, jlong handle, jobject config, jobject renderBuffer) {
+    if (config == nullptr || renderBuffer == nullptr) return;
     Md2Model* model = md2ModelOf(handle);
     // A clean model costs no Java access at all.
     if (model->dirtFlag == 0) return;

@@ -15,10 +15,13 @@
 extern "C" {
 
 jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config, jlongArray handleOut) {
-    jbyte* bytes = data != nullptr ? env->GetByteArrayElements(data, nullptr) : nullptr;
+    // A missing argument refuses the load with nothing allocated or written;
+    // so does a handle array without an element to receive the record.
+    if (data == nullptr || config == nullptr || handleOut == nullptr || env->GetArrayLength(handleOut) < 1) return -1;
+    jbyte* bytes = env->GetByteArrayElements(data, nullptr);
     // Reads are bounded by the array's real length.
     const jsize length = bytes != nullptr ? env->GetArrayLength(data) : 0;
-    jlong* handle = handleOut != nullptr ? env->GetLongArrayElements(handleOut, nullptr) : nullptr;
+    jlong* handle = env->GetLongArrayElements(handleOut, nullptr);
     Md2LoadOptions options;
     options.compressed = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_COMPRESSED]) != 0;
     options.reverseNormal = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_REVERSE_NORMAL]) != 0;
@@ -48,6 +51,7 @@ jfloat md2GetCurrentFrames(JNIEnv*, jobject, jlong handle) { return md2ModelOf(h
 jint md2GetTotalFrames(JNIEnv*, jobject, jlong handle) { return md2ModelOf(handle)->numFrames; }
 
 void md2FillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jobject renderBuffer) {
+    if (config == nullptr || renderBuffer == nullptr) return;
     Md2Model* model = md2ModelOf(handle);
     // A clean model writes nothing and changes nothing whatever the Config
     // and the buffers hold, so it is answered before any Java access: reading

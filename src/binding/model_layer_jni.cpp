@@ -28,8 +28,8 @@
 namespace {
 
 // A refusal as Java decodes it: the core's status with the section where the
-// load stopped in bits 8-15. A null argument cannot come from Java's own calls: it counts as
-// no bytes at all.
+// load stopped in bits 8-15. A null argument cannot come from Java's own
+// calls: it counts as no bytes at all.
 jint refusal(ModelLoadStatus status, const ModelLoadReport& report) {
     if (status == MODEL_LOAD_NULL_ARGUMENT) return MODEL_LOAD_TOO_SHORT;
     return static_cast<jint>(status) | report.section << 8;
@@ -38,13 +38,20 @@ jint refusal(ModelLoadStatus status, const ModelLoadReport& report) {
 // Writes the handle into element 0 of out (Java passes a long[1]).
 void storeHandle(JNIEnv* env, jlongArray out, jlong handle) { env->SetLongArrayRegion(out, 0, 1, &handle); }
 
+// Whether a loader has its arguments: the bytes and a handle array with an
+// element 0. Without them it refuses the load and touches nothing.
+bool loadArguments(JNIEnv* env, jbyteArray data, jlongArray handleOut) {
+    return data != nullptr && handleOut != nullptr && env->GetArrayLength(handleOut) >= 1;
+}
+
 // Copies count fixed-width names of width bytes each, taken by name(i), into
 // the byte array; returns count, or -1 when the array is too short (then
-// nothing is written).
+// nothing is written); -1 also for a null array, names or not.
 template <typename NameAt>
 jint copyNames(JNIEnv* env, jbyteArray out, int32_t count, int32_t width, NameAt name) {
+    if (out == nullptr) return -1;
     if (count <= 0) return 0;
-    if (out == nullptr || env->GetArrayLength(out) / width < count) return -1;
+    if (env->GetArrayLength(out) / width < count) return -1;
     jbyte* bytes = env->GetByteArrayElements(out, nullptr);
     if (bytes == nullptr) return -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -65,6 +72,7 @@ extern "C" {
 // goes into handleOut[0] on success, 0 otherwise. Returns the status above.
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass, jbyteArray data, jboolean shadows,
                                                             jlongArray handleOut) {
+    if (!loadArguments(env, data, handleOut)) return refusal(MODEL_LOAD_NULL_ARGUMENT, ModelLoadReport{});
     storeHandle(env, handleOut, 0);
     Ms3dModel* model = allocZeroed<Ms3dModel>(1);
     if (model == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
@@ -89,6 +97,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass,
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, jbyteArray data, jboolean packed,
                                                            jboolean reverseNormals, jboolean shadows, jint regionFrame,
                                                            jlongArray handleOut) {
+    if (!loadArguments(env, data, handleOut)) return refusal(MODEL_LOAD_NULL_ARGUMENT, ModelLoadReport{});
     storeHandle(env, handleOut, 0);
     Md2Model* model = allocZeroed<Md2Model>(1);
     if (model == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;

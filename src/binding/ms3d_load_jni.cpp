@@ -12,21 +12,22 @@
 extern "C" {
 
 jint ms3dLoadModel(JNIEnv* env, jobject, jint length, jbyteArray data, jobject config, jlongArray handleOut) {
-    // Without an element to receive the handle the record could never be
-    // released, so nothing is allocated.
-    if (!handleOut || env->GetArrayLength(handleOut) < 1) return -1;
-    jbyte* bytes = data ? env->GetByteArrayElements(data, nullptr) : nullptr;
+    // A missing argument refuses the load with nothing allocated or written;
+    // without an element to receive the handle the record could never be
+    // released either.
+    if (!data || !config || !handleOut || env->GetArrayLength(handleOut) < 1) return -1;
+    jbyte* bytes = env->GetByteArrayElements(data, nullptr);
     jlong* handle = env->GetLongArrayElements(handleOut, nullptr);
-    const int enableShadow = config && env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_SHADOW]) ? 1 : 0;
+    const int enableShadow = env->GetBooleanField(config, gsMsConfigField[MS_CONFIG_ENABLE_SHADOW]) ? 1 : 0;
 
     int result = MODEL_LOAD_OUT_OF_MEMORY;
     if (handle) {
         Ms3dModel* model = allocZeroed<Ms3dModel>(1);
         handle[0] = handleOf(model);
-        if (model && (bytes || !data)) {
+        if (model && bytes) {
             // Reads are bounded by the array itself; length only gates the
             // optional sections.
-            const jsize size = data ? env->GetArrayLength(data) : 0;
+            const jsize size = env->GetArrayLength(data);
             const Ms3dLoadOptions options = {length, enableShadow};
             result = ms3dLoadModelData(model, reinterpret_cast<const uint8_t*>(bytes), size, &options);
         } else if (model) {

@@ -31,10 +31,10 @@ final class Natives {
      */
     static native String loadSectionName(boolean md2, int section);
 
-    /** Frame names, 16 NUL-padded bytes each, into {@code out}; the frame count, or -1 when out is short. */
+    /** Frame names, 16 NUL-padded bytes each, into {@code out}; the frame count, or -1 when out is null or short. */
     static native int md2FrameNames(long handle, byte[] out);
 
-    /** Skin names, 64 NUL-padded bytes each, into {@code out}; the skin count, or -1 when out is short. */
+    /** Skin names, 64 NUL-padded bytes each, into {@code out}; the skin count, or -1 when out is null or short. */
     static native int md2SkinNames(long handle, byte[] out);
 
     /** Number of skins. */

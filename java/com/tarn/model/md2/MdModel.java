@@ -22,6 +22,10 @@ import java.nio.FloatBuffer;
  * <p>Buffers must be direct and in native byte order ({@link #newFloatBuffer});
  * a buffer that is not direct, or is too small, receives nothing.
  *
+ * <p>A null object argument (Config, RenderBuffer, array or buffer) makes a
+ * method do nothing and give its failure value: -1 for the loader (which then
+ * allocates nothing and writes no handle), 0.0 for the coordinate searches.
+ *
  * <p>Coordinates: the file's Z-up positions are turned to Y up at load, a file
  * position (X, Y, Z) becoming (X, Z, -Y). Front faces wind clockwise seen from
  * outside. The normals match the positions (point outwards) only when the
@@ -126,7 +130,8 @@ public final class MdModel {
     /**
      * Parses an MD2 file. The int is ignored. The handle goes into
      * {@code handleOut[0]} before parsing, so release it even when the result
-     * is -1.
+     * is -1. A null argument, or a {@code handleOut} without an element, gives
+     * -1 with no handle written.
      *
      * @param ignored not used
      * @param data the file

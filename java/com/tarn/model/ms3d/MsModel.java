@@ -23,6 +23,11 @@ import java.nio.FloatBuffer;
  * {@link #newFloatBuffer} makes one. A buffer that is not direct, or is too
  * small, receives nothing.
  *
+ * <p>A null object argument (Config, RenderBuffer array, array or buffer)
+ * makes a method do nothing and give its failure value: -1 for the loader
+ * (which then allocates nothing and writes no handle), 0 for the methods
+ * that answer 1 or 0.
+ *
  * <p>Coordinates: positions are those of the file, right-handed with Y up;
  * front faces wind counter-clockwise seen from outside, and the normals point
  * outwards. Texture coordinates (s, t) are as stored: (0, 0) is the top-left
@@ -126,7 +131,8 @@ public final class MsModel {
      * Parses an MS3D file. {@code length} is the number of valid bytes in
      * {@code data}; optional trailing sections are read only below it. The
      * handle goes into {@code handleOut[0]} before parsing, so release it even
-     * when the result is -1.
+     * when the result is -1. A null argument, or a {@code handleOut} without an
+     * element, gives -1 with no handle written.
      *
      * @param length the number of valid bytes in {@code data}
      * @param data the file

@@ -63,10 +63,10 @@ class MsModelLoadTest {
         byte[] bytes = oneGroup(1).build();
         assertEquals(-1, MsModel.ms3dLoadModel(bytes.length, bytes, new MsModel.Config(), new long[0]));
         assertEquals(-1, MsModel.ms3dLoadModel(bytes.length, bytes, new MsModel.Config(), null));
+        // No bytes at all: refused before a record is made, so there is nothing to release.
         long[] handle = new long[1];
         assertEquals(-1, MsModel.ms3dLoadModel(0, null, new MsModel.Config(), handle));
-        assertNotEquals(0L, handle[0]);
-        MsModel.ms3dReleaseModel(handle[0]);
+        assertEquals(0L, handle[0]);
         MsModel.ms3dReleaseModel(0L);
     }
 

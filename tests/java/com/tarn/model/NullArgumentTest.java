@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.tarn.model.md2.MdModel;
+import com.tarn.model.ms3d.MsModel;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.nio.Buffer;
+import java.nio.FloatBuffer;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import org.junit.jupiter.api.Test;
+
+/**
+ * Every native method of MsModel, MdModel and Natives, called on a loaded
+ * model with each object argument null in turn and every other argument
+ * valid: the call gives its failure value, writes none of the other
+ * arguments, leaves the model as it was, and raises nothing in the JVM (the
+ * suite runs under -Xcheck:jni, which fails it on any JNI warning; a null
+ * passed on to JNI aborts the JVM).
+ */
+class NullArgumentTest {
+    private static final float SENTINEL = -12345.5f;
+
+    /** The value each method gives when an object argument is null; methods left out are void. */
+    private static final Map<String, Object> FAILURE = new HashMap<>();
+
+    static {
+        FAILURE.put("ms3dLoadModel", -1);
+        FAILURE.put("md2LoadModel", -1);
+        FAILURE.put("ms3dIntersect", 0);
+        FAILURE.put("ms3dGetGroupTexture", 0);
+        FAILURE.put("ms3dGetTextureInfo", 0);
+        FAILURE.put("md2GetMinCoordinate", 0f);
+        FAILURE.put("md2GetMaxCoordinate", 0f);
+        FAILURE.put("md2FrameNames", -1);
+        FAILURE.put("md2SkinNames", -1);
+        // The layer's loaders: a refusal ("too short": no bytes to read).
+        FAILURE.put("ms3dLoad", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
+        FAILURE.put("md2Load", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
+    }
+
+    /** A loaded model of one format, with what its calls need. */
+    private static final class Subject {
+        final boolean md2;
+        final byte[] file;
+        final long handle;
+
+        Subject(boolean md2, byte[] file) {
+            this.md2 = md2;
+            this.file = file;
+            long[] out = new long[1];
+            if (md2) {
+                assertEquals(0, MdModel.md2LoadModel(0, file, mdConfig(), out));
+            } else {
+                assertEquals(0, MsModel.ms3dLoadModel(file.length, file, msConfig(), out));
+                MsModel.ms3dSetupJoints(out[0]);
+            }
+            handle = out[0];
+        }
+
+        /** What a later call can see of the model: bounds, frame, and whether a fill still has work. */
+        String state() {
+            float[] a = new float[3], b = new float[3], c = new float[3];
+            if (md2) {
+                MdModel.md2GetSphereCenter(handle, c);
+                return Arrays.toString(c) + MdModel.md2GetSphereRadius(handle) + "@" + MdModel.md2GetCurrentFrames(handle);
+            }
+            MsModel.ms3dGetSphereMin(handle, a);
+            MsModel.ms3dGetSphereMax(handle, b);
+            MsModel.ms3dGetSphereCenter(handle, c);
+            return Arrays.toString(a) + Arrays.toString(b) + Arrays.toString(c) + MsModel.ms3dGetSphereRadius(handle);
+        }
+
+        /** Whether the dirt flag is still set: a valid fill writes into fresh buffers. */
+        boolean stillDirty() {
+            if (md2) {
+                MdModel.RenderBuffer rb = MdModel.newRenderBuffer(handle);
+                fill(rb.vertexBuffer);
+                MdModel.md2FillRenderBuffer(handle, mdConfig(), rb);
+                return rb.vertexBuffer.get(0) != SENTINEL;
+            }
+            MsModel.RenderBuffer[] rbs = MsModel.newRenderBuffers(handle, true, true);
+            fill(rbs[0].vertexBuffer);
+            MsModel.ms3dFillRenderBuffer(handle, msConfig(), rbs);
+            return rbs[0].vertexBuffer.get(0) != SENTINEL;
+        }
+
+        void setDirty() {
+            if (md2) {
+                MdModel.md2SetDirtFlag(handle, true);
+            } else {
+                MsModel.ms3dSetDirtFlag(handle, 1);
+            }
+        }
+
+        void release() {
+            if (md2) {
+                MdModel.md2ReleaseModel(handle);
+            } else {
+                MsModel.ms3dReleaseModel(handle);
+            }
+        }
+    }
+
+    private static MsModel.Config msConfig() {
+        MsModel.Config c = new MsModel.Config();
+        c.enableNormal = true;
+        c.enableShadow = true;
+        c.scaleX = 1;
+        c.scaleY = 1;
+        return c;
+    }
+
+    private static MdModel.Config mdConfig() {
+        MdModel.Config c = new MdModel.Config();
+        c.compressed = true;
+        c.reverseNormal = true;
+        c.enableShadow = true;
+        c.enableNormal = true;
+        c.enableBack = true;
+        c.scaleX = 1;
+        c.scaleY = 1;
+        return c;
+    }
+
+    private static FloatBuffer fill(FloatBuffer b) {
+        for (int i = 0; i < b.capacity(); i++) b.put(i, SENTINEL);
+        return b;
+    }
+
+    /** A valid value of a parameter of a method of the subject's format. */
+    private static Object valid(Subject s, Method m, int index, Class<?> type) {
+        boolean loader = m.getName().toLowerCase().contains("load") && !m.getName().equals("loadSectionName");
+        if (type == long.class) return s.handle;
+        if (type == int.class) return loader && index == 0 && m.getName().equals("ms3dLoadModel") ? s.file.length : 0;
+        if (type == float.class) return 0.5f;
+        if (type == boolean.class) return true;
+        if (type == byte[].class) {
+            if (loader) return s.file.clone();
+            byte[] b = new byte[1 << 16];
+            Arrays.fill(b, (byte) 0x5a);
+            return b;
+        }
+        if (type == float[].class) return filled(new float[16]);
+        if (type == short[].class) return new short[] {-7, -7, -7, -7};
+        if (type == int[].class) return new int[] {-7, -7, -7, -7};
+        if (type == long[].class) return new long[] {0x5eedL};
+        if (type == Buffer.class || type == FloatBuffer.class) return fill(MsModel.newFloatBuffer(1 << 16));
+        if (type == MsModel.Config.class) return msConfig();
+        if (type == MdModel.Config.class) return mdConfig();
+        if (type == MsModel.RenderBuffer[].class) return MsModel.newRenderBuffers(s.handle, true, true);
+        if (type == MdModel.RenderBuffer.class) return MdModel.newRenderBuffer(s.handle);
+        throw new AssertionError("no valid value for " + type + " of " + m);
+    }
+
+    private static float[] filled(float[] a) {
+        Arrays.fill(a, SENTINEL);
+        return a;
+    }
+
+    /** A deep copy of what an argument holds, to see whether the call wrote it. */
+    private static Object snapshot(Object arg) {
+        if (arg instanceof byte[]) return ((byte[]) arg).clone();
+        if (arg instanceof float[]) return ((float[]) arg).clone();
+        if (arg instanceof short[]) return ((short[]) arg).clone();
+        if (arg instanceof int[]) return ((int[]) arg).clone();
+        if (arg instanceof long[]) return ((long[]) arg).clone();
+        if (arg instanceof FloatBuffer) return floats((FloatBuffer) arg);
+        if (arg instanceof MdModel.RenderBuffer) {
+            MdModel.RenderBuffer b = (MdModel.RenderBuffer) arg;
+            return Arrays.asList(floats(b.vertexBuffer), floats(b.normalBuffer), floats(b.vertexShadowBuffer),
+                    floats(b.normalBackBuffer));
+        }
+        if (arg instanceof MsModel.RenderBuffer[]) {
+            List<Object> all = new ArrayList<>();
+            for (MsModel.RenderBuffer b : (MsModel.RenderBuffer[]) arg) {
+                all.add(floats(b.vertexBuffer));
+                all.add(floats(b.normalBuffer));
+            }
+            return all;
+        }
+        return null;
+    }
+
+    private static List<Float> floats(FloatBuffer b) {
+        List<Float> list = new ArrayList<>(b.capacity());
+        for (int i = 0; i < b.capacity(); i++) list.add(b.get(i));
+        return list;
+    }
+
+    private static boolean same(Object a, Object b) {
+        if (a instanceof byte[]) return Arrays.equals((byte[]) a, (byte[]) b);
+        if (a instanceof float[]) return Arrays.equals((float[]) a, (float[]) b);
+        if (a instanceof short[]) return Arrays.equals((short[]) a, (short[]) b);
+        if (a instanceof int[]) return Arrays.equals((int[]) a, (int[]) b);
+        if (a instanceof long[]) return Arrays.equals((long[]) a, (long[]) b);
+        return a == null ? b == null : a.equals(b);
+    }
+
+    /** Calls every native of the class that has an object parameter once per such parameter, with it null. */
+    private static int callWithEachObjectNull(Class<?> declaring, Subject s, String onlyPrefix) throws Exception {
+        int calls = 0;
+        for (Method m : declaring.getDeclaredMethods()) {
+            if (!Modifier.isNative(m.getModifiers()) || !m.getName().startsWith(onlyPrefix)) continue;
+            Class<?>[] types = m.getParameterTypes();
+            for (int nulled = 0; nulled < types.length; nulled++) {
+                if (types[nulled].isPrimitive()) continue;
+                m.setAccessible(true);
+                s.setDirty();
+                String before = s.state();
+                Object[] args = new Object[types.length];
+                Object[] copies = new Object[types.length];
+                for (int i = 0; i < types.length; i++) {
+                    if (i == nulled) continue;
+                    args[i] = valid(s, m, i, types[i]);
+                    copies[i] = snapshot(args[i]);
+                }
+                String what = m.getName() + " with argument " + nulled + " null";
+                Object result = m.invoke(null, args);
+                assertEquals(FAILURE.get(m.getName()), result, what);
+                for (int i = 0; i < types.length; i++) {
+                    if (copies[i] != null) assertTrue(same(copies[i], snapshot(args[i])), what + ": argument " + i
+                            + " was written");
+                }
+                assertEquals(before, s.state(), what + ": the model changed");
+                assertTrue(s.stillDirty(), what + ": the dirt flag was cleared");
+                calls++;
+            }
+        }
+        return calls;
+    }
+
+    @Test
+    void everyNativeGivesItsFailureValueAndTouchesNothingOnANullObject() throws Exception {
+        Subject ms3d = new Subject(false, ModelFiles.system("MS3D/Wuson.ms3d"));
+        Subject md2 = new Subject(true, ModelFiles.system("MD2/faerie.md2"));
+        try {
+            assertNotEquals(0, callWithEachObjectNull(MsModel.class, ms3d, ""));
+            assertNotEquals(0, callWithEachObjectNull(MdModel.class, md2, ""));
+            assertNotEquals(0, callWithEachObjectNull(Natives.class, ms3d, "ms3d"));
+            assertNotEquals(0, callWithEachObjectNull(Natives.class, md2, "md2"));
+        } finally {
+            ms3d.release();
+            md2.release();
+        }
+    }
+}
