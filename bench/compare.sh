@@ -4,17 +4,21 @@
 # Irrlicht, Debian packages) when missing, builds model_compare and the Java
 # harness, runs the harness (in a warm JVM with the allocator as it comes,
 # again with glibc told to keep freed memory, and a first load in fresh JVMs),
-# then model_compare, which prints the whole table (medians, targets, memory,
-# the Java figures) and writes the chart of the same run.
+# counts the instructions of every native benchmark once under valgrind's
+# callgrind (a machine's load cannot move them), then runs model_compare,
+# which prints the whole table (medians, targets in time and instructions,
+# memory, the Java figures) and writes the chart of the same run.
 #
 # usage: bench/compare.sh [--benchmark_filter=REGEX] [other Google Benchmark flags]
 # MODEL_COMPARE_BUILD names the build directory (default: build);
 # MODEL_COMPARE_CHART the chart written (default: docs/compare.svg);
-# MODEL_COMPARE_FRESH_JVMS the number of fresh JVMs per first load (default 7).
+# MODEL_COMPARE_FRESH_JVMS the number of fresh JVMs per first load (default 7);
+# MODEL_COMPARE_NO_COUNT=1 skips the instruction counts.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
-sh tools/install-deps.sh libassimp-dev libirrlicht-dev
+# valgrind: callgrind counts the instructions (its header is needed at the build).
+sh tools/install-deps.sh libassimp-dev libirrlicht-dev valgrind
 
 build=${MODEL_COMPARE_BUILD:-build}
 chart=${MODEL_COMPARE_CHART:-docs/compare.svg}
@@ -54,7 +58,28 @@ while [ "$i" -lt "$fresh" ]; do
   i=$((i + 1))
 done
 
+# Instructions per iteration: every benchmark runs twice under callgrind, with
+# few and with many iterations, each run dumped as "NAME@ITERATIONS"; the
+# difference of the two counts over the difference of the iterations is one
+# iteration, whatever the benchmark does around its loop.
+instructions="$build/instructions.txt"
+rm -f "$instructions"
+if [ -z "$MODEL_COMPARE_NO_COUNT" ]; then
+  counts="$build/callgrind"
+  rm -rf "$counts"
+  mkdir -p "$counts"
+  valgrind --tool=callgrind --callgrind-out-file="$counts/out" \
+    "$build/bench/compare/model_compare" --count_instructions "$@" >"$counts/log" 2>&1
+  awk '/^desc: Trigger: Client Request: / { name = $5 }
+       /^summary: / { if (name != "") print name, $2; name = "" }' "$counts"/out.* |
+    awk '{ at = index($1, "@"); key = substr($1, 1, at - 1); n = substr($1, at + 1) + 0
+           if (!(key in lo) || n < lo[key]) { lo[key] = n; loCount[key] = $2 }
+           if (!(key in hi) || n > hi[key]) { hi[key] = n; hiCount[key] = $2 } }
+         END { for (k in lo) if (hi[k] > lo[k]) printf "%s %.1f\n", k, (hiCount[k] - loCount[k]) / (hi[k] - lo[k]) }' \
+    >"$instructions"
+fi
+
 # The native side; the per-benchmark output goes to the log, the table to stdout.
 mkdir -p "$(dirname "$chart")"
-MODEL_COMPARE_JAVA="$figures" MODEL_COMPARE_LOG="$build/model_compare.log" MODEL_COMPARE_CHART="$chart" \
-  "$build/bench/compare/model_compare" "$@"
+MODEL_COMPARE_JAVA="$figures" MODEL_COMPARE_INSTRUCTIONS="$instructions" MODEL_COMPARE_LOG="$build/model_compare.log" \
+  MODEL_COMPARE_CHART="$chart" "$build/bench/compare/model_compare" "$@"

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,17 @@ public:
 private:
     uint64_t start_;
 };
+
+// Registers the benchmark "group/case/engine". When instructions are
+// counted (model_compare --count_instructions, under valgrind's callgrind),
+// it is registered twice, with kCountFew and kCountMany iterations, each run
+// between a reset of callgrind's counts and a dump named
+// "name@iterations": the difference of the two dumps divided by the
+// difference of the iterations is what one iteration executes, the set-up
+// around the loop taken off.
+void registerCase(const std::string& name, std::function<void(benchmark::State&)> body);
+constexpr int kCountFew = 1;
+constexpr int kCountMany = 6;
 
 // Registration hooks of the benchmark files, run by main before the run.
 void registerFloorBenchmarks();

@@ -7,8 +7,11 @@
 // Defaults (overridden by the usual --benchmark_* flags): 15 repetitions of at
 // least 0.05 s each, interleaved in random order, medians reported.
 // MODEL_COMPARE_JAVA=<file> adds the figures of the Java harness (lines
-// "name median_ns") to the table; MODEL_COMPARE_LOG=<file> sends the
-// per-benchmark console output there, leaving only the table on stdout.
+// "name median_ns") to the table; MODEL_COMPARE_INSTRUCTIONS=<file> the
+// instructions per iteration counted by an earlier run under callgrind with
+// --count_instructions (lines "name instructions"); MODEL_COMPARE_LOG=<file>
+// sends the per-benchmark console output there, leaving only the table on
+// stdout.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,11 +27,20 @@
 #include <vector>
 
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+// Without valgrind's header the counting run counts nothing.
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
+#endif
 
 #include "compare_common.h"
 
 namespace compare {
 namespace {
+
+bool gCounting = false;  // --count_instructions: run under callgrind, dump counts, print nothing
 
 std::map<std::string, double>& facts() {
     static std::map<std::string, double> f;
@@ -161,24 +173,66 @@ std::string errorOf(const std::string& name) {
     return it == gErrors.end() ? std::string() : it->second;
 }
 
-// ratio = a / b; the target holds when ratio <= limit (atMost) or >= limit.
-void target(Verdicts* v, const std::string& label, double a, double b, bool atMost, double limit, const char* what) {
-    if (std::isnan(a) || std::isnan(b) || b == 0.0) {
-        std::printf("  %-44s %-32s %10s  %s\n", label.c_str(), what, "-", "NOT MEASURED");
-        ++v->absent;
-        return;
-    }
-    const double ratio = a / b;
-    const bool ok = atMost ? ratio <= limit : ratio >= limit;
-    char target[32];
-    std::snprintf(target, sizeof target, "%s %.1f", atMost ? "<=" : ">=", limit);
-    std::printf("  %-44s %-32s %9.2fx  %-8s %s\n", label.c_str(), what, ratio, target, ok ? "holds" : "MISSED");
-    ++(ok ? v->held : v->missed);
-}
+// Instructions per iteration of each benchmark, counted under callgrind
+// (MODEL_COMPARE_INSTRUCTIONS).
+std::map<std::string, double> gInstructions;
+
+// One side of a target: a median time and, when counted, the instructions
+// per iteration of the same work.
+struct Side {
+    double ns = NAN;
+    double instructions = NAN;
+};
 
 double ns(const std::string& name) {
     const Figure* f = find(name);
     return f ? f->ns : NAN;
+}
+
+Side timeOnly(double value) {
+    Side s;
+    s.ns = value;
+    return s;
+}
+
+Side native(const std::string& name) {
+    Side s;
+    s.ns = ns(name);
+    auto it = gInstructions.find(name);
+    if (it != gInstructions.end() && errorOf(name).empty()) s.instructions = it->second;
+    return s;
+}
+
+// A copy floor: judged by time only, since glibc's memcpy copies large
+// blocks with "rep movsb", which callgrind counts once per byte.
+Side floorOf(const std::string& name) { return timeOnly(ns(name)); }
+
+// ratio = a / b, in time and in instructions; the target holds when both
+// ratios (the instruction ratio wherever both sides were counted) are <=
+// limit (atMost) or >= limit. Only native work is counted: a target with a
+// side measured from Java is judged by time ("time only").
+void target(Verdicts* v, const std::string& label, Side a, Side b, bool atMost, double limit, const char* what) {
+    if (std::isnan(a.ns) || std::isnan(b.ns) || b.ns == 0.0) {
+        std::printf("  %-46s %-34s %9s %9s  %s\n", label.c_str(), what, "-", "-", "NOT MEASURED");
+        ++v->absent;
+        return;
+    }
+    auto holds = [&](double r) { return atMost ? r <= limit : r >= limit; };
+    const double ratio = a.ns / b.ns;
+    const bool counted = !std::isnan(a.instructions) && !std::isnan(b.instructions) && b.instructions > 0;
+    const double instrRatio = counted ? a.instructions / b.instructions : NAN;
+    const bool ok = holds(ratio) && (!counted || holds(instrRatio));
+    char goal[32], instr[32];
+    std::snprintf(goal, sizeof goal, "%s %.1f", atMost ? "<=" : ">=", limit);
+    if (counted)
+        std::snprintf(instr, sizeof instr, "%8.2fx", instrRatio);
+    else
+        std::snprintf(instr, sizeof instr, "%9s", "-");
+    const char* verdict = ok ? (counted ? "holds" : "holds (time only)") : "MISSED";
+    if (!ok && holds(ratio)) verdict = "MISSED (instructions)";
+    if (!ok && counted && holds(instrRatio)) verdict = "MISSED (time)";
+    std::printf("  %-46s %-34s %8.2fx %s  %-7s %s\n", label.c_str(), what, ratio, instr, goal, verdict);
+    ++(ok ? v->held : v->missed);
 }
 
 double perTri(const std::string& name) {
@@ -188,10 +242,10 @@ double perTri(const std::string& name) {
 
 // The harness's lines "name value"; a name given several times (the first
 // loads of several fresh JVMs) yields the median of its values.
-std::map<std::string, double> readJava() {
+std::map<std::string, double> readFigures(const char* variable) {
     std::map<std::string, std::vector<double>> all;
     std::map<std::string, double> out;
-    const char* path = std::getenv("MODEL_COMPARE_JAVA");
+    const char* path = std::getenv(variable);
     if (!path) return out;
     std::ifstream in(path);
     std::string name;
@@ -212,44 +266,77 @@ double java(const std::string& key) {
     return it == gJava.end() ? NAN : it->second;
 }
 
+// Irrlicht's and Assimp's loads against ours made ready to draw, natively
+// and through the Java layer.
+void readyTargets(Verdicts* v, const std::string& format, const ModelFile& f, double irrlichtGoal, double assimpGoal) {
+    const std::string c = "load/" + format + "/" + f.name + "/";
+    const std::string label = (format == "md2" ? "MD2 ready " : "MS3D ready ") + f.name;
+    const double layer = java("default.layer_ready_" + format + "_" + f.name);
+    target(v, label, native(c + "irrlicht"), native(c + "ready"), false, irrlichtGoal, "Irrlicht getMesh / ours ready");
+    if (!std::isnan(layer))
+        target(v, label + ", Java layer", timeOnly(ns(c + "irrlicht")), timeOnly(layer), false, irrlichtGoal,
+               "Irrlicht / load+close from Java");
+    if (assimpGoal <= 0) return;
+    const std::string failure = errorOf(c + "assimp");
+    if (!failure.empty()) {
+        std::printf("  %-46s %-34s %9s %9s  %s\n", label.c_str(), "Assimp import / ours ready", "-", "-",
+                    ("n/a: Assimp cannot import the file (\"" + failure + "\")").c_str());
+        ++v->inapplicable;
+        return;
+    }
+    target(v, label, native(c + "assimp"), native(c + "ready"), false, assimpGoal, "Assimp import / ours ready");
+    if (!std::isnan(layer))
+        target(v, label + ", Java layer", timeOnly(ns(c + "assimp")), timeOnly(layer), false, assimpGoal,
+               "Assimp / load+close from Java");
+}
+
 void printTargets() {
     Verdicts v;
-    std::printf("\nTargets (ratios of medians measured in this run)\n");
+    std::printf("\nTargets (ratios of medians measured in this run: time, and instructions where counted)\n");
+    std::printf("  %-46s %-34s %9s %9s  %-7s %s\n", "", "ratio", "time", "instr", "goal", "verdict");
+    for (const ModelFile& f : ms3dLoadFiles()) {
+        readyTargets(&v, "ms3d", f, 10.0, 5.0);
+        const std::string c = "load/ms3d/" + f.name + "/";
+        target(&v, "MS3D posing data at setup " + f.name, native(c + "keyframes"), native(c + "ours"), true, 1.0,
+               "setupMsKeyframes / parse");
+    }
+    for (const ModelFile& f : md2Files()) readyTargets(&v, "md2", f, 20.0, 0.0);
     for (const ModelFile& f : skinnedFiles()) {
         const std::string c = "ms3d_skin/" + f.name + "/";
-        target(&v, "MS3D set frame + fill " + f.name, ns(c + "irrlicht"), ns(c + "ours"), false, 2.0,
+        target(&v, "MS3D set frame + fill " + f.name, native(c + "irrlicht"), native(c + "ours"), false, 2.0,
                "Irrlicht animate+skin / ours");
-        target(&v, "MS3D set frame + fill " + f.name + ", JNI", ns(c + "irrlicht"),
-               java("default.ms3d_dirty_fill_" + f.name), false, 2.0, "Irrlicht / ours from Java");
+        target(&v, "MS3D set frame + fill " + f.name + ", Java layer", timeOnly(ns(c + "irrlicht")),
+               timeOnly(java("default.layer_dirty_fill_ms3d_" + f.name)), false, 2.0, "Irrlicht / setFrame+fill");
     }
     for (const ModelFile& f : md2Files()) {
         const std::string c = "load/md2/" + f.name + "/";
-        target(&v, "MD2 load " + f.name, ns(c + "irrlicht"), ns(c + "ours"), false, 20.0, "Irrlicht / ours");
-        target(&v, "MD2 load " + f.name, ns(c + "ours"), ns(c + "memcpy_decoded"), true, 2.0,
+        target(&v, "MD2 load " + f.name, native(c + "irrlicht"), native(c + "ours"), false, 20.0, "Irrlicht / ours");
+        target(&v, "MD2 load " + f.name, native(c + "ours"), floorOf(c + "memcpy_decoded"), true, 2.0,
                "ours / memcpy of decoded frames");
     }
     for (const ModelFile& f : ms3dLoadFiles()) {
         const std::string c = "load/ms3d/" + f.name + "/";
         const std::string failure = errorOf(c + "assimp");
         if (!failure.empty()) {
-            std::printf("  %-44s %-32s %10s  %s\n", ("MS3D load " + f.name).c_str(), "Assimp / ours", "-",
+            std::printf("  %-46s %-34s %9s %9s  %s\n", ("MS3D load " + f.name).c_str(), "Assimp / ours", "-", "-",
                         ("n/a: Assimp cannot import the file (\"" + failure + "\")").c_str());
             ++v.inapplicable;
             continue;
         }
-        target(&v, "MS3D load " + f.name, ns(c + "assimp"), ns(c + "ours"), false, 10.0, "Assimp / ours");
+        target(&v, "MS3D load " + f.name, native(c + "assimp"), native(c + "ours"), false, 10.0, "Assimp / ours");
     }
     for (const ModelFile& f : md2Files()) {
         const std::string c = "md2_fill/" + f.name + "/";
-        target(&v, "MD2 dirty fill " + f.name, ns(c + "ours"), ns(c + "memcpy"), true, 2.5, "ours / memcpy of output");
-        target(&v, "MD2 dirty fill " + f.name, ns(c + "irrlicht"), ns(c + "ours"), false, 6.0,
+        target(&v, "MD2 dirty fill " + f.name, native(c + "ours"), floorOf(c + "memcpy"), true, 2.5,
+               "ours / memcpy of output");
+        target(&v, "MD2 dirty fill " + f.name, native(c + "irrlicht"), native(c + "ours"), false, 6.0,
                "Irrlicht getMesh / ours");
-        const double fromJava = java("default.md2_dirty_fill_" + f.name);
-        if (std::isnan(fromJava)) continue;
-        target(&v, "MD2 dirty fill " + f.name + ", JNI", fromJava, ns(c + "memcpy"), true, 2.5,
-               "ours from Java / memcpy");
-        target(&v, "MD2 dirty fill " + f.name + ", JNI", ns(c + "irrlicht"), fromJava, false, 6.0,
-               "Irrlicht / ours from Java");
+        const double layer = java("default.layer_dirty_fill_md2_" + f.name);
+        if (std::isnan(layer)) continue;
+        target(&v, "MD2 dirty fill " + f.name + ", Java layer", timeOnly(layer), timeOnly(ns(c + "memcpy")), true, 2.5,
+               "setFrame+fill / memcpy");
+        target(&v, "MD2 dirty fill " + f.name + ", Java layer", timeOnly(ns(c + "irrlicht")), timeOnly(layer), false,
+               6.0, "Irrlicht / setFrame+fill");
     }
     for (const auto& kv : gJava) {
         const std::string& k = kv.first;
@@ -258,7 +345,7 @@ void printTargets() {
             target(&v,
                    "clean fill from Java, " + what.substr(what.find("fill_") + 5) + " (" +
                        what.substr(0, what.find('_')) + ")",
-                   kv.second, 200.0, true, 1.0, "ns / 200 ns");
+                   timeOnly(kv.second), timeOnly(200.0), true, 1.0, "ns / 200 ns");
         }
     }
     // Allocations: every fill of ours must allocate nothing.
@@ -272,11 +359,11 @@ void printTargets() {
         if (!(kv.second.allocs == 0.0)) ++allocating;
     }
     if (fills == 0) {
-        std::printf("  %-44s %-32s %10s  %s\n", "allocations per fill", "", "-", "NOT MEASURED");
+        std::printf("  %-46s %-34s %9s %9s  %s\n", "allocations per fill", "", "-", "-", "NOT MEASURED");
         ++v.absent;
     } else {
-        std::printf("  %-44s %-32s %10d  %-8s %s\n", "native heap allocations per fill",
-                    ("fills allocating (of " + std::to_string(fills) + ")").c_str(), allocating, "== 0",
+        std::printf("  %-46s %-34s %9d %9s  %-7s %s\n", "native heap allocations per fill",
+                    ("fills allocating (of " + std::to_string(fills) + ")").c_str(), allocating, "", "== 0",
                     allocating == 0 ? "holds" : "MISSED");
         ++(allocating == 0 ? v.held : v.missed);
     }
@@ -284,18 +371,42 @@ void printTargets() {
         if (kv.first.rfind("default.java_heap_bytes_per_fill_", 0) != 0) continue;
         const bool ok = kv.second == 0.0;
         std::printf(
-            "  %-44s %-32s %10.1f  %-8s %s\n",
+            "  %-46s %-34s %9.1f %9s  %-7s %s\n",
             ("Java heap per dirty fill, " + kv.first.substr(std::strlen("default.java_heap_bytes_per_fill_"))).c_str(),
-            "bytes allocated", kv.second, "== 0", ok ? "holds" : "MISSED");
+            "bytes allocated", kv.second, "", "== 0", ok ? "holds" : "MISSED");
         ++(ok ? v.held : v.missed);
     }
     for (const char* fmt : {"md2", "ms3d"}) {
         const std::string c = std::string("scale/") + fmt + "/";
-        target(&v, std::string("per-triangle fill cost ") + fmt, perTri(c + "64k/ours"), perTri(c + "1k/ours"), true,
-               1.5, "ns/tri at 64k / at 1k");
+        target(&v, std::string("per-triangle fill cost ") + fmt, timeOnly(perTri(c + "64k/ours")),
+               timeOnly(perTri(c + "1k/ours")), true, 1.5, "ns/tri at 64k / at 1k");
     }
-    std::printf("\n%d targets hold, %d missed, %d not measured, %d not applicable\n", v.held, v.missed, v.absent,
-                v.inapplicable);
+    std::printf("\n%d targets hold, %d missed, %d not measured, %d not applicable%s\n", v.held, v.missed, v.absent,
+                v.inapplicable,
+                gInstructions.empty()
+                    ? " (instructions not counted: run bench/compare.sh without MODEL_COMPARE_NO_COUNT)"
+                    : "");
+}
+
+// What one iteration executes, ours and the peers', counted under callgrind.
+void printInstructions() {
+    if (gInstructions.empty()) return;
+    std::printf("\nInstructions per iteration (x86-64, valgrind's callgrind; same work as the medians)\n");
+    std::map<std::string, std::map<std::string, double>> rows;
+    for (const auto& kv : gInstructions) {
+        const size_t slash = kv.first.rfind('/');
+        if (slash == std::string::npos) continue;
+        rows[kv.first.substr(0, slash)][kv.first.substr(slash + 1)] = kv.second;
+    }
+    for (const auto& row : rows) {
+        std::printf("  %-28s", row.first.c_str());
+        for (const auto& e : row.second)
+            if (errorOf(row.first + "/" + e.first).empty()) std::printf("  %s %.4g", e.first.c_str(), e.second);
+        std::printf("\n");
+    }
+    std::printf(
+        "  (copy floors are judged by time only: glibc's memcpy copies large blocks with rep movsb, which\n"
+        "   callgrind counts once per byte)\n");
 }
 
 // From Java: per work, the time in a JVM with the allocator as it comes, in a
@@ -318,6 +429,10 @@ void printJava() {
         if (w.rfind("load_ms3d_", 0) == 0) native = ns("load/ms3d/" + w.substr(10) + "/ours");
         if (w.rfind("md2_dirty_fill_", 0) == 0) native = ns("md2_fill/" + w.substr(15) + "/ours");
         if (w.rfind("ms3d_dirty_fill_", 0) == 0) native = ns("ms3d_skin/" + w.substr(16) + "/ours");
+        if (w.rfind("layer_ready_md2_", 0) == 0) native = ns("load/md2/" + w.substr(16) + "/ready");
+        if (w.rfind("layer_ready_ms3d_", 0) == 0) native = ns("load/ms3d/" + w.substr(17) + "/ready");
+        if (w.rfind("layer_dirty_fill_md2_", 0) == 0) native = ns("md2_fill/" + w.substr(21) + "/ours");
+        if (w.rfind("layer_dirty_fill_ms3d_", 0) == 0) native = ns("ms3d_skin/" + w.substr(22) + "/ours");
         std::printf("  %-34s %12s %14s %14s %12s\n", w.c_str(), formatTime(java("default." + w)).c_str(),
                     formatTime(java("kept." + w)).c_str(), formatTime(java("first." + w)).c_str(),
                     formatTime(native).c_str());
@@ -325,7 +440,9 @@ void printJava() {
     std::printf(
         "  (glibc keeps: MALLOC_TRIM_THRESHOLD_, MALLOC_MMAP_THRESHOLD_ and MALLOC_TOP_PAD_ set, so freed\n"
         "   memory is reused instead of returned; fresh JVM: the first load of a new process, median of\n"
-        "   several processes; a load is load + release)\n");
+        "   several processes; a load is load + release; layer_*: through Ms3dModel and Md2Model, the way\n"
+        "   apps call it: layer_ready = load + close, ready to draw (native: the ready row), layer_dirty_fill\n"
+        "   = setFrame + fill; the others call the static natives of MsModel and MdModel)\n");
     std::printf("\nSoak (resident set growth over 2000 loads and releases after 1000 more, default JVM)\n");
     for (const auto& kv : gJava)
         if (kv.first.rfind("default.soak_rss_growth_kb_", 0) == 0)
@@ -363,6 +480,8 @@ std::string axisLabel(double ns) {
 const char* colourOf(const std::string& engine) {
     if (engine == "ours") return "#1f5fbf";
     if (engine == "ours from Java") return "#79a8e8";
+    if (engine == "ours ready") return "#6a3fb0";
+    if (engine == "ours ready from Java") return "#b49be0";
     if (engine == "Irrlicht") return "#e07b1a";
     if (engine.rfind("Assimp", 0) == 0) return "#3a9a3a";
     return "#9a9a9a";  // floor
@@ -371,12 +490,15 @@ const char* colourOf(const std::string& engine) {
 std::vector<ChartRow> chartRows() {
     std::vector<ChartRow> rows;
     auto add = [&](const std::string& label, const std::string& group, const std::string& javaKey,
-                   const std::string& floor, const std::string& floorName, const std::string& assimpName = "Assimp") {
+                   const std::string& floor, const std::string& floorName, const std::string& assimpName = "Assimp",
+                   const std::string& readyKey = "") {
         ChartRow r;
         r.label = label;
         const std::vector<std::pair<std::string, double>> candidates = {
             {"ours", ns(group + "ours")},
             {"ours from Java", javaKey.empty() ? NAN : java("default." + javaKey)},
+            {"ours ready", readyKey.empty() ? NAN : ns(group + "ready")},
+            {"ours ready from Java", readyKey.empty() ? NAN : java("default." + readyKey)},
             {"Irrlicht", ns(group + "irrlicht")},
             {assimpName, ns(group + "assimp")},
             {floorName, ns(group + floor)}};
@@ -387,15 +509,15 @@ std::vector<ChartRow> chartRows() {
     };
     for (const ModelFile& f : md2Files())
         add("MD2 load " + f.name + " (all frames)", "load/md2/" + f.name + "/", "load_md2_" + f.name, "memcpy_decoded",
-            "floor: memcpy of decoded frames", "Assimp (frame 0 only)");
+            "floor: memcpy of decoded frames", "Assimp (frame 0 only)", "layer_ready_md2_" + f.name);
     for (const ModelFile& f : ms3dLoadFiles())
         add("MS3D load " + f.name, "load/ms3d/" + f.name + "/", "load_ms3d_" + f.name, "memcpy_file",
-            "floor: memcpy of the file");
+            "floor: memcpy of the file", "Assimp", "layer_ready_ms3d_" + f.name);
     for (const ModelFile& f : md2Files())
-        add("MD2 dirty fill " + f.name, "md2_fill/" + f.name + "/", "md2_dirty_fill_" + f.name, "memcpy",
+        add("MD2 dirty fill " + f.name, "md2_fill/" + f.name + "/", "layer_dirty_fill_md2_" + f.name, "memcpy",
             "floor: memcpy of the output");
     for (const ModelFile& f : skinnedFiles())
-        add("MS3D set frame + fill " + f.name, "ms3d_skin/" + f.name + "/", "ms3d_dirty_fill_" + f.name, "memcpy",
+        add("MS3D set frame + fill " + f.name, "ms3d_skin/" + f.name + "/", "layer_dirty_fill_ms3d_" + f.name, "memcpy",
             "floor: memcpy of the output");
     return rows;
 }
@@ -445,13 +567,16 @@ void writeChart(const char* path, const std::string& cpu) {
     out << "<text x=\"8\" y=\"16\" font-size=\"13\" font-weight=\"bold\">libmodel_jni against Irrlicht, Assimp and "
            "copy floors (median time, log scale; shorter is faster)</text>\n";
     out << "<text x=\"8\" y=\"32\">"
-        << xmlEscape("bench/compare.sh, one run; CPU: " + cpu + "; ours from Java: through JNI in a warm JVM")
+        << xmlEscape("bench/compare.sh, one run; CPU: " + cpu +
+                     "; from Java: warm JVM, fills through Ms3dModel/Md2Model, loads through the static natives")
         << "</text>\n";
     // Legend.
-    const char* legend[] = {"ours", "ours from Java", "Irrlicht", "Assimp", "floor"};
-    for (int i = 0; i < 5; ++i) {
-        out << "<rect x=\"" << left + 110 * i << "\" y=\"38\" width=\"10\" height=\"10\" fill=\"" << colourOf(legend[i])
-            << "\"/><text x=\"" << left + 110 * i + 14 << "\" y=\"47\">" << legend[i] << "</text>\n";
+    const char* legend[] = {"ours",     "ours from Java", "ours ready", "ours ready from Java",
+                            "Irrlicht", "Assimp",         "floor"};
+    for (int i = 0; i < 7; ++i) {
+        out << "<rect x=\"" << left - 240 + 115 * i << "\" y=\"38\" width=\"10\" height=\"10\" fill=\""
+            << colourOf(legend[i]) << "\"/><text x=\"" << left - 240 + 115 * i + 14 << "\" y=\"47\">" << legend[i]
+            << "</text>\n";
     }
     for (double d = decadeLo; d <= decadeHi * 1.001; d *= 10) {
         const double gx = x(d);
@@ -495,6 +620,24 @@ bool writeModels(const std::string& dir) {
     return true;
 }
 
+void registerCase(const std::string& name, std::function<void(benchmark::State&)> body) {
+    if (!gCounting) {
+        benchmark::RegisterBenchmark(name.c_str(), body);
+        return;
+    }
+    for (const int iterations : {kCountFew, kCountMany}) {
+        const std::string dump = name + "@" + std::to_string(iterations);
+        benchmark::RegisterBenchmark(dump.c_str(),
+                                     [body, dump](benchmark::State& state) {
+                                         CALLGRIND_ZERO_STATS;
+                                         body(state);
+                                         CALLGRIND_DUMP_STATS_AT(dump.c_str());
+                                     })
+            ->Iterations(iterations)
+            ->Repetitions(1);
+    }
+}
+
 void noteFact(const std::string& key, double value) { facts()[key] = value; }
 double fact(const std::string& key) {
     auto it = facts().find(key);
@@ -510,15 +653,27 @@ int main(int argc, char** argv) {
             if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
         return false;
     };
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--count_instructions") == 0) compare::gCounting = true;
+    if (compare::gCounting)
+        args.erase(std::remove_if(args.begin() + 1, args.end(),
+                                  [](const char* a) { return std::strcmp(a, "--count_instructions") == 0; }),
+                   args.end());
     static char reps[] = "--benchmark_repetitions=15";
     static char minTime[] = "--benchmark_min_time=0.05";
     static char aggregates[] = "--benchmark_report_aggregates_only=true";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (!given("--benchmark_repetitions")) args.push_back(reps);
-    if (!given("--benchmark_min_time")) args.push_back(minTime);
-    if (!given("--benchmark_report_aggregates_only") && !given("--benchmark_display_aggregates_only"))
-        args.push_back(aggregates);
-    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    if (compare::gCounting) {
+        // Iterations and repetitions are fixed per benchmark (registerCase).
+    } else if (!given("--benchmark_repetitions")) {
+        args.push_back(reps);
+    }
+    if (!compare::gCounting) {
+        if (!given("--benchmark_min_time")) args.push_back(minTime);
+        if (!given("--benchmark_report_aggregates_only") && !given("--benchmark_display_aggregates_only"))
+            args.push_back(aggregates);
+        if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
 
@@ -541,11 +696,14 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (compare::gCounting) return 0;
 
     std::printf("\nCPU: %s, %ld cores online\n", compare::cpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
-    compare::gJava = compare::readJava();
+    compare::gJava = compare::readFigures("MODEL_COMPARE_JAVA");
+    compare::gInstructions = compare::readFigures("MODEL_COMPARE_INSTRUCTIONS");
     compare::printMedians();
     compare::printTargets();
+    compare::printInstructions();
     compare::printJava();
     compare::printMemory();
     if (const char* chart = std::getenv("MODEL_COMPARE_CHART")) compare::writeChart(chart, compare::cpuModel());

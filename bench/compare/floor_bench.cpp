@@ -15,7 +15,7 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return at + 4 > b.size
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return at + 2 > b.size() ? 0 : loadLe16(b.data() + at); }
 
 void registerCopy(const std::string& name, size_t bytes) {
-    benchmark::RegisterBenchmark(name.c_str(), [bytes](benchmark::State& state) {
+    registerCase(name.c_str(), [bytes](benchmark::State& state) {
         PageBuffer src(bytes), dst(bytes);
         for (size_t i = 0; i < bytes; ++i) src.data()[i] = static_cast<uint8_t>(i * 7);
         AllocationScope allocs;
@@ -44,8 +44,7 @@ void registerFloorBenchmarks() {
         std::vector<uint16_t> corners;
         for (uint32_t t = 0; t < triangles; ++t)
             for (int k = 0; k < 3; ++k) corners.push_back(le16(f.bytes, trianglesAt + 12 * t + 2 * k));
-        benchmark::RegisterBenchmark(("md2_fill/" + f.name + "/scatter").c_str(), [corners,
-                                                                                   vertices](benchmark::State& state) {
+        registerCase(("md2_fill/" + f.name + "/scatter").c_str(), [corners, vertices](benchmark::State& state) {
             PageBuffer pos(vertices * 12), nrm(vertices * 12), outPos(corners.size() * 12), outNrm(corners.size() * 12);
             const float* p = pos.floats();
             const float* n = nrm.floats();

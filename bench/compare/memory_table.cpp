@@ -2,10 +2,11 @@
 // What a loaded model holds: the usable bytes of every heap block the library
 // allocated for it and has not freed, read from the allocation counter's byte
 // keeping, per file, without and with shadows. MS3D models are also measured
-// after ms3dSetupJoints and one dirty fill, when the fill's per-vertex data
-// exists (the steady state of an animated model). Java's buffers are not the
-// library's and are not counted; every block counted is written by the load or
-// the fill, so it is resident.
+// ready to draw, as Ms3dModel.load leaves them: after ms3dSetupJoints, frame 0
+// and one dirty fill, when the fill's per-vertex data exists. Java's buffers
+// are not the library's and are not counted. Every block counted is written
+// by the load or the fill, so it is resident, except the room for the keys'
+// posing data, whose entries are written as frames first need them.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,7 +38,7 @@ int64_t md2Held(const ModelFile& f, bool shadow) {
 }
 
 struct Ms3dHeld {
-    int64_t loaded = -1, animated = -1;
+    int64_t loaded = -1, ready = -1;
 };
 
 Ms3dHeld ms3dHeld(const ModelFile& f, bool shadow) {
@@ -61,11 +62,11 @@ Ms3dHeld ms3dHeld(const ModelFile& f, bool shadow) {
         }
         keepBytes(true);
         setupMsJoints(model);
-        setMsFrame(model, 1.0f);
+        setMsFrame(model, 0.0f);
         model->dirtFlag = 1;
         const MsFillOptions fill = {1, shadow ? 1 : 0, 1.0f, 1.0f};
         fillMsRenderBuffer(model, &fill, buffers.data(), static_cast<int32_t>(buffers.size()));
-        out.animated = liveBytes() - before;
+        out.ready = liveBytes() - before;
     }
     ms3dReleaseModelData(model);
     keepBytes(false);
@@ -84,8 +85,8 @@ std::string bytesAndMultiple(int64_t bytes, size_t fileSize) {
 
 void printMemory() {
     std::printf("\nMemory a loaded model holds (heap bytes, and multiple of the file size)\n");
-    std::printf("  %-28s %10s  %-22s %-22s %-22s %-22s\n", "file", "file size", "loaded", "loaded, shadows", "animated",
-                "animated, shadows");
+    std::printf("  %-28s %10s  %-22s %-22s %-22s %-22s\n", "file", "file size", "loaded", "loaded, shadows", "ready",
+                "ready, shadows");
     for (const ModelFile& f : md2Files()) {
         std::printf("  %-28s %8zu B  %-22s %-22s %-22s %-22s\n", ("md2/" + f.name).c_str(), f.bytes.size(),
                     bytesAndMultiple(md2Held(f, false), f.bytes.size()).c_str(),
@@ -96,10 +97,12 @@ void printMemory() {
         std::printf("  %-28s %8zu B  %-22s %-22s %-22s %-22s\n", ("ms3d/" + f.name).c_str(), f.bytes.size(),
                     bytesAndMultiple(plain.loaded, f.bytes.size()).c_str(),
                     bytesAndMultiple(shadow.loaded, f.bytes.size()).c_str(),
-                    bytesAndMultiple(plain.animated, f.bytes.size()).c_str(),
-                    bytesAndMultiple(shadow.animated, f.bytes.size()).c_str());
+                    bytesAndMultiple(plain.ready, f.bytes.size()).c_str(),
+                    bytesAndMultiple(shadow.ready, f.bytes.size()).c_str());
     }
-    std::printf("  (animated: after ms3dSetupJoints and one dirty fill; an MD2 fill allocates nothing)\n");
+    std::printf(
+        "  (ready: as Ms3dModel.load leaves the model, after ms3dSetupJoints, frame 0 and one dirty fill;\n"
+        "   an MD2 fill allocates nothing)\n");
 }
 
 }  // namespace compare

@@ -157,11 +157,93 @@ void ms3dSetFrameOnly(benchmark::State& state, const std::vector<uint8_t>& bytes
     }
 }
 
+// Ready to draw, as Ms3dModel.load leaves a model: the parse, the joint
+// setup, output for every group's positions, normals and texture
+// coordinates (fetched once), frame 0 and the first fill; then all of it
+// released again.
+void ms3dReady(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    const int32_t size = static_cast<int32_t>(bytes.size());
+    const Ms3dLoadOptions loadOptions = {size, 0};
+    std::vector<MsGroupBuffers> buffers;
+    AllocationScope allocs;
+    for (auto _ : state) {
+        Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
+        if (ms3dLoadModelData(model, bytes.data(), size, &loadOptions) != MODEL_LOAD_OK) {
+            ms3dReleaseModelData(model);
+            state.SkipWithError("our MS3D loader rejected the file");
+            break;
+        }
+        setupMsJoints(model);
+        buffers.resize(static_cast<size_t>(model->numGroups));
+        float* out = static_cast<float*>(std::malloc(24u * model->numTriangles * sizeof(float) + 1));
+        float* next = out;
+        for (int32_t g = 0; g < model->numGroups; ++g) {
+            const Ms3dGroup& group = model->groups[g];
+            const int64_t floats = 9 * static_cast<int64_t>(group.numTriangles);
+            buffers[static_cast<size_t>(g)] = {next, floats, next + floats, floats};
+            std::memcpy(next + 2 * floats, group.texCoords, 6u * group.numTriangles * sizeof(float));
+            next += 24 * static_cast<int64_t>(group.numTriangles);
+        }
+        setMsFrame(model, 0.0f);
+        model->dirtFlag = 1;
+        fillMsRenderBuffer(model, &kMsFill, buffers.data(), static_cast<int32_t>(buffers.size()));
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+        std::free(out);
+        ms3dReleaseModelData(model);
+    }
+    allocs.report(state);
+}
+
+// What the keys' posing data cost at setup (setupMsKeyframes), made again
+// per iteration on a set-up model; set beside the parse of the same file.
+void ms3dKeyframeSetup(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    Ms3dFixture f(bytes);
+    if (!f.model) {
+        state.SkipWithError("our MS3D loader rejected the file");
+        return;
+    }
+    for (auto _ : state) {
+        releaseMsKeyframes(f.model);
+        setupMsKeyframes(f.model);
+        benchmark::DoNotOptimize(f.model->keyframeData);
+    }
+}
+
+// Ready to draw, as Md2Model.load leaves a model: every frame decoded,
+// output for positions, normals and texture coordinates (fetched once), and
+// the first fill at frame 0 (the layer's fill: md2FillFitFrame, bounds
+// following the pose); then released again.
+void md2Ready(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    const Md2LoadOptions options = {1, 0, 0, 0};
+    const Md2FitOptions fit = {1, 0, 0, 1, 0.0f, 0.0f, 0.0f};
+    AllocationScope allocs;
+    for (auto _ : state) {
+        Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+        if (md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &options) != MODEL_LOAD_OK) {
+            md2ReleaseModelData(model);
+            state.SkipWithError("our MD2 loader rejected the file");
+            break;
+        }
+        const size_t triangles = static_cast<size_t>(model->numTriangles);
+        float* out = static_cast<float*>(std::malloc(24u * triangles * sizeof(float) + 1));
+        std::memcpy(out + 18 * triangles, model->triangleTexCoords, 6u * triangles * sizeof(float));
+        model->currentFrame = 0.0f;
+        model->dirtFlag = 1;
+        md2FillFitFrame(model, &fit, out, out + 9 * triangles, nullptr, nullptr);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+        std::free(out);
+        md2ReleaseModelData(model);
+    }
+    allocs.report(state);
+}
+
 }  // namespace
 
 void registerOurBenchmarks() {
     for (const ModelFile& file : md2Files()) {
-        benchmark::RegisterBenchmark(("load/md2/" + file.name + "/ours").c_str(), [file](benchmark::State& state) {
+        registerCase(("load/md2/" + file.name + "/ours").c_str(), [file](benchmark::State& state) {
             const Md2LoadOptions options = {1, 0, 0, 0};
             AllocationScope allocs;
             for (auto _ : state) {
@@ -177,13 +259,15 @@ void registerOurBenchmarks() {
             }
             allocs.report(state);
         });
-        benchmark::RegisterBenchmark(("md2_fill/" + file.name + "/ours").c_str(),
-                                     [file](benchmark::State& state) { md2Fill(state, file.bytes); });
-        benchmark::RegisterBenchmark(("md2_fit_fill/" + file.name + "/ours").c_str(),
-                                     [file](benchmark::State& state) { md2FitFill(state, file.bytes); });
+        registerCase("load/md2/" + file.name + "/ready",
+                     [file](benchmark::State& state) { md2Ready(state, file.bytes); });
+        registerCase(("md2_fill/" + file.name + "/ours").c_str(),
+                     [file](benchmark::State& state) { md2Fill(state, file.bytes); });
+        registerCase(("md2_fit_fill/" + file.name + "/ours").c_str(),
+                     [file](benchmark::State& state) { md2FitFill(state, file.bytes); });
     }
     for (const ModelFile& file : ms3dLoadFiles()) {
-        benchmark::RegisterBenchmark(("load/ms3d/" + file.name + "/ours").c_str(), [file](benchmark::State& state) {
+        registerCase(("load/ms3d/" + file.name + "/ours").c_str(), [file](benchmark::State& state) {
             const int32_t size = static_cast<int32_t>(file.bytes.size());
             AllocationScope allocs;
             for (auto _ : state) {
@@ -200,13 +284,19 @@ void registerOurBenchmarks() {
             allocs.report(state);
         });
     }
+    for (const ModelFile& file : ms3dLoadFiles()) {
+        registerCase("load/ms3d/" + file.name + "/ready",
+                     [file](benchmark::State& state) { ms3dReady(state, file.bytes); });
+        registerCase("load/ms3d/" + file.name + "/keyframes",
+                     [file](benchmark::State& state) { ms3dKeyframeSetup(state, file.bytes); });
+    }
     for (const ModelFile& file : skinnedFiles()) {
-        benchmark::RegisterBenchmark(("ms3d_skin/" + file.name + "/ours").c_str(),
-                                     [file](benchmark::State& state) { ms3dSkin(state, file.bytes, true); });
-        benchmark::RegisterBenchmark(("ms3d_skin/" + file.name + "/fill_only").c_str(),
-                                     [file](benchmark::State& state) { ms3dSkin(state, file.bytes, false); });
-        benchmark::RegisterBenchmark(("ms3d_skin/" + file.name + "/set_frame_only").c_str(),
-                                     [file](benchmark::State& state) { ms3dSetFrameOnly(state, file.bytes); });
+        registerCase(("ms3d_skin/" + file.name + "/ours").c_str(),
+                     [file](benchmark::State& state) { ms3dSkin(state, file.bytes, true); });
+        registerCase(("ms3d_skin/" + file.name + "/fill_only").c_str(),
+                     [file](benchmark::State& state) { ms3dSkin(state, file.bytes, false); });
+        registerCase(("ms3d_skin/" + file.name + "/set_frame_only").c_str(),
+                     [file](benchmark::State& state) { ms3dSetFrameOnly(state, file.bytes); });
     }
     struct Size {
         const char* name;
@@ -214,11 +304,11 @@ void registerOurBenchmarks() {
     };
     for (const Size& s : {Size{"1k", 1024}, Size{"8k", 8192}, Size{"64k", 65534}}) {
         const std::vector<uint8_t> md2 = genmodels::md2Grid(s.triangles);
-        benchmark::RegisterBenchmark((std::string("scale/md2/") + s.name + "/ours").c_str(),
-                                     [md2](benchmark::State& state) { md2Fill(state, md2); });
+        registerCase((std::string("scale/md2/") + s.name + "/ours").c_str(),
+                     [md2](benchmark::State& state) { md2Fill(state, md2); });
         const std::vector<uint8_t> ms3d = genmodels::ms3dGrid(s.triangles);
-        benchmark::RegisterBenchmark((std::string("scale/ms3d/") + s.name + "/ours").c_str(),
-                                     [ms3d](benchmark::State& state) { ms3dSkin(state, ms3d, true); });
+        registerCase((std::string("scale/ms3d/") + s.name + "/ours").c_str(),
+                     [ms3d](benchmark::State& state) { ms3dSkin(state, ms3d, true); });
     }
 }
 

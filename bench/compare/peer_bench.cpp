@@ -51,7 +51,7 @@ void registerLoads(const std::string& format, const std::vector<ModelFile>& file
     for (const ModelFile& f : files) {
         const std::string stem = "load/" + format + "/" + f.name + "/";
         const std::string fileName = f.name + "." + format;
-        benchmark::RegisterBenchmark((stem + "assimp").c_str(), [f, format](benchmark::State& state) {
+        registerCase((stem + "assimp").c_str(), [f, format](benchmark::State& state) {
             Assimp::Importer importer;
             AllocationScope allocs;
             for (auto _ : state) {
@@ -65,7 +65,7 @@ void registerLoads(const std::string& format, const std::vector<ModelFile>& file
             }
             allocs.report(state);
         });
-        benchmark::RegisterBenchmark((stem + "irrlicht").c_str(), [f, fileName](benchmark::State& state) {
+        registerCase((stem + "irrlicht").c_str(), [f, fileName](benchmark::State& state) {
             scene::IMeshLoader* loader = device() ? irrlichtLoader(fileName.c_str()) : nullptr;
             if (!loader) {
                 state.SkipWithError("no Irrlicht loader");
@@ -93,7 +93,7 @@ void registerPeerBenchmarks() {
     registerLoads("ms3d", ms3dLoadFiles());
 
     for (const ModelFile& f : md2Files()) {
-        benchmark::RegisterBenchmark(("md2_fill/" + f.name + "/irrlicht").c_str(), [f](benchmark::State& state) {
+        registerCase(("md2_fill/" + f.name + "/irrlicht").c_str(), [f](benchmark::State& state) {
             const std::string fileName = f.name + ".md2";
             scene::IMeshLoader* loader = device() ? irrlichtLoader(fileName.c_str()) : nullptr;
             scene::IAnimatedMesh* mesh = loader ? irrlichtLoad(loader, f, fileName.c_str()) : nullptr;
@@ -121,7 +121,7 @@ void registerPeerBenchmarks() {
     }
 
     for (const ModelFile& f : skinnedFiles()) {
-        benchmark::RegisterBenchmark(("ms3d_skin/" + f.name + "/irrlicht").c_str(), [f](benchmark::State& state) {
+        registerCase(("ms3d_skin/" + f.name + "/irrlicht").c_str(), [f](benchmark::State& state) {
             const std::string fileName = f.name + ".ms3d";
             scene::IMeshLoader* loader = device() ? irrlichtLoader(fileName.c_str()) : nullptr;
             scene::IAnimatedMesh* mesh = loader ? irrlichtLoad(loader, f, fileName.c_str()) : nullptr;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.bench;
 
+import com.tarn.model.Md2Model;
+import com.tarn.model.ModelFormatException;
+import com.tarn.model.Ms3dModel;
 import com.tarn.model.md2.MdModel;
 import com.tarn.model.ms3d.MsModel;
 import java.io.IOException;
@@ -23,6 +26,9 @@ import java.util.Arrays;
  *   <li>a dirty fill (set frame, set dirt flag, fill: the per-frame work of an
  *       animated model) of every file,
  *   <li>a load and release of every file,
+ *   <li>through the Java layer, the way apps call it: {@code Md2Model.load} or
+ *       {@code Ms3dModel.load} then {@code close} (ready to draw: parse, joint
+ *       setup, buffers, first fill), and {@code setFrame} then {@code fill},
  * </ul>
  * the Java heap bytes allocated per dirty fill, and the growth of the resident
  * set over {@value #SOAK_LOADS} loads and releases (MS3D: with the joints set
@@ -109,6 +115,22 @@ public final class JniBench {
         return handle[0];
     }
 
+    private static void closeMd2(byte[] bytes) {
+        try {
+            Md2Model.load(bytes).close();
+        } catch (ModelFormatException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    private static void closeMs3d(byte[] bytes) {
+        try {
+            Ms3dModel.load(bytes).close();
+        } catch (ModelFormatException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
     /** Resident set size of this process in bytes (Linux /proc/self/statm). */
     private static long residentBytes() throws IOException {
         String[] fields = new String(Files.readAllBytes(Paths.get("/proc/self/statm")), StandardCharsets.US_ASCII)
@@ -167,6 +189,13 @@ public final class JniBench {
                 out.printf("%s.md2_dirty_fill_%s %.1f%n", tag, name, median(dirty, 1000, BATCHES));
                 out.printf("%s.java_heap_bytes_per_fill_md2_%s %.2f%n", tag, name, heapBytesPerCall(dirty, 10000));
                 MdModel.md2ReleaseModel(md);
+                out.printf("%s.layer_ready_md2_%s %.1f%n", tag, name, median(i -> closeMd2(bytes), 1, 101));
+                try (Md2Model model = Md2Model.load(bytes)) {
+                    out.printf("%s.layer_dirty_fill_md2_%s %.1f%n", tag, name, median(i -> {
+                        model.setFrame(positions[i & 15]);
+                        model.fill();
+                    }, 1000, BATCHES));
+                }
                 for (int i = 0; i < SOAK_LOADS / 2; ++i) MdModel.md2ReleaseModel(loadMd2(bytes, config));
                 long rss = residentBytes();
                 for (int i = 0; i < SOAK_LOADS; ++i) MdModel.md2ReleaseModel(loadMd2(bytes, config));
@@ -197,6 +226,13 @@ public final class JniBench {
                 out.printf("%s.ms3d_dirty_fill_%s %.1f%n", tag, name, median(dirty, 100, BATCHES));
                 out.printf("%s.java_heap_bytes_per_fill_ms3d_%s %.2f%n", tag, name, heapBytesPerCall(dirty, 2000));
                 MsModel.ms3dReleaseModel(ms);
+                out.printf("%s.layer_ready_ms3d_%s %.1f%n", tag, name, median(i -> closeMs3d(bytes), 1, 101));
+                try (Ms3dModel model = Ms3dModel.load(bytes)) {
+                    out.printf("%s.layer_dirty_fill_ms3d_%s %.1f%n", tag, name, median(i -> {
+                        model.setFrame(frames[i & 15]);
+                        model.fill();
+                    }, 100, BATCHES));
+                }
                 Body life = i -> {
                     long h = loadMs3d(bytes, config);
                     MsModel.ms3dSetupJoints(h);
