@@ -7,8 +7,9 @@
 #     jni/<abi>/libmodel_jni.so for each ABI of abiFilters, and the prefab
 #     tree, besides the R.txt and aar-metadata.properties that AGP adds;
 #   - AndroidManifest.xml: package = the namespace, minSdkVersion = minSdk;
-#   - classes.jar: exactly the classes of java/ (each source file's class and
-#     its nested classes, nothing else), as Java 11 class files;
+#   - classes.jar: exactly the class files that javac makes of java/ (no
+#     class missing, none of another folder, nothing else but a jar
+#     manifest), each a Java 11 class file;
 #   - proguard.txt: android/consumer-rules.pro, the rules the ProGuard test
 #     (tests/proguard) proves;
 #   - every libmodel_jni.so, in jni/ and in prefab/: the CPU of its ABI, and
@@ -86,12 +87,14 @@ for abi in $module_abis; do
 done
 
 echo "== manifest, classes.jar, prefab metadata"
-if ! python3 - "$root" "$module_namespace" "$module_min_sdk" "$module_version" "$module_ndk_major" \
+# shellcheck disable=SC2046
+javac --release 11 -nowarn -encoding UTF-8 -d "$tmp/classes" $(find "$root/java" -name '*.java')
+if ! python3 - "$tmp/classes" "$module_namespace" "$module_min_sdk" "$module_version" "$module_ndk_major" \
     "$module_stl" "$prefab_module" $module_abis <<'EOF'; then
 import json, os, sys, zipfile
 import xml.etree.ElementTree as ET
 
-root, namespace, min_sdk, version, ndk, stl, name = sys.argv[1:8]
+classes, namespace, min_sdk, version, ndk, stl, name = sys.argv[1:8]
 abis = sys.argv[8:]
 failures = []
 
@@ -103,32 +106,26 @@ uses_sdk = manifest.find("uses-sdk")
 if uses_sdk is None or uses_sdk.get(android + "minSdkVersion") != min_sdk:
     failures.append(f"AndroidManifest.xml: no uses-sdk with minSdkVersion {min_sdk}")
 
-# Each source file of java/ is one top-level class; its nested and anonymous
-# classes are compiled to Outer$Inner.class beside it.
-sources = set()
-for folder, _, files in os.walk(os.path.join(root, "java")):
+expected = set()
+for folder, _, files in os.walk(classes):
     for file in files:
-        if file.endswith(".java"):
-            sources.add(os.path.relpath(os.path.join(folder, file[:-5]), os.path.join(root, "java")))
+        expected.add(os.path.relpath(os.path.join(folder, file), classes).replace(os.sep, "/"))
 found = set()
 with zipfile.ZipFile("classes.jar") as jar:
     for entry in jar.namelist():
-        if entry.endswith("/"):
+        # Folders, and the manifest a jar tool may add, are no classes.
+        if entry.endswith("/") or entry == "META-INF/MANIFEST.MF":
             continue
-        if not entry.endswith(".class"):
-            failures.append(f"classes.jar: {entry} is not a class")
-            continue
-        outer = entry[:-6].split("$")[0]
-        if outer not in sources:
+        found.add(entry)
+        if entry not in expected:
             failures.append(f"classes.jar: {entry} is no class of java/")
             continue
-        found.add(outer)
         data = jar.read(entry)
         major = int.from_bytes(data[6:8], "big")
         if data[:4] != b"\xca\xfe\xba\xbe" or major != 55:
             failures.append(f"classes.jar: {entry} is not a Java 11 class file (major version {major})")
-for missing in sorted(sources - found):
-    failures.append(f"classes.jar: no {missing}.class")
+for missing in sorted(expected - found):
+    failures.append(f"classes.jar: no {missing}")
 
 
 def load(path):
@@ -165,7 +162,7 @@ for abi in abis:
 
 for failure in failures:
     print("FAIL: " + failure)
-print(f"classes.jar: {len(found)} source files' classes; prefab: {name} {version}, ABIs {' '.join(abis)}")
+print(f"classes.jar: the {len(expected)} classes of java/; prefab: {name} {version}, ABIs {' '.join(abis)}")
 sys.exit(1 if failures else 0)
 EOF
   failures=$((failures + 1))
