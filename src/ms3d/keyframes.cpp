@@ -127,10 +127,11 @@ int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame) {
     return -1;
 }
 
-void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
-    Ms3dJoint* joint = &model->joints[index];
-
-    float pos[3] = {0.0f, 0.0f, 0.0f};
+void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) {
+    float* pos = out->position;
+    pos[0] = 0.0f;
+    pos[1] = 0.0f;
+    pos[2] = 0.0f;
     const int32_t numTrans = joint->numKeyFramesTrans;
     if (numTrans > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesTrans;
@@ -155,7 +156,8 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
         }
     }
 
-    quat4f quat = {0.0f, 0.0f, 0.0f, 1.0f};
+    quat4f& quat = out->rotation;
+    quat = quat4f{0.0f, 0.0f, 0.0f, 1.0f};
     const int32_t numRot = joint->numKeyFramesRot;
     if (numRot > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesRot;
@@ -176,28 +178,39 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
             quat = stored ? storedQuaternion(*joint, numRot - 1) : keyQuaternion(keys[numRot - 1]);
         }
     }
+}
 
+void chainMsJoint(const Ms3dJoint* joint, const MsJointSample* sample, const matrix3x4* parentGlobal, matrix3x4* local,
+                  matrix3x4* global) {
     matrix3x4 animation;
-    QuaternionMatrix(quat, &animation);
-    animation.m[0][3] = pos[0];
-    animation.m[1][3] = pos[1];
-    animation.m[2][3] = pos[2];
+    QuaternionMatrix(sample->rotation, &animation);
+    animation.m[0][3] = sample->position[0];
+    animation.m[1][3] = sample->position[1];
+    animation.m[2][3] = sample->position[2];
     // A prepared joint chains its matrices four floats at a time.
     const bool prepared = joint->rotationQuats != nullptr;
     if (prepared)
-        concatLanes(joint->bindLocal, animation, &joint->poseLocal);
+        concatLanes(joint->bindLocal, animation, local);
     else
-        R_ConcatTransforms(&joint->bindLocal, &animation, &joint->poseLocal);
+        R_ConcatTransforms(&joint->bindLocal, &animation, local);
+    if (parentGlobal == nullptr) {
+        *global = *local;
+    } else if (prepared) {
+        concatLanes(*parentGlobal, *local, global);
+    } else {
+        R_ConcatTransforms(parentGlobal, local, global);
+    }
+}
+
+void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
+    Ms3dJoint* joint = &model->joints[index];
+    MsJointSample sample;
+    sampleMsJoint(joint, frame, &sample);
     // Before setupMsJoints every parentIndex is 0, which makes joint 0 its own
     // parent: like a self-parent it is posed as a root.
     const int32_t parent = joint->parentIndex;
-    if (parent == -1 || parent == index) {
-        joint->poseGlobal = joint->poseLocal;
-    } else if (prepared) {
-        concatLanes(model->joints[parent].poseGlobal, joint->poseLocal, &joint->poseGlobal);
-    } else {
-        R_ConcatTransforms(&model->joints[parent].poseGlobal, &joint->poseLocal, &joint->poseGlobal);
-    }
+    const matrix3x4* parentGlobal = parent == -1 || parent == index ? nullptr : &model->joints[parent].poseGlobal;
+    chainMsJoint(joint, &sample, parentGlobal, &joint->poseLocal, &joint->poseGlobal);
 }
 
 void setMsFrame(Ms3dModel* model, float frame) {
@@ -210,6 +223,29 @@ void setMsFrame(Ms3dModel* model, float frame) {
         for (int32_t j = 0; j < model->numJoints; ++j) evaluateJoint(model, j, frame);
     }
     model->currentFrame = frame;
+}
+
+void blendMsJointSamples(const MsJointSample* from, const MsJointSample* to, float weight, MsJointSample* out) {
+    if (weight == 1.0f) {
+        *out = *to;
+        return;
+    }
+    if (weight == 0.0f) {
+        *out = *from;
+        return;
+    }
+    MsJointSample r;
+    for (int c = 0; c < 3; ++c) r.position[c] = from->position[c] + weight * (to->position[c] - from->position[c]);
+    QuaternionSlerp(from->rotation, to->rotation, weight, &r.rotation);
+    *out = r;
+}
+
+void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* local, matrix3x4* global) {
+    for (int32_t j = 0; j < model->numJoints; ++j) {
+        const int32_t parent = model->joints[j].parentIndex;
+        const matrix3x4* parentGlobal = parent == -1 || parent == j ? nullptr : &global[parent];
+        chainMsJoint(&model->joints[j], &samples[j], parentGlobal, &local[j], &global[j]);
+    }
 }
 
 int32_t setupMsKeyframes(Ms3dModel* model) {

@@ -14,9 +14,30 @@ extern "C" {
 // NaN, or keys out of order around frame).
 int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame);
 
-// Poses joint `index` (0 <= index < numJoints) at `frame`: Hermite-spline
-// translation and slerped rotation on top of bindLocal into poseLocal, chained
-// onto the parent's poseGlobal into poseGlobal. Reads the parent's poseGlobal
+// A joint's motion at a frame, before it is put on its bind pose: the
+// Hermite-spline translation and the slerped rotation of its keys.
+struct MsJointSample {
+    float position[3];
+    quat4f rotation;
+};
+void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out);
+// local = bindLocal . (the sample's rotation and translation), global =
+// parentGlobal . local, or local for a root (parentGlobal null).
+void chainMsJoint(const Ms3dJoint* joint, const MsJointSample* sample, const matrix3x4* parentGlobal, matrix3x4* local,
+                  matrix3x4* global);
+// The blend of two samples with the weight of `to`: translations linearly,
+// rotations by QuaternionSlerp (the shorter arc). Weight 1 gives `to` and
+// weight 0 `from`, bit for bit. out may be either input.
+void blendMsJointSamples(const MsJointSample* from, const MsJointSample* to, float weight, MsJointSample* out);
+// Chains every joint's sample in joint order into local and global
+// (numJoints each): the matrices of setMsFrame, for a pose kept apart from
+// the record. A parent listed after its child contributes the matrix global
+// holds for it at that moment, as in setMsFrame.
+void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* local, matrix3x4* global);
+
+// Poses joint `index` (0 <= index < numJoints) at `frame`: its sample on top
+// of bindLocal into poseLocal, chained onto the parent's poseGlobal into
+// poseGlobal. Reads the parent's poseGlobal
 // as it stands, so parents listed first contribute the same frame.
 void evaluateJoint(Ms3dModel* model, int32_t index, float frame);
 

@@ -102,6 +102,7 @@ struct Ms3dTextureName {
 };
 
 struct MsSkinCache;  // skinning_cache.h
+struct MsSkinScratch;
 
 struct Ms3dModel {
     char id[11];
@@ -136,6 +137,7 @@ struct Ms3dModel {
     float shadowColorScale;
     float shadowAlphaScale;
     MsSkinCache* skinCache;  // data the fill derives once (skinning_cache.h); freed with the record
+    MsSkinScratch* skinScratch;  // the working memory of the record's own fills; freed with the record
     void* keyframeData;  // the block that every joint's rotationQuats, rotationSpans and rotationStates point into
     ModelLoadReport loadReport;  // why and where the load stopped (ms3d/loader.h)
 };

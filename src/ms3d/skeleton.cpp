@@ -107,6 +107,8 @@ void setupMsJoints(Ms3dModel* model) {
     // allocates.
     setupMsKeyframes(model);
     if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
+    if (model->skinCache != nullptr && model->skinScratch == nullptr)
+        model->skinScratch = newMsSkinScratch(model->skinCache);
 }
 
 }  // extern "C"

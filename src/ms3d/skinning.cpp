@@ -50,6 +50,22 @@ void blend(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f v, vector3
     *out = sum;
 }
 
+// The record's own pose, as the fill sees it.
+MsPoseState recordPose(const Ms3dModel* model) {
+    MsPoseState p;
+    p.currentFrame = model->currentFrame;
+    p.poseGlobal = model->numJoints > 0 ? &model->joints[0].poseGlobal : nullptr;
+    p.poseStride = static_cast<int64_t>(sizeof(Ms3dJoint));
+    p.skinnedVertices = model->skinnedVertices;
+    p.boundsDirtFlag = model->boundsDirtFlag;
+    p.boundsMin = model->boundsMin;
+    p.boundsMax = model->boundsMax;
+    p.sphereCenter = model->sphereCenter;
+    p.sphereRadius = model->sphereRadius;
+    p.floorY = model->floorY;
+    return p;
+}
+
 }  // namespace
 
 extern "C" {
@@ -115,23 +131,28 @@ int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer,
 int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers) {
     if (numBuffers != static_cast<int32_t>(model->numGroups)) return MS_FILL_NOT_NEEDED;
     if (model->dirtFlag == 0) return MS_FILL_NOT_NEEDED;
-    // The fill's derived data (skinning_cache.h), made by setupMsJoints or,
-    // for a model never set up, here. Without memory for it the fill cannot
-    // run, and changes nothing.
+    // The fill's derived data (skinning_cache.h) and working memory, made by
+    // setupMsJoints or, for a model never set up, here. Without memory for
+    // them the fill cannot run, and changes nothing.
     if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
-    if (model->skinCache == nullptr) return MS_FILL_OUT_OF_MEMORY;
-    if (options->scaleX > 0.0f && options->scaleY > 0.0f) {
-        model->boundsDirtFlag = 1;
-        model->boundsMin = vector3f{99999.0f, 99999.0f, 99999.0f};
-        model->boundsMax = vector3f{-99999.0f, -99999.0f, -99999.0f};
-    }
-    skinMsVerticesCached(model, model->skinCache, options);
+    if (model->skinCache != nullptr && model->skinScratch == nullptr)
+        model->skinScratch = newMsSkinScratch(model->skinCache);
+    if (model->skinScratch == nullptr) return MS_FILL_OUT_OF_MEMORY;
+    refreshMsSkinBind(model, model->skinCache);
+    MsPoseState pose = recordPose(model);
+    startMsPoseFill(model, model->skinCache, model->skinScratch, &pose, options);
+    model->boundsDirtFlag = pose.boundsDirtFlag;
+    model->boundsMin = pose.boundsMin;
+    model->boundsMax = pose.boundsMax;
+    model->floorY = pose.floorY;
     return MS_FILL_STARTED;
 }
 
 void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices, float* normals) {
-    if (model->skinCache == nullptr) return;  // no fill was started
-    fillMsGroupCached(model, model->skinCache, options, group, vertices, normals);
+    if (model->skinScratch == nullptr) return;  // no fill was started
+    const MsPoseState pose = recordPose(model);
+    fillMsGroupCached(model, model->skinCache, model->skinScratch, &pose, options, group, vertices, normals,
+                      model->groups[group].shadowVertices);
 }
 
 void endMsFill(Ms3dModel* model) {
@@ -140,6 +161,23 @@ void endMsFill(Ms3dModel* model) {
         model->boundsDirtFlag = 0;
     }
     model->dirtFlag = 0;
+}
+
+void startMsPoseFill(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* scratch, MsPoseState* pose,
+                     const MsFillOptions* options) {
+    if (options->scaleX > 0.0f && options->scaleY > 0.0f) {
+        pose->boundsDirtFlag = 1;
+        pose->boundsMin = vector3f{99999.0f, 99999.0f, 99999.0f};
+        pose->boundsMax = vector3f{-99999.0f, -99999.0f, -99999.0f};
+    }
+    skinMsVerticesCached(model, cache, scratch, pose, options);
+}
+
+void endMsPoseFill(MsPoseState* pose) {
+    if (pose->boundsDirtFlag != 0) {
+        box::sphereFromBox(pose->boundsMin, pose->boundsMax, &pose->sphereCenter, &pose->sphereRadius);
+        pose->boundsDirtFlag = 0;
+    }
 }
 
 int32_t fillMsRenderBuffer(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,

@@ -48,6 +48,20 @@ struct MsGroupBuffers {
     int64_t normalCapacity;
 };
 
+// The state of one pose that a fill reads and writes beside the model: the
+// record's own (its fields, see beginMsFill) or an instance's.
+struct MsPoseState {
+    float currentFrame;  // below 0: the bind pose (positions and normals as loaded)
+    const matrix3x4* poseGlobal;  // joint j's posed matrix at (bytes) poseGlobal + j * poseStride
+    int64_t poseStride;
+    vector3f* skinnedVertices;  // numVertices, written by the fill
+    int32_t boundsDirtFlag;  // set: the fill folds the box
+    vector3f boundsMin, boundsMax;
+    vector3f sphereCenter;
+    float sphereRadius;
+    float floorY;
+};
+
 // indices = (boneId, boneIds[0], boneIds[1], boneIds[2]); weights =
 // (100, 0, 0, 0) when the three stored weights are 0, else (w0, w1, w2,
 // 100 - w0 - w1 - w2), the last possibly zero or negative.
@@ -99,6 +113,17 @@ void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, 
 // End of a fill that wrote every group: the sphere from the box while
 // boundsDirtFlag is set, then both flags cleared.
 void endMsFill(Ms3dModel* model);
+
+// The same steps for a pose kept apart from the record, with the model's
+// cache (refreshMsSkinBind done) and the pose's working memory: start
+// re-seeds the box when both scales are positive and skins every vertex
+// (skinMsVerticesCached); each group is then written by fillMsGroupCached;
+// end makes the sphere from the box while boundsDirtFlag is set and clears it.
+struct MsSkinCache;
+struct MsSkinScratch;
+void startMsPoseFill(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* scratch, MsPoseState* pose,
+                     const MsFillOptions* options);
+void endMsPoseFill(MsPoseState* pose);
 
 // A whole fill over buffers[0 .. numBuffers-1]. A group whose vertex buffer
 // (or normal buffer with enableNormal) is null or too small stops the fill

@@ -61,14 +61,19 @@ struct MsSkinCache {
     Terms* nrmTerms;
     uint16_t* uniqueVertex;
     float (*uniqueNormal)[3];
-    f4* raw;  // per vertex: the skinned position before the scales
-    f4* outNrm;  // per distinct normal: the skinned normal of this fill
     uint32_t* cornerUnique;  // per corner, groups in order: its distinct normal
     uint16_t* cornerVertex;  // per corner, groups in order: its vertex
     uint32_t* groupStart;  // first corner of each group
     matrix3x4* bindCopy;  // the bindGlobal the terms were built from
-    f4 (*pose)[12];  // per joint, each poseGlobal element in all lanes
     int32_t bindBuilt;
+};
+
+// The working memory of one pose's fills: one block, this header then the
+// arrays; freed once, with std::free.
+struct MsSkinScratch {
+    f4* raw;  // per vertex: the skinned position (scaled once the positions pass ran)
+    f4* outNrm;  // per distinct normal: the skinned normal of this fill
+    f4 (*pose)[12];  // per joint, each poseGlobal element in all lanes
     int32_t normalsFresh;  // outNrm holds the normals of the current fill
 };
 
@@ -312,28 +317,23 @@ void skinBatches(const Batch* batches, int32_t count, const Terms* terms, const 
     for (int32_t bi = 0; bi < count; ++bi) skinOneBatch<kTranslate>(batches[bi], terms + batches[bi].first, pose, out);
 }
 
-// Rebuilds the bind-space terms when a joint's bindGlobal changed and lays
-// out this fill's pose matrices, each element in all four lanes.
-void preparePose(const Ms3dModel* model, MsSkinCache* c) {
-    const Ms3dJoint* joints = model->joints;
-    bool same = c->bindBuilt != 0;
-    for (int32_t j = 0; same && j < c->numJoints; ++j)
-        same = std::memcmp(&c->bindCopy[j], &joints[j].bindGlobal, sizeof(matrix3x4)) == 0;
-    if (!same) buildBindTerms(model, c);
-    for (int32_t j = 0; j < c->numJoints; ++j) {
-        const float(*a)[4] = joints[j].poseGlobal.m;
+// Lays out this fill's pose matrices, each element in all four lanes.
+void preparePose(const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose) {
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(pose->poseGlobal);
+    for (int32_t j = 0; j < c->numJoints; ++j, at += pose->poseStride) {
+        const float(*a)[4] = reinterpret_cast<const matrix3x4*>(at)->m;
         for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 4; ++k) c->pose[j][4 * r + k] = f4splat(a[r][k]);
+            for (int k = 0; k < 4; ++k) s->pose[j][4 * r + k] = f4splat(a[r][k]);
     }
 }
 
 // The distinct corner normals of the current pose (preparePose done).
-void skinNormals(Ms3dModel* model, MsSkinCache* c) {
-    const bool bindPose = model->currentFrame < 0.0f;
+void skinNormals(const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose) {
+    const bool bindPose = pose->currentFrame < 0.0f;
     for (int32_t u = 0; u < c->numUnique; ++u)
-        if (bindPose || c->count[c->uniqueVertex[u]] == 0) c->outNrm[u] = f4load3(c->uniqueNormal[u]);
-    if (!bindPose) skinBatches<false>(c->nrmBatch, c->numNrmBatches, c->nrmTerms, c->pose, c->outNrm);
-    c->normalsFresh = 1;
+        if (bindPose || c->count[c->uniqueVertex[u]] == 0) s->outNrm[u] = f4load3(c->uniqueNormal[u]);
+    if (!bindPose) skinBatches<false>(c->nrmBatch, c->numNrmBatches, c->nrmTerms, s->pose, s->outNrm);
+    s->normalsFresh = 1;
 }
 
 // One group's corners: each one's vertex and distinct normal, and the
@@ -560,13 +560,10 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     const int64_t fNrmTerms = f.add<Terms>(termsOf(d.nrmBatch, d.numNrmBatches));
     const int64_t fUniqueVertex = f.add<uint16_t>(unique);
     const int64_t fUniqueNormal = f.add<float[3]>(unique);
-    const int64_t fRaw = f.add<f4>(nv);
-    const int64_t fOutNrm = f.add<f4>(unique);
     const int64_t fCornerUnique = f.add<uint32_t>(corners);
     const int64_t fCornerVertex = f.add<uint16_t>(corners);
     const int64_t fGroupStart = f.add<uint32_t>(groups + 1);
     const int64_t fBindCopy = f.add<matrix3x4>(d.numJoints);
-    const int64_t fPose = f.add<f4[12]>(d.numJoints);
     uint8_t* block = allocZeroed<uint8_t>(f.size());
     if (!block) {
         std::free(work);
@@ -586,30 +583,54 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     std::free(work);
     c->posTerms = at<Terms*>(block, fPosTerms);
     c->nrmTerms = at<Terms*>(block, fNrmTerms);
-    c->raw = at<f4*>(block, fRaw);
-    c->outNrm = at<f4*>(block, fOutNrm);
     c->bindCopy = at<matrix3x4*>(block, fBindCopy);
-    c->pose = at<f4(*)[12]>(block, fPose);
     return c;
+}
+
+MsSkinScratch* newMsSkinScratch(const MsSkinCache* cache) {
+    BlockLayout f;
+    f.add<MsSkinScratch>(1);  // at 0
+    const int64_t fRaw = f.add<f4>(cache->numVertices);
+    const int64_t fOutNrm = f.add<f4>(cache->numUnique);
+    const int64_t fPose = f.add<f4[12]>(cache->numJoints);
+    uint8_t* block = allocZeroed<uint8_t>(f.size());
+    if (!block) return nullptr;
+    MsSkinScratch* s = at<MsSkinScratch*>(block, 0);
+    s->raw = at<f4*>(block, fRaw);
+    s->outNrm = at<f4*>(block, fOutNrm);
+    s->pose = at<f4(*)[12]>(block, fPose);
+    s->normalsFresh = 0;
+    return s;
+}
+
+void refreshMsSkinBind(const Ms3dModel* model, MsSkinCache* c) {
+    const Ms3dJoint* joints = model->joints;
+    bool same = c->bindBuilt != 0;
+    for (int32_t j = 0; same && j < c->numJoints; ++j)
+        same = std::memcmp(&c->bindCopy[j], &joints[j].bindGlobal, sizeof(matrix3x4)) == 0;
+    if (!same) buildBindTerms(model, c);
 }
 
 void releaseMsSkinCache(Ms3dModel* model) {
     if (!model) return;
     std::free(model->skinCache);
     model->skinCache = nullptr;
+    std::free(model->skinScratch);
+    model->skinScratch = nullptr;
 }
 
-void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* options) {
+void skinMsVerticesCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScratch* s, MsPoseState* pose,
+                          const MsFillOptions* options) {
     const float scaleX = options->scaleX;
     const float scaleY = options->scaleY;
-    const bool bindPose = model->currentFrame < 0.0f;
+    const bool bindPose = pose->currentFrame < 0.0f;
     const Ms3dVertex* vertices = model->vertices;
-    vector3f* skinned = model->skinnedVertices;
+    vector3f* skinned = pose->skinnedVertices;
     const int32_t numVertices = model->numVertices;
 
     if (!bindPose) {
-        preparePose(model, c);
-        skinBatches<true>(c->posBatch, c->numPosBatches, c->posTerms, c->pose, c->raw);
+        preparePose(c, s, pose);
+        skinBatches<true>(c->posBatch, c->numPosBatches, c->posTerms, s->pose, s->raw);
     }
 
     // Scales, box and floor in vertex order, with the defined comparisons,
@@ -620,21 +641,21 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
     const float fx = scaleX > 0.0f ? scaleX : 1.0f;
     const float fy = scaleY > 0.0f ? scaleY : 1.0f;
     const f4 factor = f4make(fx, fy, 1.0f, 1.0f);
-    const bool folding = model->boundsDirtFlag != 0;
+    const bool folding = pose->boundsDirtFlag != 0;
     // The defined start: the box as it stands (re-seeded, as the load seeded
     // it, or as an unfinished fill left it) and the floor's seed. The fold
     // starts from the empty box where these are seeds (math/box.h).
-    const f4 seededLow = f4make(model->boundsMin.x, model->boundsMin.y, model->boundsMin.z, 65535.0f);
-    const f4 seededHigh = f4make(model->boundsMax.x, model->boundsMax.y, model->boundsMax.z, 0.0f);
-    f4 low = f4make(box::emptyLow(model->boundsMin.x, 99999.0f, 65535.0f),
-                    box::emptyLow(model->boundsMin.y, 99999.0f, 65535.0f),
-                    box::emptyLow(model->boundsMin.z, 99999.0f, 65535.0f), INFINITY);
-    f4 high = f4make(box::emptyHigh(model->boundsMax.x, 99999.0f, 65535.0f),
-                     box::emptyHigh(model->boundsMax.y, 99999.0f, 65535.0f),
-                     box::emptyHigh(model->boundsMax.z, 99999.0f, 65535.0f), 0.0f);
+    const f4 seededLow = f4make(pose->boundsMin.x, pose->boundsMin.y, pose->boundsMin.z, 65535.0f);
+    const f4 seededHigh = f4make(pose->boundsMax.x, pose->boundsMax.y, pose->boundsMax.z, 0.0f);
+    f4 low = f4make(box::emptyLow(pose->boundsMin.x, 99999.0f, 65535.0f),
+                    box::emptyLow(pose->boundsMin.y, 99999.0f, 65535.0f),
+                    box::emptyLow(pose->boundsMin.z, 99999.0f, 65535.0f), INFINITY);
+    f4 high = f4make(box::emptyHigh(pose->boundsMax.x, 99999.0f, 65535.0f),
+                     box::emptyHigh(pose->boundsMax.y, 99999.0f, 65535.0f),
+                     box::emptyHigh(pose->boundsMax.z, 99999.0f, 65535.0f), 0.0f);
     // The scaled position also stays in raw (four floats per vertex), which
     // the corners are copied from.
-    f4* raw = c->raw;
+    f4* raw = s->raw;
     const uint8_t* count = c->count;
     auto position = [&](int32_t v) {
         f4 p;
@@ -701,28 +722,28 @@ void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions*
     for (int32_t v = 0; v + 1 < numVertices; ++v) f4store(&skinned[v].x, raw[v]);
     if (numVertices > 0) f4store3(&skinned[numVertices - 1].x, raw[numVertices - 1]);
     if (folding) {
-        model->boundsMin = vector3f{f4lane(low, 0), f4lane(low, 1), f4lane(low, 2)};
-        model->boundsMax = vector3f{f4lane(high, 0), f4lane(high, 1), f4lane(high, 2)};
+        pose->boundsMin = vector3f{f4lane(low, 0), f4lane(low, 1), f4lane(low, 2)};
+        pose->boundsMax = vector3f{f4lane(high, 0), f4lane(high, 1), f4lane(high, 2)};
     }
-    model->floorY = f4lane(low, 3);
+    pose->floorY = f4lane(low, 3);
 
-    c->normalsFresh = 0;
-    if (options->enableNormal) skinNormals(model, c);
+    s->normalsFresh = 0;
+    if (options->enableNormal) skinNormals(c, s, pose);
 }
 
-void fillMsGroupCached(Ms3dModel* model, MsSkinCache* c, const MsFillOptions* options, int32_t group, float* vertices,
-                       float* normals) {
+void fillMsGroupCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose,
+                       const MsFillOptions* options, int32_t group, float* vertices, float* normals, float* shadow) {
     const Ms3dGroup* g = &model->groups[group];
-    float* shadow = options->enableShadow != 0 ? g->shadowVertices : nullptr;
+    if (options->enableShadow == 0) shadow = nullptr;
     const bool withNormals = options->enableNormal != 0;
-    if (withNormals && !c->normalsFresh) {
-        if (!(model->currentFrame < 0.0f)) preparePose(model, c);
-        skinNormals(model, c);
+    if (withNormals && !s->normalsFresh) {
+        if (!(pose->currentFrame < 0.0f)) preparePose(c, s, pose);
+        skinNormals(c, s, pose);
     }
     const int32_t numCorners = 3 * g->numTriangles;
     if (numCorners == 0) return;
-    const Corners k = {c->cornerVertex + c->groupStart[group], c->cornerUnique + c->groupStart[group], c->raw,
-                       c->outNrm, numCorners};
+    const Corners k = {c->cornerVertex + c->groupStart[group], c->cornerUnique + c->groupStart[group], s->raw,
+                       s->outNrm, numCorners};
     using corner::overlaps;
     const int64_t floats = 3 * static_cast<int64_t>(numCorners);
     const bool apart = !(withNormals && overlaps(vertices, normals, floats)) &&

@@ -31,20 +31,32 @@ extern "C" {
 
 // The cache of a loaded model, or null when memory runs out (the fill then
 // cannot run: beginMsFill reports MS_FILL_OUT_OF_MEMORY). Free it with
-// std::free or releaseMsSkinCache.
+// std::free or releaseMsSkinCache. Its bind-space terms are built by
+// refreshMsSkinBind; after that a fill only reads it, so the fills of any
+// number of poses may read one cache at once.
 MsSkinCache* buildMsSkinCache(const Ms3dModel* model);
-// Frees model->skinCache, if any, and marks it absent.
+// Rebuilds the cache's bind-space terms when a joint's bindGlobal differs
+// from the one they were built from (or they were never built).
+void refreshMsSkinBind(const Ms3dModel* model, MsSkinCache* cache);
+// The working memory one pose's fills need (skinned positions and normals of
+// the fill, the pose in lanes), or null without memory; std::free frees it.
+MsSkinScratch* newMsSkinScratch(const MsSkinCache* cache);
+// Frees model->skinCache and model->skinScratch, if any, and marks them
+// absent.
 void releaseMsSkinCache(Ms3dModel* model);
 
-// beginMsFill after its two checks (buffer count, dirt flag) and the box
-// re-seed, with the cache: skins every vertex, applies the scales, folds the
-// box and floor in vertex order and, with enableNormal, skins the distinct
-// corner normals for fillMsGroupCached.
-void skinMsVerticesCached(Ms3dModel* model, MsSkinCache* cache, const MsFillOptions* options);
+// beginMsFill after its two checks (buffer count, dirt flag), the box re-seed
+// and refreshMsSkinBind, for the pose in *pose with its working memory s:
+// skins every vertex, applies the scales, folds the box and floor in vertex
+// order into *pose and, with enableNormal, skins the distinct corner normals
+// for fillMsGroupCached.
+void skinMsVerticesCached(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* s, MsPoseState* pose,
+                          const MsFillOptions* options);
 // fillMsGroup with the cache: the corners of one group from the skinned
-// positions and normals.
-void fillMsGroupCached(Ms3dModel* model, MsSkinCache* cache, const MsFillOptions* options, int32_t group,
-                       float* vertices, float* normals);
+// positions and normals; with enableShadow, the positions also into shadow
+// when it is not null.
+void fillMsGroupCached(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* s, const MsPoseState* pose,
+                       const MsFillOptions* options, int32_t group, float* vertices, float* normals, float* shadow);
 
 // Test hook: on x86-64 the kernel skins two batches with the same joints at
 // once with AVX2 when the processor has it (the 256-bit forms of the same

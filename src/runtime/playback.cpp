@@ -6,23 +6,17 @@
 
 namespace {
 
-bool isFinite(double v) {
-    return std::isfinite(v);
-}
+bool isFinite(double v) { return std::isfinite(v); }
 
 bool rangeFits(const Playback* p, float first, float last) {
     return first >= 0 && first <= last && last <= p->lastFrame;
 }
 
 // Frame steps from a clip's start to its end played once.
-double onceEnd(const PlaybackTrack& t) {
-    return static_cast<double>(t.last) - static_cast<double>(t.first);
-}
+double onceEnd(const PlaybackTrack& t) { return static_cast<double>(t.last) - static_cast<double>(t.first); }
 
 // Frame steps of one pass of a looping clip.
-double loopPeriod(const Playback* p, const PlaybackTrack& t) {
-    return onceEnd(t) + (p->holdLast ? 1.0 : 0.0);
-}
+double loopPeriod(const Playback* p, const PlaybackTrack& t) { return onceEnd(t) + (p->holdLast ? 1.0 : 0.0); }
 
 // steps modulo period into [0, period), as the Java layer's setTime does.
 double wrap(double steps, double period) {
@@ -113,9 +107,7 @@ bool playbackPlay(Playback* p, float first, float last, bool loop) {
     return true;
 }
 
-bool playbackFading(const Playback* p) {
-    return p->fade != kPlaybackNoFade;
-}
+bool playbackFading(const Playback* p) { return p->fade != kPlaybackNoFade; }
 
 bool playbackCrossFade(Playback* p, float first, float last, bool loop, double seconds) {
     if (!rangeFits(p, first, last) || !(seconds >= 0) || !isFinite(seconds)) return false;
@@ -166,10 +158,6 @@ PlaybackSample playbackSample(const Playback* p) {
     return s;
 }
 
-bool playbackPlaying(const Playback* p) {
-    return p->to.clip && !p->to.finished;
-}
+bool playbackPlaying(const Playback* p) { return p->to.clip && !p->to.finished; }
 
-bool playbackFinished(const Playback* p) {
-    return p->to.clip && p->to.finished;
-}
+bool playbackFinished(const Playback* p) { return p->to.clip && p->to.finished; }
