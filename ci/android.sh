@@ -58,13 +58,15 @@ build_library() {
 # Settings of the Android library module, read from android/build.gradle.kts
 # so that the AAR made here agrees with the one Gradle makes: namespace,
 # minSdk, version, the ABIs, the NDK's major version, the C++ runtime (STL)
-# and the prefab module's name.
+# and the prefab module's name; and the project's name from
+# android/settings.gradle.kts, which names the AAR.
 gradle_file=$root/android/build.gradle.kts
-gradle_setting() {  # name sed-expression
-  value=$(sed -n "$2" "$gradle_file" | head -n 1)
-  [ -n "$value" ] || { echo "cannot read $1 from $gradle_file" >&2; exit 2; }
+gradle_setting() {  # name sed-expression [file]
+  value=$(sed -n "$2" "${3:-$gradle_file}" | head -n 1)
+  [ -n "$value" ] || { echo "cannot read $1 from ${3:-$gradle_file}" >&2; exit 2; }
   echo "$value"
 }
+module_project=$(gradle_setting rootProject.name 's/^rootProject.name = "\([^"]*\)".*/\1/p' "$root/android/settings.gradle.kts")
 module_namespace=$(gradle_setting namespace 's/^ *namespace = "\([^"]*\)".*/\1/p')
 module_min_sdk=$(gradle_setting minSdk 's/^ *minSdk = \([0-9][0-9]*\).*/\1/p')
 module_version=$(gradle_setting version 's/^version = "\([^"]*\)".*/\1/p')

@@ -30,7 +30,7 @@ build_root=${MODEL_BUILD_ROOT:-$root}
 jobs=${MODEL_JOBS:-$(nproc)}
 . "$root/ci/android.sh"
 out=$build_root/build-aar
-aar=$out/${prefab_module}-release.aar
+aar=$out/$module_project-release.aar
 stage=$out/aar
 # Every entry of the AAR and of classes.jar carries this time, so that the
 # same inputs give the same bytes.
@@ -68,7 +68,7 @@ cp -R "$root/include/." "$module/include/"
 cat >"$prefab/prefab.json" <<EOF
 {
   "schema_version": 2,
-  "name": "$prefab_module",
+  "name": "$module_project",
   "version": "$module_version",
   "dependencies": []
 }
@@ -143,4 +143,4 @@ result=$(LD_LIBRARY_PATH=$check/aar/prefab/modules/$prefab_module/libs/android.x
 echo "x86_64: ran, vector3fDot = $result"
 
 echo "== AAR: $aar ($(wc -c <"$aar") bytes, sha256 $(sha256sum "$aar" | cut -d' ' -f1))"
-echo "   the real one: ./gradlew :assembleRelease in android/ (android/build/outputs/aar/${prefab_module}-release.aar)"
+echo "   the real one: ./gradlew :assembleRelease in android/ (android/build/outputs/aar/$module_project-release.aar)"

@@ -15,8 +15,8 @@
 #   - every libmodel_jni.so, in jni/ and in prefab/: the CPU of its ABI, and
 #     ci/check-elf.sh (16 KB LOAD alignment, full RELRO, exports);
 #   - prefab (the layout the prefab documentation gives for schema 2):
-#     prefab/prefab.json with schema_version 2, the package name, version and
-#     dependencies; prefab/modules/<module>/module.json; include/ with every
+#     prefab/prefab.json with schema_version 2, the package name (the Gradle
+#     project's), version and dependencies; prefab/modules/<module>/module.json; include/ with every
 #     header of include/, as they are; libs/android.<abi>/ for each ABI, with
 #     abi.json (abi, api = minSdk, ndk = ndkVersion's major, stl = the
 #     ANDROID_STL argument) and the library.
@@ -90,12 +90,12 @@ echo "== manifest, classes.jar, prefab metadata"
 # shellcheck disable=SC2046
 javac --release 11 -nowarn -encoding UTF-8 -d "$tmp/classes" $(find "$root/java" -name '*.java')
 if ! python3 - "$tmp/classes" "$module_namespace" "$module_min_sdk" "$module_version" "$module_ndk_major" \
-    "$module_stl" "$prefab_module" $module_abis <<'EOF'; then
+    "$module_stl" "$prefab_module" "$module_project" $module_abis <<'EOF'; then
 import json, os, sys, zipfile
 import xml.etree.ElementTree as ET
 
-classes, namespace, min_sdk, version, ndk, stl, name = sys.argv[1:8]
-abis = sys.argv[8:]
+classes, namespace, min_sdk, version, ndk, stl, name, package_name = sys.argv[1:9]
+abis = sys.argv[9:]
 failures = []
 
 android = "{http://schemas.android.com/apk/res/android}"
@@ -138,7 +138,8 @@ def load(path):
 
 
 package = load("prefab/prefab.json")
-want = {"schema_version": 2, "name": name, "version": version, "dependencies": []}
+# The package takes the Gradle project's name, its module the prefab block's.
+want = {"schema_version": 2, "name": package_name, "version": version, "dependencies": []}
 for key, value in want.items():
     if package.get(key) != value:
         failures.append(f"prefab/prefab.json: {key} is {package.get(key)!r}, not {value!r}")
@@ -162,7 +163,7 @@ for abi in abis:
 
 for failure in failures:
     print("FAIL: " + failure)
-print(f"classes.jar: the {len(expected)} classes of java/; prefab: {name} {version}, ABIs {' '.join(abis)}")
+print(f"classes.jar: the {len(expected)} classes of java/; prefab: package {package_name} {version}, module {name}, ABIs {' '.join(abis)}")
 sys.exit(1 if failures else 0)
 EOF
   failures=$((failures + 1))
