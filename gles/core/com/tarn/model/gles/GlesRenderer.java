@@ -54,6 +54,8 @@ public final class GlesRenderer implements AutoCloseable {
     private int shadowMatrix;
     private final float[] viewProjection = new float[16];
     private float lightX, lightY = 1, lightZ;
+    /** The largest texture side of the current context's GL. */
+    private int maxTextureSize;
     private boolean closed;
 
     /**
@@ -66,10 +68,11 @@ public final class GlesRenderer implements AutoCloseable {
         this.gl = gl;
         viewProjection[0] = viewProjection[5] = viewProjection[10] = viewProjection[15] = 1;
         context = gl.currentContext();
-        makePrograms();
+        setUpContext();
     }
 
-    private void makePrograms() {
+    private void setUpContext() {
+        maxTextureSize = queryMaxTextureSize();
         surface = program(Shaders.SURFACE_VERTEX, Shaders.SURFACE_FRAGMENT);
         shadow = program(Shaders.SHADOW_VERTEX, Shaders.SHADOW_FRAGMENT);
         surfaceMatrix = gl.glGetUniformLocation(surface, "uViewProjection");
@@ -98,7 +101,7 @@ public final class GlesRenderer implements AutoCloseable {
         context = now;
         generation++;
         for (GlesMesh m : meshes) m.geometry.forget();
-        makePrograms();
+        setUpContext();
         for (GlesMesh m : meshes) m.create();
     }
 
@@ -442,23 +445,50 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glBufferSubData(Gles.GL_ARRAY_BUFFER, 0, 4 * floats, data);
     }
 
-    /** Makes a texture object of the image a name refers to and returns its name; 0 when there is no image. */
+    /**
+     * Makes a texture object of the image a name refers to and returns its
+     * name; 0 when there is no image, or no memory to decode or scale it (the
+     * part is then drawn in its colour). The image is scaled to the nearest
+     * powers of two within the GL's largest texture size, and mipmapped.
+     */
     int texture(TextureSource textures, String name) {
-        TextureImage image = textures.load(name);
-        if (image == null) return 0;
-        TextureImage pot = image.powerOfTwo();
+        TextureImage pot;
+        try {
+            TextureImage image = textures.load(name);
+            if (image == null) return 0;
+            pot = image.powerOfTwo(maxTextureSize);
+        } catch (OutOfMemoryError e) {
+            return 0;
+        }
         int[] texture = new int[1];
         gl.glGenTextures(1, texture, 0);
         gl.glBindTexture(Gles.GL_TEXTURE_2D, texture[0]);
         gl.glPixelStorei(Gles.GL_UNPACK_ALIGNMENT, 1);
-        gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_MIN_FILTER, Gles.GL_LINEAR);
         gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_MAG_FILTER, Gles.GL_LINEAR);
         gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_WRAP_S, Gles.GL_REPEAT);
         gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_WRAP_T, Gles.GL_REPEAT);
         pot.rgba.position(0);
         gl.glTexImage2D(Gles.GL_TEXTURE_2D, 0, Gles.GL_RGBA, pot.width, pot.height, 0, Gles.GL_RGBA,
                 Gles.GL_UNSIGNED_BYTE, pot.rgba);
+        int minify = Gles.GL_LINEAR_MIPMAP_LINEAR;
+        try {
+            gl.glGenerateMipmap(Gles.GL_TEXTURE_2D);
+        } catch (UnsupportedOperationException e) {
+            minify = Gles.GL_LINEAR; // a binding of the first release
+        }
+        gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_MIN_FILTER, minify);
         gl.glBindTexture(Gles.GL_TEXTURE_2D, 0);
         return texture[0];
+    }
+
+    /** The GL's largest texture side, or what nearly every OpenGL ES 2 device takes when the binding cannot ask. */
+    private int queryMaxTextureSize() {
+        int[] size = new int[1];
+        try {
+            gl.glGetIntegerv(Gles.GL_MAX_TEXTURE_SIZE, size, 0);
+        } catch (UnsupportedOperationException e) {
+            return ASSUMED_MAX_TEXTURE_SIZE;
+        }
+        return size[0] > 0 ? size[0] : ASSUMED_MAX_TEXTURE_SIZE;
     }
 }

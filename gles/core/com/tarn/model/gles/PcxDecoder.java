@@ -19,13 +19,30 @@ public final class PcxDecoder {
     private PcxDecoder() {}
 
     /**
-     * Decodes a PCX file.
+     * Decodes a PCX file, at most {@link TextureImage#MAX_PIXELS} pixels of it.
      *
      * @param data the whole file
      * @return the image
      * @throws IOException when the file is short, inconsistent or of a kind not read
      */
     public static TextureImage decode(byte[] data) throws IOException {
+        return decode(data, TextureImage.MAX_PIXELS);
+    }
+
+    /**
+     * Decodes a PCX file within a pixel budget: a larger image is sampled at
+     * every n-th pixel of each row and column, n from
+     * {@link TextureImage#sampleStep}, before anything of its size is
+     * allocated. Every pixel is still read and checked.
+     *
+     * @param data the whole file
+     * @param maxPixels the most pixels the image may have, 1 or more
+     * @return the image
+     * @throws IOException when the file is short, inconsistent or of a kind not read
+     * @since 1.1.0
+     */
+    public static TextureImage decode(byte[] data, int maxPixels) throws IOException {
+        if (maxPixels < 1) throw new IllegalArgumentException("pixel budget " + maxPixels);
         if (data.length < HEADER) throw new IOException("PCX: " + data.length + " bytes, shorter than the header");
         if (u8(data, 0) != 0x0a) throw new IOException("PCX: no PCX signature");
         int encoding = u8(data, 2), bits = u8(data, 3);
@@ -55,7 +72,9 @@ public final class PcxDecoder {
         if (encoding == 0 ? total > left : total > left * 32)
             throw new IOException("PCX: too little data for " + width + "x" + height + " pixels");
 
-        TextureImage image = TextureImage.allocate(width, height);
+        int step = TextureImage.sampleStep(width, height, maxPixels);
+        int outWidth = TextureImage.ceilDiv(width, step);
+        TextureImage image = TextureImage.allocate(outWidth, TextureImage.ceilDiv(height, step));
         byte[] line = new byte[scan];
         int pos = HEADER;
         int runLeft = 0, runValue = 0;
@@ -84,7 +103,8 @@ public final class PcxDecoder {
                 line[i] = (byte) runValue;
                 runLeft--;
             }
-            for (int x = 0; x < width; x++) {
+            if (y % step != 0) continue;
+            for (int x = 0; x < width; x += step) {
                 int argb;
                 if (planes == 1) {
                     argb = palette[line[x] & 0xff];
@@ -93,7 +113,7 @@ public final class PcxDecoder {
                     argb = alpha << 24 | (line[x] & 0xff) << 16 | (line[lineBytes + x] & 0xff) << 8
                             | (line[2 * lineBytes + x] & 0xff);
                 }
-                image.setArgb(y * width + x, argb);
+                image.setArgb(y / step * outWidth + x / step, argb);
             }
         }
         return image;

@@ -12,6 +12,15 @@ import java.nio.ByteOrder;
 public final class TextureImage {
     /** The largest width or height accepted from a file. */
     public static final int MAX_SIZE = 8192;
+    /**
+     * The most pixels the decoders make of one image (16 MiB of RGBA): a
+     * larger one is decoded at every second, third… pixel of each row and
+     * column, so that no file, however small, makes the decoders allocate
+     * more. Phone Java heaps are 128 to 512 MiB.
+     *
+     * @since 1.1.0
+     */
+    public static final int MAX_PIXELS = 2048 * 2048;
 
     /** Width in pixels. */
     public final int width;
@@ -78,17 +87,72 @@ public final class TextureImage {
     }
 
     /**
+     * The step at which an image must be sampled to fit a pixel budget: the
+     * smallest whole number n for which ceil(width / n) × ceil(height / n)
+     * is at most {@code maxPixels}.
+     *
+     * @param width width in pixels, 1 or more
+     * @param height height in pixels, 1 or more
+     * @param maxPixels the budget, 1 or more
+     * @return the step, 1 when the image fits as it is
+     * @since 1.1.0
+     */
+    public static int sampleStep(int width, int height, int maxPixels) {
+        if (width < 1 || height < 1 || maxPixels < 1)
+            throw new IllegalArgumentException("image " + width + "x" + height + ", budget " + maxPixels);
+        int step = 1;
+        while ((long) ceilDiv(width, step) * ceilDiv(height, step) > maxPixels) step++;
+        return step;
+    }
+
+    static int ceilDiv(int a, int b) {
+        return (a + b - 1) / b;
+    }
+
+    /**
      * This image when both sides are powers of two, else a copy scaled up to
      * the next powers of two by repeating pixels: OpenGL ES 2.0 repeats only
      * such textures.
      *
      * @return this image, or the scaled copy
+     * @deprecated scaling always up doubles an image that is just over a
+     *     power of two, and nothing bounds the size; use
+     *     {@link #powerOfTwo(int)}
      */
+    @Deprecated
     public TextureImage powerOfTwo() {
         int w = Integer.highestOneBit(width), h = Integer.highestOneBit(height);
+        return scaled(w == width ? w : 2 * w, h == height ? h : 2 * h);
+    }
+
+    /**
+     * This image when both sides are powers of two no larger than
+     * {@code maxSize}, else a copy scaled (by taking the nearest pixel) to
+     * the power of two nearest to each side, up or down (the larger on a
+     * tie), and down to {@code maxSize} where that is smaller: OpenGL ES 2.0
+     * repeats and mipmaps only textures whose sides are powers of two, and
+     * takes none larger than its {@code GL_MAX_TEXTURE_SIZE}.
+     *
+     * @param maxSize the largest side the GL takes, 1 or more
+     * @return this image, or the scaled copy
+     * @since 1.1.0
+     */
+    public TextureImage powerOfTwo(int maxSize) {
+        if (maxSize < 1) throw new IllegalArgumentException("largest side " + maxSize);
+        int limit = Integer.highestOneBit(maxSize);
+        return scaled(Math.min(nearestPowerOfTwo(width), limit), Math.min(nearestPowerOfTwo(height), limit));
+    }
+
+    /** The power of two nearest to n, the larger one on a tie. */
+    static int nearestPowerOfTwo(int n) {
+        int low = Integer.highestOneBit(n);
+        if (low == n) return n;
+        return n - low < 2 * low - n ? low : 2 * low;
+    }
+
+    /** This image at w × h by taking the nearest pixel; this image itself at its own size. */
+    private TextureImage scaled(int w, int h) {
         if (w == width && h == height) return this;
-        w = w == width ? w : 2 * w;
-        h = h == height ? h : 2 * h;
         TextureImage out = allocate(w, h);
         for (int y = 0; y < h; y++) {
             int sy = (int) ((long) y * height / h);

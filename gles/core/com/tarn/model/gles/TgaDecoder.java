@@ -17,13 +17,30 @@ public final class TgaDecoder {
     private TgaDecoder() {}
 
     /**
-     * Decodes a TGA file.
+     * Decodes a TGA file, at most {@link TextureImage#MAX_PIXELS} pixels of it.
      *
      * @param data the whole file
      * @return the image
      * @throws IOException when the file is short, inconsistent or of a kind not read
      */
     public static TextureImage decode(byte[] data) throws IOException {
+        return decode(data, TextureImage.MAX_PIXELS);
+    }
+
+    /**
+     * Decodes a TGA file within a pixel budget: a larger image is sampled at
+     * every n-th pixel of each row and column, n from
+     * {@link TextureImage#sampleStep}, before anything of its size is
+     * allocated. Every pixel is still read and checked.
+     *
+     * @param data the whole file
+     * @param maxPixels the most pixels the image may have, 1 or more
+     * @return the image
+     * @throws IOException when the file is short, inconsistent or of a kind not read
+     * @since 1.1.0
+     */
+    public static TextureImage decode(byte[] data, int maxPixels) throws IOException {
+        if (maxPixels < 1) throw new IllegalArgumentException("pixel budget " + maxPixels);
         if (data.length < HEADER) throw new IOException("TGA: " + data.length + " bytes, shorter than the header");
         int idLength = u8(data, 0), mapType = u8(data, 1), type = u8(data, 2);
         int mapFirst = u16(data, 3), mapLength = u16(data, 5), mapDepth = u8(data, 7);
@@ -61,7 +78,9 @@ public final class TgaDecoder {
         if (!rle && pixels * bytes > left) throw new IOException("TGA: " + left + " bytes of pixels, " + pixels * bytes + " needed");
         if (rle && pixels > left / (1 + bytes) * 128 + 128) throw new IOException("TGA: too little data for " + pixels + " pixels");
 
-        TextureImage image = TextureImage.allocate(width, height);
+        int step = TextureImage.sampleStep(width, height, maxPixels);
+        int outWidth = TextureImage.ceilDiv(width, step);
+        TextureImage image = TextureImage.allocate(outWidth, TextureImage.ceilDiv(height, step));
         boolean fromTop = (descriptor & 0x20) != 0, fromRight = (descriptor & 0x10) != 0;
         int n = (int) pixels, i = 0;
         while (i < n) {
@@ -89,7 +108,7 @@ public final class TgaDecoder {
                 int x = (i + k) % width, y = (i + k) / width;
                 if (fromRight) x = width - 1 - x;
                 if (!fromTop) y = height - 1 - y;
-                image.setArgb(y * width + x, argb);
+                if (x % step == 0 && y % step == 0) image.setArgb(y / step * outWidth + x / step, argb);
             }
             pos += needed;
             i += count;

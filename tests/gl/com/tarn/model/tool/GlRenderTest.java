@@ -312,6 +312,24 @@ class GlRenderTest {
         }
     }
 
+    /** A texture larger than the GL takes is scaled down to its largest side, and mipmapped. */
+    @Test
+    void texturesBeyondTheGlsLargestSizeAreScaledDownAndMipmapped() throws ToolException {
+        gl.maxTextureSize = 32;
+        int mipmaps = gl.mipmaps;
+        try (com.tarn.model.gles.GlesRenderer small = new com.tarn.model.gles.GlesRenderer(gl);
+                GlScene glScene = new GlScene(ModelFile.open(SOURCE + "/samples/robot.ms3d"), false, null, small)) {
+            assertTrue(glScene.mesh.textured(0), "robot.ms3d's 64x64 robot.bmp was not drawn");
+            assertEquals(32, gl.textureWidth);
+            assertEquals(32, gl.textureHeight);
+            assertEquals(mipmaps + 1, gl.mipmaps);
+            small.draw(glScene.mesh);
+            assertEquals(Gles.GL_NO_ERROR, painter.context.gl().glGetError());
+        } finally {
+            gl.maxTextureSize = 0;
+        }
+    }
+
     /** {@code model-tool render --gl} writes the PNG and GIF outputs of the software path, showing the same model. */
     @Test
     void modelToolRenderGlWritesTheSameOutputs(@org.junit.jupiter.api.io.TempDir Path tmp) throws IOException {

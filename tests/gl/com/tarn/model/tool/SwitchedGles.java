@@ -14,6 +14,10 @@ final class SwitchedGles extends ForwardingGles {
     boolean wrongFrontFace;
     int subDataCalls;
     long subDataBytes;
+    /** The largest texture side the GL reports, when above 0: smaller than the driver's. */
+    int maxTextureSize;
+    /** The size of the last texture image given, and the mipmaps made. */
+    int textureWidth, textureHeight, mipmaps;
     /** Calls of glBufferData without data: new storage for a buffer. */
     int orphanCalls;
 
@@ -43,5 +47,25 @@ final class SwitchedGles extends ForwardingGles {
     public void glBufferData(int target, int size, Buffer data, int usage) {
         if (data == null) orphanCalls++;
         gl.glBufferData(target, size, data, usage);
+    }
+
+    @Override
+    public void glGetIntegerv(int pname, int[] params, int offset) {
+        gl.glGetIntegerv(pname, params, offset);
+        if (pname == GL_MAX_TEXTURE_SIZE && maxTextureSize > 0) params[offset] = maxTextureSize;
+    }
+
+    @Override
+    public void glTexImage2D(int target, int level, int internalformat, int width, int height, int border,
+            int format, int type, Buffer pixels) {
+        textureWidth = width;
+        textureHeight = height;
+        gl.glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
+    }
+
+    @Override
+    public void glGenerateMipmap(int target) {
+        mipmaps++;
+        gl.glGenerateMipmap(target);
     }
 }

@@ -16,6 +16,7 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.util.Arrays;
+import java.util.List;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -169,6 +170,7 @@ class TextureDecodingTest {
     }
 
     @Test
+    @SuppressWarnings("deprecation")
     void texturesAreScaledUpToPowersOfTwo() {
         TextureImage image = TextureImage.fromArgb(3, 1, new int[] {R, G, B});
         TextureImage pot = image.powerOfTwo();
@@ -177,5 +179,78 @@ class TextureDecodingTest {
         assertArrayEquals(new int[] {R, R, G, B}, pixels(pot));
         TextureImage square = TextureImage.fromArgb(2, 2, new int[] {R, G, B, W});
         assertTrue(square.powerOfTwo() == square);
+    }
+
+    @Test
+    void texturesAreScaledToTheNearestPowersOfTwoWithinTheLargestSide() {
+        // side, largest side the GL takes, side of the texture
+        int[][] cases = {{1, 64, 1}, {3, 64, 4}, {5, 64, 4}, {6, 64, 8}, {600, 4096, 512}, {1000, 4096, 1024},
+            {1024, 4096, 1024}, {1024, 256, 256}, {300, 100, 64}, {16, 16, 16}};
+        for (int[] c : cases) {
+            TextureImage image = TextureImage.allocate(c[0], 2);
+            TextureImage pot = image.powerOfTwo(c[1]);
+            assertEquals(c[2], pot.width, c[0] + " pixels with sides up to " + c[1]);
+            assertEquals(Math.min(2, Integer.highestOneBit(c[1])), pot.height);
+        }
+        TextureImage five = TextureImage.fromArgb(5, 1, new int[] {R, G, B, W, R});
+        assertArrayEquals(new int[] {R, G, B, W}, pixels(five.powerOfTwo(64)));
+        TextureImage square = TextureImage.fromArgb(2, 2, new int[] {R, G, B, W});
+        assertTrue(square.powerOfTwo(2) == square);
+    }
+
+    @Test
+    void imagesOverThePixelBudgetAreSampledBeforeTheirSizeIsAllocated() throws IOException {
+        // TGA, 32 bits BGRA from the top: every pixel names its place.
+        int[] body = new int[4 * 16];
+        for (int i = 0; i < 16; i++) {
+            body[4 * i] = (i / 4) << 4 | i % 4;
+            body[4 * i + 3] = 255;
+        }
+        byte[] tga = tga(2, 4, 4, 32, 0x28, 0, 0, body);
+        int[] sampled = {0xff000000, 0xff000002, 0xff000020, 0xff000022};
+        assertArrayEquals(sampled, pixels(TgaDecoder.decode(tga, 4)));
+        assertEquals(16, TgaDecoder.decode(tga, 16).width * TgaDecoder.decode(tga, 16).height);
+        // 3x3 with a budget of 4: every second pixel, from the first, rounded up.
+        assertEquals(2, TgaDecoder.decode(tga(3, 3, 3, 8, 0x20, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8), 4).width);
+        // PCX, three planes of one byte per pixel, stored.
+        int[] planes = new int[4 * 3 * 4];
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 4; x++) planes[12 * y + 8 + x] = y << 4 | x;
+        byte[] pcx = pcx(4, 4, 3, 4, planes, false);
+        pcx[2] = 0; // stored, not run-length
+        assertArrayEquals(sampled, pixels(PcxDecoder.decode(pcx, 4)));
+
+        // 1 MiB of run-length grey that claims 8192 x 8192 pixels: decoded at a quarter
+        // of each side, never 256 MiB.
+        int[] runs = new int[2 * 8192 * 8192 / 128];
+        for (int i = 0; i < runs.length; i += 2) runs[i] = 0xff;
+        TextureImage big = TgaDecoder.decode(tga(11, 8192, 8192, 8, 0x20, 0, 0, runs));
+        assertEquals(2048, big.width);
+        assertEquals(2048, big.height);
+        assertTrue(big.width * big.height <= TextureImage.MAX_PIXELS);
+    }
+
+    /** Mutated images are decoded or refused with an IOException, whatever the budget. */
+    @Test
+    void mutatedImagesAreDecodedOrRefused() {
+        java.util.Random random = new java.util.Random(19);
+        List<byte[]> seeds = new java.util.ArrayList<>();
+        tgaImages().forEach(a -> seeds.add((byte[]) a.get()[1]));
+        seeds.add(tga(10, 5, 3, 8, 0x20, 0, 0, 0x8e, 7));
+        seeds.add(pcx(3, 2, 1, 4, new int[] {0xc3, 1, 0, 3, 2, 3, 0}, true));
+        seeds.add(pcx(2, 1, 3, 2, new int[] {0xc3, 255, 0, 0, 0xc1, 255}, false));
+        for (int round = 0; round < 20000; round++) {
+            byte[] seed = seeds.get(round % seeds.size());
+            byte[] file = Arrays.copyOf(seed, Math.max(1, seed.length + random.nextInt(9) - 4));
+            for (int m = random.nextInt(4); m >= 0; m--) file[random.nextInt(file.length)] = (byte) random.nextInt(256);
+            int budget = round % 2 == 0 ? TextureImage.MAX_PIXELS : 1 + random.nextInt(8);
+            boolean isTga = round % seeds.size() < seeds.size() - 2;
+            try {
+                TextureImage image = isTga ? TgaDecoder.decode(file, budget) : PcxDecoder.decode(file, budget);
+                assertTrue(image.width * image.height <= budget, "round " + round);
+            } catch (IOException refused) {
+                // a clear refusal
+            }
+        }
     }
 }

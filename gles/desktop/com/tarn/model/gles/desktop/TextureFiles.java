@@ -10,8 +10,12 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.util.HashMap;
+import java.util.Iterator;
 import java.util.Map;
 import javax.imageio.ImageIO;
+import javax.imageio.ImageReadParam;
+import javax.imageio.ImageReader;
+import javax.imageio.stream.ImageInputStream;
 
 /**
  * The textures beside a model file on the desktop: a name is resolved with
@@ -58,7 +62,7 @@ public final class TextureFiles implements TextureSource {
         if (file != null && file.isFile()) {
             try {
                 image = decode(file.getName(), Files.readAllBytes(file.toPath()));
-            } catch (IOException | RuntimeException e) {
+            } catch (IOException | RuntimeException | OutOfMemoryError e) {
                 image = null;
             }
         }
@@ -67,7 +71,8 @@ public final class TextureFiles implements TextureSource {
     }
 
     /**
-     * Decodes image bytes: TGA and PCX by our decoders, the rest by ImageIO.
+     * Decodes image bytes: TGA and PCX by our decoders, the rest by ImageIO;
+     * at most {@link TextureImage#MAX_PIXELS} pixels of any.
      *
      * @param fileName the file's name, whose extension chooses the decoder
      * @param data the whole file
@@ -77,10 +82,26 @@ public final class TextureFiles implements TextureSource {
     public static TextureImage decode(String fileName, byte[] data) throws IOException {
         TextureImage own = TextureLookup.decodeOwn(fileName, data);
         if (own != null) return own;
-        BufferedImage img = ImageIO.read(new ByteArrayInputStream(data));
-        if (img == null) return null;
-        int w = img.getWidth(), h = img.getHeight();
-        return TextureImage.fromArgb(w, h, img.getRGB(0, 0, w, h, null, 0, w));
+        try (ImageInputStream in = ImageIO.createImageInputStream(new ByteArrayInputStream(data))) {
+            Iterator<ImageReader> readers = in == null ? null : ImageIO.getImageReaders(in);
+            if (readers == null || !readers.hasNext()) return null;
+            ImageReader reader = readers.next();
+            try {
+                reader.setInput(in, true, true);
+                // The size first, from the header: a large image is read at every n-th
+                // pixel, never whole (see TextureImage.MAX_PIXELS).
+                int width = reader.getWidth(0), height = reader.getHeight(0);
+                if (width < 1 || height < 1) throw new IOException("image size " + width + "x" + height);
+                int step = TextureImage.sampleStep(width, height, TextureImage.MAX_PIXELS);
+                ImageReadParam param = reader.getDefaultReadParam();
+                param.setSourceSubsampling(step, step, 0, 0);
+                BufferedImage img = reader.read(0, param);
+                int w = img.getWidth(), h = img.getHeight();
+                return TextureImage.fromArgb(w, h, img.getRGB(0, 0, w, h, null, 0, w));
+            } finally {
+                reader.dispose();
+            }
+        }
     }
 
     /**
