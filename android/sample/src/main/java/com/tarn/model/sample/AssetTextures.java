@@ -15,7 +15,9 @@ import java.nio.ByteBuffer;
 /**
  * Textures beside the model in the app's assets: the same lookup as on the
  * desktop ({@link TextureLookup}), decoded by BitmapFactory, or by our own
- * decoders for TGA and PCX, which BitmapFactory does not read.
+ * decoders for TGA and PCX, which BitmapFactory does not read; at most
+ * {@link TextureImage#MAX_PIXELS} pixels of any image. A file that is missing,
+ * damaged or too large for the memory left counts as no texture.
  */
 final class AssetTextures implements TextureSource {
     private final AssetManager assets;
@@ -38,7 +40,16 @@ final class AssetTextures implements TextureSource {
             }
             TextureImage own = TextureLookup.decodeOwn(found, data);
             if (own != null) return own;
+            // The size first, from the header: a large image is decoded at every
+            // n-th pixel (a power of two, as BitmapFactory samples), never whole.
             BitmapFactory.Options options = new BitmapFactory.Options();
+            options.inJustDecodeBounds = true;
+            BitmapFactory.decodeByteArray(data, 0, data.length, options);
+            if (options.outWidth < 1 || options.outHeight < 1) return null;
+            int step = TextureImage.sampleStep(options.outWidth, options.outHeight, TextureImage.MAX_PIXELS);
+            int sample = Integer.highestOneBit(step);
+            options.inJustDecodeBounds = false;
+            options.inSampleSize = sample < step ? 2 * sample : sample;
             options.inPremultiplied = false;
             Bitmap bitmap = BitmapFactory.decodeByteArray(data, 0, data.length, options);
             if (bitmap == null) return null;
@@ -51,7 +62,8 @@ final class AssetTextures implements TextureSource {
             rgba.copyPixelsToBuffer(pixels);
             pixels.position(0);
             return image;
-        } catch (IOException | RuntimeException e) {
+        } catch (IOException | RuntimeException | OutOfMemoryError e) {
+            // No texture: the group is drawn in its material's colour.
             return null;
         }
     }
