@@ -14,10 +14,11 @@ namespace {
 // One pass over the triangle corners, writing every requested stream; the
 // stream choice is made once per call, outside the loop.
 template <bool kShadow, bool kNormal, bool kBack>
-void scatterCorners(const Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h) {
+void scatterCorners(const Md2Model* model, const Md2PoseState* pose, float* vertex, float* normal, float* shadow,
+                    float* back, float h) {
     const float h2 = h + h;
-    const vector3f* __restrict positions = model->currentVertices;
-    const vector3f* __restrict normals = model->currentNormals;
+    const vector3f* __restrict positions = pose->currentVertices;
+    const vector3f* __restrict normals = pose->currentNormals;
     const Md2Triangle* __restrict triangles = model->triangles;
     const int32_t n = model->numTriangles;
     for (int32_t i = 0; i < n; ++i) {
@@ -98,15 +99,16 @@ inline void blendScaled(float* out, const float* a, const float* b, float t, flo
 // with lane 1 replaced by h2 - y (the same subtraction), back normals the
 // normal with every sign bit flipped (what unary minus does).
 template <bool kShadow, bool kNormal, bool kBack>
-void scatterPacked(const Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h) {
+void scatterPacked(const Md2Model* model, const Md2PoseState* pose, float* vertex, float* normal, float* shadow,
+                   float* back, float h) {
     using namespace lanes4;
     typedef int i4 __attribute__((vector_size(16)));
     const int32_t n = model->numTriangles;
     const Md2Triangle* tri = model->triangles;
     // Both arrays hold one element more than numVertices (the loader pads
     // them), so every row reads as four floats in bounds.
-    const float* pos = &model->currentVertices[0].x;
-    const float* nrm = &model->currentNormals[0].x;
+    const float* pos = &pose->currentVertices[0].x;
+    const float* nrm = &pose->currentNormals[0].x;
     const float h2 = h + h;
     const f4 h2v = f4make(0.0f, h2, 0.0f, 0.0f);
     const i4 yLane = {0, -1, 0, 0};
@@ -193,9 +195,27 @@ Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position) {
     return choice;
 }
 
-void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice) {
+Md2PoseState md2RecordPose(const Md2Model* model) {
+    Md2PoseState pose;
+    pose.currentVertices = model->currentVertices;
+    pose.currentNormals = model->currentNormals;
+    pose.boundsMin = model->boundsMin;
+    pose.boundsMax = model->boundsMax;
+    pose.sphereCenter = model->sphereCenter;
+    pose.sphereRadius = model->sphereRadius;
+    return pose;
+}
+
+void md2StoreRecordBounds(Md2Model* model, const Md2PoseState* pose) {
+    model->boundsMin = pose->boundsMin;
+    model->boundsMax = pose->boundsMax;
+    model->sphereCenter = pose->sphereCenter;
+    model->sphereRadius = pose->sphereRadius;
+}
+
+void md2BlendNormals(const Md2Model* model, Md2PoseState* pose, const Md2FrameChoice* choice) {
     const int32_t nv = model->numVertices;
-    vector3f* cn = model->currentNormals;
+    vector3f* cn = pose->currentNormals;
     const vector3f* na = choice->a->normals;
     if (choice->b == nullptr) {
         for (int32_t v = 0; v < nv; ++v) cn[v] = na[v];
@@ -204,58 +224,66 @@ void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice) {
     blendLanes(&cn[0].x, &na[0].x, &choice->b->normals[0].x, choice->t, 3 * nv);
 }
 
-void md2BlendScaledPositions(Md2Model* model, const Md2FrameChoice* choice, float sx, float sy, float sz) {
-    blendScaled(&model->currentVertices[0].x, &choice->a->vertices[0].x, &choice->b->vertices[0].x, choice->t, sx, sy,
+void md2BlendScaledPositions(const Md2Model* model, Md2PoseState* pose, const Md2FrameChoice* choice, float sx,
+                             float sy, float sz) {
+    blendScaled(&pose->currentVertices[0].x, &choice->a->vertices[0].x, &choice->b->vertices[0].x, choice->t, sx, sy,
                 sz, model->numVertices);
 }
 
-void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice) {
+void md2BlendBounds(Md2PoseState* pose, const Md2FrameChoice* choice) {
     const Md2Frame* a = choice->a;
     const Md2Frame* b = choice->b;
     if (b == nullptr) {
-        vector3fSet(&a->max, &model->boundsMax);
-        vector3fSet(&a->min, &model->boundsMin);
+        vector3fSet(&a->max, &pose->boundsMax);
+        vector3fSet(&a->min, &pose->boundsMin);
         return;
     }
     const float t = choice->t;
     const float u = 1.0f - t;
-    model->boundsMax.x = t * a->max.x + u * b->max.x;
-    model->boundsMax.y = t * a->max.y + u * b->max.y;
-    model->boundsMax.z = t * a->max.z + u * b->max.z;
-    model->boundsMin.x = t * a->min.x + u * b->min.x;
-    model->boundsMin.y = t * a->min.y + u * b->min.y;
-    model->boundsMin.z = t * a->min.z + u * b->min.z;
+    pose->boundsMax.x = t * a->max.x + u * b->max.x;
+    pose->boundsMax.y = t * a->max.y + u * b->max.y;
+    pose->boundsMax.z = t * a->max.z + u * b->max.z;
+    pose->boundsMin.x = t * a->min.x + u * b->min.x;
+    pose->boundsMin.y = t * a->min.y + u * b->min.y;
+    pose->boundsMin.z = t * a->min.z + u * b->min.z;
 }
 
-void md2SphereFromBounds(Md2Model* model) {
-    box::sphereFromBox(model->boundsMin, model->boundsMax, &model->sphereCenter, &model->sphereRadius);
+void md2SphereFromBounds(Md2PoseState* pose) {
+    box::sphereFromBox(pose->boundsMin, pose->boundsMax, &pose->sphereCenter, &pose->sphereRadius);
 }
 
 void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h) {
-    if (model == nullptr || vertex == nullptr || model->numTriangles < 1 || !md2FramesDecoded(model)) return;
+    if (model == nullptr || !md2FramesDecoded(model)) return;
+    const Md2PoseState pose = md2RecordPose(model);
+    md2ScatterPose(model, &pose, vertex, normal, shadow, back, h);
+}
+
+void md2ScatterPose(const Md2Model* model, const Md2PoseState* pose, float* vertex, float* normal, float* shadow,
+                    float* back, float h) {
+    if (vertex == nullptr || model->numTriangles < 1) return;
     if (normal == nullptr) back = nullptr;
     const int streams = (shadow != nullptr ? 1 : 0) | (normal != nullptr ? 2 : 0) | (back != nullptr ? 4 : 0);
 #if MODEL_LANES4_NATIVE
     const float* const all[4] = {vertex, normal, shadow, back};
     if (!streamsOverlap(all, 9 * static_cast<int64_t>(model->numTriangles))) {
         switch (streams) {
-            case 0: scatterPacked<false, false, false>(model, vertex, normal, shadow, back, h); break;
-            case 1: scatterPacked<true, false, false>(model, vertex, normal, shadow, back, h); break;
-            case 2: scatterPacked<false, true, false>(model, vertex, normal, shadow, back, h); break;
-            case 3: scatterPacked<true, true, false>(model, vertex, normal, shadow, back, h); break;
-            case 6: scatterPacked<false, true, true>(model, vertex, normal, shadow, back, h); break;
-            default: scatterPacked<true, true, true>(model, vertex, normal, shadow, back, h); break;
+            case 0: scatterPacked<false, false, false>(model, pose, vertex, normal, shadow, back, h); break;
+            case 1: scatterPacked<true, false, false>(model, pose, vertex, normal, shadow, back, h); break;
+            case 2: scatterPacked<false, true, false>(model, pose, vertex, normal, shadow, back, h); break;
+            case 3: scatterPacked<true, true, false>(model, pose, vertex, normal, shadow, back, h); break;
+            case 6: scatterPacked<false, true, true>(model, pose, vertex, normal, shadow, back, h); break;
+            default: scatterPacked<true, true, true>(model, pose, vertex, normal, shadow, back, h); break;
         }
         return;
     }
 #endif
     switch (streams) {
-        case 0: scatterCorners<false, false, false>(model, vertex, normal, shadow, back, h); break;
-        case 1: scatterCorners<true, false, false>(model, vertex, normal, shadow, back, h); break;
-        case 2: scatterCorners<false, true, false>(model, vertex, normal, shadow, back, h); break;
-        case 3: scatterCorners<true, true, false>(model, vertex, normal, shadow, back, h); break;
-        case 6: scatterCorners<false, true, true>(model, vertex, normal, shadow, back, h); break;
-        default: scatterCorners<true, true, true>(model, vertex, normal, shadow, back, h); break;
+        case 0: scatterCorners<false, false, false>(model, pose, vertex, normal, shadow, back, h); break;
+        case 1: scatterCorners<true, false, false>(model, pose, vertex, normal, shadow, back, h); break;
+        case 2: scatterCorners<false, true, false>(model, pose, vertex, normal, shadow, back, h); break;
+        case 3: scatterCorners<true, true, false>(model, pose, vertex, normal, shadow, back, h); break;
+        case 6: scatterCorners<false, true, true>(model, pose, vertex, normal, shadow, back, h); break;
+        default: scatterCorners<true, true, true>(model, pose, vertex, normal, shadow, back, h); break;
     }
 }
 
@@ -269,12 +297,13 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
     const bool scaleXOn = scaleX > 0.0f;
     const bool scaleYOn = scaleY > 0.0f;
     const int32_t nv = model->numVertices;
-    vector3f* cur = model->currentVertices;
+    Md2PoseState pose = md2RecordPose(model);
+    vector3f* cur = pose.currentVertices;
     const vector3f* a = c.a->vertices;
     if (c.b != nullptr) {
         // A blended value is never a signalling NaN, so the unscaled lanes
         // may be multiplied by 1: that is exact for every other value.
-        md2BlendScaledPositions(model, &c, scaleXOn ? scaleX : 1.0f, scaleYOn ? scaleY : 1.0f, 1.0f);
+        md2BlendScaledPositions(model, &pose, &c, scaleXOn ? scaleX : 1.0f, scaleYOn ? scaleY : 1.0f, 1.0f);
     } else {
         for (int32_t v = 0; v < nv; ++v) {
             cur[v].x = scaleXOn ? scaleX * a[v].x : a[v].x;
@@ -282,19 +311,20 @@ void md2FillFrame(Md2Model* model, int enableNormal, float scaleX, float scaleY,
             cur[v].z = a[v].z;
         }
     }
-    if (enableNormal) md2BlendNormals(model, &c);
-    fillFrameBuffer(model, vertex, enableNormal ? normal : nullptr, nullptr, nullptr, 0.0f);
+    if (enableNormal) md2BlendNormals(model, &pose, &c);
+    md2ScatterPose(model, &pose, vertex, enableNormal ? normal : nullptr, nullptr, nullptr, 0.0f);
     if (model->boundsDirtFlag != 0) {
-        md2BlendBounds(model, &c);
+        md2BlendBounds(&pose, &c);
         if (scaleX > 0.0f) {
-            model->boundsMax.x = model->boundsMax.x * scaleX;
-            model->boundsMin.x = model->boundsMin.x * scaleX;
+            pose.boundsMax.x = pose.boundsMax.x * scaleX;
+            pose.boundsMin.x = pose.boundsMin.x * scaleX;
         }
         if (scaleY > 0.0f) {
-            model->boundsMax.y = model->boundsMax.y * scaleY;
-            model->boundsMin.y = model->boundsMin.y * scaleY;
+            pose.boundsMax.y = pose.boundsMax.y * scaleY;
+            pose.boundsMin.y = pose.boundsMin.y * scaleY;
         }
-        md2SphereFromBounds(model);
+        md2SphereFromBounds(&pose);
+        md2StoreRecordBounds(model, &pose);
         model->boundsDirtFlag = 0;
     }
     model->dirtFlag = 0;

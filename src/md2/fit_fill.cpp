@@ -14,22 +14,11 @@ inline float fitCoordinate(float target, float c, float size) { return size != 0
 
 extern "C" {
 
-void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal, float* shadow,
-                     float* back) {
-    if (model == nullptr || options == nullptr || model->dirtFlag == 0 || !md2FramesDecoded(model)) return;
+float md2PoseFitFrame(const Md2Model* model, Md2PoseState* pose, const Md2FitOptions* options, float frame) {
     const bool enableNormal = options->enableNormal != 0;
-    if (!enableNormal) normal = nullptr;
-    if (!options->enableShadow) shadow = nullptr;
-    if (!enableNormal || !options->enableBack) back = nullptr;
-
-    const Md2FrameChoice c = md2ChooseFrames(model, model->currentFrame);
+    const Md2FrameChoice c = md2ChooseFrames(model, frame);
     const float t = c.t;
     const bool fit = options->width > 0.0f && options->height > 0.0f && options->scale > 0.0f;
-    if (fit) {
-        model->fitWidth = options->width;
-        model->fitHeight = options->height;
-        model->fitEnabled = 1;
-    }
     // Outside fit mode, and on an axis where the region frame is flat (which
     // is left unscaled instead of becoming infinite), coordinates are copied,
     // not multiplied by 1, so that every value comes through bit for bit.
@@ -42,11 +31,11 @@ void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* verte
     if (fitY) h = h * sy;
 
     const int32_t nv = model->numVertices;
-    vector3f* cur = model->currentVertices;
+    vector3f* cur = pose->currentVertices;
     const vector3f* a = c.a->vertices;
     if (c.b != nullptr) {
         // sx and sy are 1 on an axis that is not fit scaled.
-        md2BlendScaledPositions(model, &c, sx, sy, sx);
+        md2BlendScaledPositions(model, pose, &c, sx, sy, sx);
     } else {
         for (int32_t v = 0; v < nv; ++v) {
             cur[v].x = fitX ? sx * a[v].x : a[v].x;
@@ -54,22 +43,40 @@ void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* verte
             cur[v].z = fitX ? sx * a[v].z : a[v].z;
         }
     }
-    if (enableNormal) md2BlendNormals(model, &c);
-    fillFrameBuffer(model, vertex, normal, shadow, back, h);
+    if (enableNormal) md2BlendNormals(model, pose, &c);
 
     if (options->init) {
-        md2BlendBounds(model, &c);
+        md2BlendBounds(pose, &c);
         if (fit) {
             const vector3f size = model->regionSize;
-            vector3f* corners[2] = {&model->boundsMin, &model->boundsMax};
+            vector3f* corners[2] = {&pose->boundsMin, &pose->boundsMax};
             for (vector3f* corner : corners) {
                 corner->x = fitCoordinate(options->width, corner->x, size.x);
                 corner->y = fitCoordinate(options->height, corner->y, size.y);
                 corner->z = fitCoordinate(options->width, corner->z, size.x);
             }
         }
-        md2SphereFromBounds(model);
+        md2SphereFromBounds(pose);
     }
+    return h;
+}
+
+void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal, float* shadow,
+                     float* back) {
+    if (model == nullptr || options == nullptr || model->dirtFlag == 0 || !md2FramesDecoded(model)) return;
+    const bool enableNormal = options->enableNormal != 0;
+    if (!enableNormal) normal = nullptr;
+    if (!options->enableShadow) shadow = nullptr;
+    if (!enableNormal || !options->enableBack) back = nullptr;
+    if (options->width > 0.0f && options->height > 0.0f && options->scale > 0.0f) {
+        model->fitWidth = options->width;
+        model->fitHeight = options->height;
+        model->fitEnabled = 1;
+    }
+    Md2PoseState pose = md2RecordPose(model);
+    const float h = md2PoseFitFrame(model, &pose, options, model->currentFrame);
+    md2ScatterPose(model, &pose, vertex, normal, shadow, back, h);
+    md2StoreRecordBounds(model, &pose);
     model->dirtFlag = 0;
     model->boundsDirtFlag = 0;
 }

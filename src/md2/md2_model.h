@@ -116,20 +116,35 @@ struct Md2FrameChoice {
 // Requires numFrames >= 1.
 Md2FrameChoice md2ChooseFrames(const Md2Model* model, float position);
 
+// The state of one pose beside the model's frames: the record's own (its
+// fields, md2RecordPose) or an instance's.
+struct Md2PoseState {
+    vector3f* currentVertices;  // numVertices (and one of padding)
+    vector3f* currentNormals;  // numVertices (and one of padding)
+    vector3f boundsMin, boundsMax;
+    vector3f sphereCenter;
+    float sphereRadius;
+};
+// The record's own pose (its current arrays, box and sphere), and the box and
+// sphere of such a pose back into the record.
+Md2PoseState md2RecordPose(const Md2Model* model);
+void md2StoreRecordBounds(Md2Model* model, const Md2PoseState* pose);
+
 // Both fills blend the chosen frames the same way, per component
 // b + t * (a - b) for normals, t * a + (1 - t) * b for the box: these write
-// the blended normals into currentNormals, and the blended box into boundsMin
-// and boundsMax (the box of frame a alone when b is null).
-void md2BlendNormals(Md2Model* model, const Md2FrameChoice* choice);
+// the blended normals into the pose's currentNormals, and the blended box
+// into its boundsMin and boundsMax (the box of frame a alone when b is null).
+void md2BlendNormals(const Md2Model* model, Md2PoseState* pose, const Md2FrameChoice* choice);
 // With a frame b: currentVertices = (sx * x, sy * y, sz * z) of the blend
 // b + t * (a - b), four floats at a time. A factor of 1 leaves the blended
 // value's bits as they are (a blended value is never a signalling NaN), so a
 // fill passes 1 for an axis it does not scale.
-void md2BlendScaledPositions(Md2Model* model, const Md2FrameChoice* choice, float sx, float sy, float sz);
-void md2BlendBounds(Md2Model* model, const Md2FrameChoice* choice);
+void md2BlendScaledPositions(const Md2Model* model, Md2PoseState* pose, const Md2FrameChoice* choice, float sx,
+                             float sy, float sz);
+void md2BlendBounds(Md2PoseState* pose, const Md2FrameChoice* choice);
 // The bounding sphere of the box: radius half the box's diagonal, centre
 // half the sum of its corners, component by component.
-void md2SphereFromBounds(Md2Model* model);
+void md2SphereFromBounds(Md2PoseState* pose);
 
 // Scatters currentVertices (and the other streams) into 9 floats per triangle
 // per stream, in triangle and corner order. vertex null, no triangles or a
@@ -137,6 +152,9 @@ void md2SphereFromBounds(Md2Model* model);
 // may be null; back needs normal. Shadow corners
 // are (x, 2h - y, z), back normals the negated normals.
 void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h);
+// The same from a pose's arrays (of a model whose frames were all decoded).
+void md2ScatterPose(const Md2Model* model, const Md2PoseState* pose, float* vertex, float* normal, float* shadow,
+                    float* back, float h);
 
 // The dirty part of md2FillRenderBuffer: does nothing when dirtFlag is 0;
 // otherwise blends the current frame into currentVertices (and, with
@@ -159,6 +177,11 @@ struct Md2FitOptions {
 // dirtFlag and boundsDirtFlag.
 void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* vertex, float* normal, float* shadow,
                      float* back);
+// Its pose part, for any pose at any frame position: the fitted blend of the
+// frames around frame into the pose's currentVertices (and, with
+// enableNormal, currentNormals), the box and sphere with init; returns the
+// height of the shadow plane that the scatter mirrors in.
+float md2PoseFitFrame(const Md2Model* model, Md2PoseState* pose, const Md2FitOptions* options, float frame);
 
 // ---- Accessors and shadow ---------------------------------------------------
 
