@@ -690,13 +690,27 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     }
 
     /**
-     * Number of frames.
+     * Number of frames: a count, so frame positions run from 0 to
+     * {@link #lastFrame()}, one less.
      *
      * @return the frame count, 1 or more
      */
     public int frameCount() {
         live();
         return frames;
+    }
+
+    /**
+     * The last frame position, {@link #frameCount()} − 1: frame positions run
+     * from 0 to it ({@link #setFrame(float)}), as for
+     * {@link Ms3dModel#lastFrame()}.
+     *
+     * @return the last frame position, 0 or more
+     * @since 1.1.0
+     */
+    public int lastFrame() {
+        live();
+        return frames - 1;
     }
 
     /**
@@ -787,7 +801,8 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * Sets the frame position for a time: {@code seconds} ×
      * {@link Options#framesPerSecond(float)} frames into the playing
      * animation ({@link #play(String)}) or into all frames, looping, or
-     * clamped with {@link Options#clamp(boolean)}.
+     * clamped with {@link Options#clamp(boolean)}. Every finite time, however
+     * large, gives a frame position of that animation.
      *
      * @param seconds time since the animation started, any finite value
      * @throws IllegalArgumentException when {@code seconds} is not finite

@@ -14,7 +14,12 @@ public final class ModelFormatException extends IOException {
     public enum Reason {
         /** The data end before the header or a section is complete, or a count cannot fit in the data. */
         TOO_SHORT("too short"),
-        /** The file does not start with the format's magic ("IDP2" for MD2). */
+        /**
+         * An MD2 file does not start with the magic "IDP2". MS3D files are
+         * never refused for this reason: their 10-byte id is read but not
+         * checked (files are told apart by their version), so an MS3D file
+         * refused at its header has {@link #BAD_VERSION} or {@link #TOO_SHORT}.
+         */
         BAD_MAGIC("bad magic"),
         /** The version is not one the loader reads (MS3D 3 or 4, MD2 8). */
         BAD_VERSION("bad version"),

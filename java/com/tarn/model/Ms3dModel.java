@@ -44,9 +44,10 @@ import java.util.List;
  * and t grows downwards, so an image uploaded top row first (as image
  * decoders deliver it) is sampled correctly with the coordinates unchanged.
  *
- * <p><b>Animation.</b> Frame positions run from 0 to {@link #frameCount()};
- * {@link #setTime(double)} plays them at the file's frames per second,
- * looping unless {@link Options#clamp(boolean)} asks to stop at the ends.
+ * <p><b>Animation.</b> Frame positions run from 0 to {@link #lastFrame()};
+ * {@link #setTime(double)} plays them at {@link #framesPerSecond()} (the
+ * file's rate), looping unless {@link Options#clamp(boolean)} asks to stop at
+ * the ends.
  * Posing is cheap; the skinning happens in {@link #fill()}, which does no work
  * when the pose has not changed since the last fill. The load poses frame 0
  * and fills once, so the buffers, bounds and sphere are valid from the start.
@@ -246,6 +247,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     private final int totalTriangles;
     private final int frames;
     private final float fps;
+    private final float rate;
     private final boolean animated;
     private final List<Material> materials;
     private final int[] groupMaterial;
@@ -267,6 +269,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         totalTriangles = total;
         frames = Math.max(0, MsModel.ms3dGetTotalFrames(handle));
         fps = MsModel.ms3dGetAnimationFps(handle);
+        rate = fps > 0 && !Float.isInfinite(fps) ? fps : 24;
         animated = MsModel.ms3dContainsAnimation(handle) != 0;
 
         int count = MsModel.ms3dGetNumMaterials(handle);
@@ -430,7 +433,12 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     }
 
     /**
-     * A group's normals: x, y, z per corner, 9 floats per triangle.
+     * A group's normals: x, y, z per corner, 9 floats per triangle. A posed
+     * corner's normal is the weighted sum of its joints' rotations of the
+     * file's normal and is not renormalised: where a vertex blends several
+     * joints it is shorter than the file's (about 0.93 at the joints of a
+     * posed robot.ms3d), so normalise it in the shader when lighting needs
+     * unit length.
      *
      * @param group 0 to {@link #groupCount()} - 1
      * @return the model's direct buffer
@@ -480,21 +488,51 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     }
 
     /**
-     * The last frame position of the animation; positions run from 0 to it.
+     * The last frame position of the animation; positions run from 0 to it
+     * ({@link #setFrame(float)}).
      *
      * @return the file's total frames, 0 for a model without animation
+     * @since 1.1.0
      */
-    public int frameCount() {
+    public int lastFrame() {
         live();
         return frames;
     }
 
     /**
-     * The file's animation speed, which {@link #setTime(double)} uses.
+     * The last frame position of the animation, as {@link #lastFrame()}; the
+     * name is misleading, since the value is no count (the positions 0 to it
+     * are one more).
      *
-     * @return frames per second as stored in the file
+     * @return the file's total frames, 0 for a model without animation
+     * @deprecated use {@link #lastFrame()}, which returns the same value
+     */
+    @Deprecated
+    public int frameCount() {
+        return lastFrame();
+    }
+
+    /**
+     * The animation speed that {@link #setTime(double)} plays at: the file's
+     * frames per second ({@link #fileFramesPerSecond()}) when that is a
+     * finite number above 0, else 24.
+     *
+     * @return frames per second, a finite number above 0
      */
     public float framesPerSecond() {
+        live();
+        return rate;
+    }
+
+    /**
+     * The frames per second as the file stores them, whatever their value
+     * (0, negative or not a number in some files); {@link #framesPerSecond()}
+     * is what playback uses.
+     *
+     * @return the file's value
+     * @since 1.1.0
+     */
+    public float fileFramesPerSecond() {
         live();
         return fps;
     }
@@ -512,7 +550,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     /**
      * Poses the skeleton at a frame position; the next {@link #fill()} writes the pose.
      *
-     * @param frame 0 to {@link #frameCount()}; fractions interpolate between keys
+     * @param frame 0 to {@link #lastFrame()}; fractions interpolate between keys
      * @throws IllegalArgumentException when the frame is outside that range or not a number
      */
     public void setFrame(float frame) {
@@ -528,16 +566,16 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
 
     /**
      * Poses the model at a time: {@code seconds} × {@link #framesPerSecond()}
-     * frames, looping over 0 to {@link #frameCount()} (or clamped to it with
+     * frames, looping over 0 to {@link #lastFrame()} (or clamped to it with
      * {@link Options#clamp(boolean)}). A file whose frames per second is not a
-     * positive number plays at 24.
+     * positive number plays at 24. Every finite time, however large, gives a
+     * frame position of the animation.
      *
      * @param seconds time since the animation started, any finite value
      * @throws IllegalArgumentException when {@code seconds} is not finite
      */
     public void setTime(double seconds) {
         live();
-        double rate = fps > 0 && !Float.isInfinite(fps) ? fps : 24;
         pose(Playback.frameAt(seconds, rate, 0, frames, options.clamp(), false));
     }
 

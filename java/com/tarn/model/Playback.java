@@ -43,9 +43,25 @@ final class Playback {
         } else {
             p = steps - Math.floor(steps / span) * span;
             if (p >= span) p = 0;  // rounding of a tiny negative time
+            if (!(p >= 0 && p < span)) p = wrap(seconds, fps, span);
             if (holdLast && p > span - 1) p = span - 1;
         }
         return (float) (first + p);
+    }
+
+    /**
+     * The looping position for times so large that the plain formula loses
+     * it: beyond 2^53 frame steps the product and the quotient round by more
+     * than a span, and past about 1e307 seconds the product overflows. The
+     * remainder of a division ({@code %}) is exact for any finite values, so
+     * the steps are reduced first (or, when they overflow, the seconds by the
+     * loop's length in seconds) and then taken into [0, span).
+     */
+    private static double wrap(double seconds, double fps, int span) {
+        double steps = seconds * fps;
+        double r = Double.isInfinite(steps) ? (seconds % (span / fps)) * fps % span : steps % span;
+        if (r < 0) r += span;
+        return r >= 0 && r < span ? r : 0;
     }
 
     /** Checks that a frame position is a finite number inside [0, last]. */

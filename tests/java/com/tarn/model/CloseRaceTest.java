@@ -138,7 +138,7 @@ class CloseRaceTest {
         Ms3dModel.Options options = new Ms3dModel.Options().shadows(true);
         List<Call<Ms3dModel>> calls = new ArrayList<>();
         calls.add((m, i) -> {
-            m.setFrame(i % (m.frameCount() + 1));
+            m.setFrame(i % (m.lastFrame() + 1));
             m.fill();
         });
         calls.add((m, i) -> {
@@ -163,7 +163,7 @@ class CloseRaceTest {
             m.sphereCenter();
             m.sphereRadius();
             m.frame();
-            m.frameCount();
+            m.lastFrame();
             m.framesPerSecond();
             m.hasAnimation();
             m.materials();

@@ -211,6 +211,37 @@ class ModelLayerTest {
         }
     }
 
+    /** Times whose product with the frame rate is huge or overflows still give a frame of the animation. */
+    @Test
+    void everyFiniteTimeGivesAFrameOfTheAnimation() throws IOException {
+        double[] times = {Double.MAX_VALUE, -Double.MAX_VALUE, 1e308, -1e308, 1e300, -1e300, 1e20, -7.3e17,
+            4503599627370497.0, Double.MIN_VALUE, -Double.MIN_VALUE};
+        for (boolean clamp : new boolean[] {false, true}) {
+            try (Md2Model m = Md2Model.load(ModelFiles.system("MD2/faerie.md2"), new Md2Model.Options().clamp(clamp))) {
+                for (String clip : new String[] {null, "pain2"}) {
+                    float first = clip == null ? 0 : m.play(clip).firstFrame();
+                    float last = clip == null ? m.frameCount() - 1 : first + m.playing().frameCount() - 1;
+                    for (double t : times) {
+                        m.setTime(t);
+                        float f = m.frame();
+                        assertTrue(f >= first && f <= last, clip + ", clamp " + clamp + ", at " + t + " s: frame " + f);
+                        m.fill();
+                        assertFalse(Float.isNaN(m.positions().get(0)), "at " + t + " s");
+                    }
+                }
+            }
+            try (Ms3dModel m = Ms3dModel.load(ModelFiles.system("MS3D/Wuson.ms3d"), new Ms3dModel.Options().clamp(clamp))) {
+                for (double t : times) {
+                    m.setTime(t);
+                    float f = m.frame();
+                    assertTrue(f >= 0 && f <= m.lastFrame(), "clamp " + clamp + ", at " + t + " s: frame " + f);
+                    m.fill();
+                    assertFalse(Float.isNaN(m.positions(0).get(0)), "at " + t + " s");
+                }
+            }
+        }
+    }
+
     @Test
     void timeBecomesFrames() throws IOException {
         try (Md2Model m = Md2Model.load(ModelFiles.system("MD2/faerie.md2"))) {
@@ -247,8 +278,9 @@ class ModelLayerTest {
             assertEquals(190f, m.frame());
         }
         try (Ms3dModel m = Ms3dModel.load(ModelFiles.system("MS3D/Wuson.ms3d"))) {
-            assertEquals(30, m.frameCount());
+            assertEquals(30, m.lastFrame());
             assertEquals(24f, m.framesPerSecond());
+            assertEquals(24f, m.fileFramesPerSecond());
             m.setTime(0.5);
             assertEquals(12f, m.frame());
             m.setTime(1.25 + 0.5);

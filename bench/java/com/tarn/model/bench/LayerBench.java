@@ -56,7 +56,7 @@ public final class LayerBench {
         try (Md2Model md2 = Md2Model.load(Files.readAllBytes(Paths.get(args[0])));
                 Ms3dModel ms3d = Ms3dModel.load(Files.readAllBytes(Paths.get(args[1])))) {
             int md2Frames = md2.frameCount();
-            float ms3dLast = ms3d.frameCount();
+            float ms3dLast = ms3d.lastFrame();
             float[] md2At = new float[16], ms3dAt = new float[16];
             for (int j = 0; j < 16; ++j) {
                 md2At[j] = (j * 7 + 3) % Math.max(1, md2Frames - 1) + 0.25f * (1 + j % 3);

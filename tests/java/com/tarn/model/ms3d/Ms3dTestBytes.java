@@ -50,6 +50,7 @@ final class Ms3dTestBytes {
     List<Group> groups = new ArrayList<>();
     List<Material> materials = new ArrayList<>();
     int totalFrames = 0;
+    float fps = 24f;
     boolean joint = false;
 
     private final LittleEndianBytes out = new LittleEndianBytes();
@@ -97,7 +98,7 @@ final class Ms3dTestBytes {
             out.text(m.texture, 128);
             out.text(m.alphamap, 128);
         }
-        out.f32(24f);
+        out.f32(fps);
         out.f32(0f);
         out.i32(totalFrames);
         out.u16(joint ? 1 : 0);

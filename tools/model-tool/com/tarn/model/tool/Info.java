@@ -43,8 +43,8 @@ final class Info {
     private static Map<String, Object> ms3dLibrary(ModelFile file) throws ToolException {
         try (Ms3dModel model = file.loadMs3d(new Ms3dModel.Options())) {
             Map<String, Object> lib = new LinkedHashMap<>();
-            lib.put("animationFps", model.framesPerSecond());
-            lib.put("totalFrames", model.frameCount());
+            lib.put("animationFps", model.fileFramesPerSecond());
+            lib.put("totalFrames", model.lastFrame());
             lib.put("containsAnimation", model.hasAnimation());
             lib.put("transparencyMode", model.transparencyMode());
             lib.put("alphaRef", model.alphaRef());

@@ -46,7 +46,7 @@ final class Ms3dScene extends Scene {
     /** MS3D frames run from 0 to the total frames (key times are in frames). */
     @Override
     float lastFrame() {
-        return model.frameCount();
+        return model.lastFrame();
     }
 
     @Override
