@@ -23,10 +23,10 @@ static_assert(MD_RB_FIELD_COUNT == 6, "MdModel$RenderBuffer has 6 fields");
 
 extern "C" {
 
-extern jfieldID gsMsConfigField[4];
-extern jfieldID gsMsRenderBufferField[5];
-extern jfieldID gsMdConfigField[12];
-extern jfieldID gsMdRenderBufferField[6];
+extern jfieldID gsMsConfigField[MS_CONFIG_FIELD_COUNT];
+extern jfieldID gsMsRenderBufferField[MS_RB_FIELD_COUNT];
+extern jfieldID gsMdConfigField[MD_CONFIG_FIELD_COUNT];
+extern jfieldID gsMdRenderBufferField[MD_RB_FIELD_COUNT];
 
 jint register_com_tarn_model_ms3d_config(JNIEnv* env);
 jint register_com_tarn_model_ms3d_render_buffer(JNIEnv* env);

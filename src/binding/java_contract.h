@@ -4,17 +4,28 @@
 // also the order of the lookups), and the native methods of MsModel and
 // MdModel in registration order with their signatures.
 //
+// Then the natives of the Java layer's own classes, which the JVM finds by
+// their JNI names, and how a refused load's status reads in Java.
+//
 // The tables are X-macros: each takes the name of a macro and applies it to
 // every entry, so that the field cache (field_cache.h/.cpp), the method tables
 // (method_tables.cpp) and the tests' fake Java environment (testing/fake_jni)
 // are all expanded from this one list.
 //
-//   MODEL_MS_CONFIG_FIELDS(X)    X(slot, field, type signature)
-//   MODEL_MS_NATIVE_METHODS(X)   X(function, method signature)
+//   MODEL_MS_CONFIG_FIELDS(X)      X(slot, field, type signature)
+//   MODEL_MS_NATIVE_METHODS(X)     X(function, method signature)
+//   MODEL_LAYER_NATIVE_METHODS(X)  X(class, method, method signature)
+//   MODEL_LOAD_REASONS(X)          X(Java enum constant, ModelLoadStatus)
 //
 // A field or method changes here only together with the Java class that
 // declares it: an app ships those classes, and JNI_OnLoad fails when one of
 // these fields or methods is missing from them.
+//
+// What checks the agreement: binding/contract_checks.cpp, at compile time,
+// holds every C function named here to its signature (jni_signature.h), the
+// table sizes to the counts, and the reasons to the status numbers; the
+// JUnit suite (ContractTest) holds the Java classes to the same tables, as
+// the tool tests/java/contract_dump.cpp prints them.
 #ifndef MODEL_BINDING_JAVA_CONTRACT_H
 #define MODEL_BINDING_JAVA_CONTRACT_H
 
@@ -128,5 +139,35 @@
     X(md2GetMaxCoordinate, "(JFI[I)F")                                                   \
     X(md2GetFrame, "(JIIF)F")                                                            \
     X(md2ReleaseModel, "(J)V")
+
+// ---- Natives of the Java layer, found by their JNI names -------------------
+// X(class, method, signature): a static native method of com.tarn.model.<class>,
+// implemented by the C function Java_com_tarn_model_<class>_<method>
+// (declared in binding/layer_natives.h). JNI_OnLoad does not register them.
+
+#define MODEL_LAYER_NATIVE_METHODS(X)                     \
+    X(Natives, ms3dLoad, "([BZ[J)I")                      \
+    X(Natives, md2Load, "([BZZZI[J)I")                    \
+    X(Natives, loadSectionName, "(ZI)Ljava/lang/String;") \
+    X(Natives, md2FrameNames, "(J[B)I")                   \
+    X(Natives, md2SkinNames, "(J[B)I")                    \
+    X(Natives, md2SkinCount, "(J)I")                      \
+    X(Natives, md2Bounds, "(J[F)V")
+
+// ---- Why a load was refused -------------------------------------------------
+// X(constant, status): the constants of com.tarn.model.ModelFormatException.Reason
+// in their Java order, each with the ModelLoadStatus (model_runtime.h) it
+// stands for. The layer's loaders hand Java the status, which Java reads as
+// the constant of ordinal status - 1.
+
+#define MODEL_LOAD_REASONS(X)                        \
+    X(TOO_SHORT, MODEL_LOAD_TOO_SHORT)               \
+    X(BAD_MAGIC, MODEL_LOAD_BAD_MAGIC)               \
+    X(BAD_VERSION, MODEL_LOAD_BAD_VERSION)           \
+    X(BAD_COUNT, MODEL_LOAD_BAD_COUNT)               \
+    X(BAD_INDEX, MODEL_LOAD_BAD_INDEX)               \
+    X(NO_FRAMES, MODEL_LOAD_NO_FRAMES)               \
+    X(BAD_REGION_FRAME, MODEL_LOAD_BAD_REGION_FRAME) \
+    X(OUT_OF_MEMORY, MODEL_LOAD_OUT_OF_MEMORY)
 
 #endif

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "binding/handle.h"
+#include "binding/layer_natives.h"
 #include "io/zeroed.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
