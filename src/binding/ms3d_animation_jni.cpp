@@ -40,7 +40,11 @@ void ms3dFillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jo
     if (beginMsFill(model, &options, count) != MS_FILL_STARTED) return;
 
     // Every local reference is deleted before the next group, so that any
-    // number of groups fits the JVM's local reference table.
+    // number of groups fits the JVM's local reference table. A null element
+    // or buffer ends the fill at its group; a buffer that is not direct or too
+    // small for its group is skipped with its group, and the others are
+    // written. Either way the fill does not end: the model stays dirty.
+    bool everyGroup = true;
     for (jsize g = 0; g < count; ++g) {
         jobject renderBuffer = env->GetObjectArrayElement(renderBuffers, g);
         if (renderBuffer == nullptr) return;
@@ -48,19 +52,22 @@ void ms3dFillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jo
         float* vertices = vertexBuffer ? groupFloats(env, model, g, vertexBuffer) : nullptr;
         jobject normalBuffer = nullptr;
         float* normals = nullptr;
+        bool present = vertexBuffer != nullptr;
         bool usable = vertices != nullptr;
         if (usable && options.enableNormal) {
             normalBuffer = env->GetObjectField(renderBuffer, gsMsRenderBufferField[MS_RB_NORMAL]);
             normals = normalBuffer ? groupFloats(env, model, g, normalBuffer) : nullptr;
+            present = normalBuffer != nullptr;
             usable = normals != nullptr;
         }
         if (usable) fillMsGroup(model, &options, g, vertices, normals);
         if (normalBuffer) env->DeleteLocalRef(normalBuffer);
         if (vertexBuffer) env->DeleteLocalRef(vertexBuffer);
         env->DeleteLocalRef(renderBuffer);
-        if (!usable) return;
+        if (!present) return;
+        everyGroup = everyGroup && usable;
     }
-    endMsFill(model);
+    if (everyGroup) endMsFill(model);
 }
 
 }  // extern "C"

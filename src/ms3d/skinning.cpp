@@ -184,13 +184,17 @@ int32_t fillMsRenderBuffer(Ms3dModel* model, const MsFillOptions* options, const
                            int32_t numBuffers) {
     const int32_t status = beginMsFill(model, options, numBuffers);
     if (status != MS_FILL_STARTED) return status;
+    bool everyGroup = true;
     for (int32_t g = 0; g < numBuffers; ++g) {
         const MsGroupBuffers* b = &buffers[g];
-        if (!msBufferFits(model, g, b->vertices, b->vertexCapacity)) return status;
-        if (options->enableNormal && !msBufferFits(model, g, b->normals, b->normalCapacity)) return status;
-        fillMsGroup(model, options, g, b->vertices, b->normals);
+        const bool usable = msBufferFits(model, g, b->vertices, b->vertexCapacity) &&
+                            (!options->enableNormal || msBufferFits(model, g, b->normals, b->normalCapacity));
+        if (usable)
+            fillMsGroup(model, options, g, b->vertices, b->normals);
+        else
+            everyGroup = false;
     }
-    endMsFill(model);
+    if (everyGroup) endMsFill(model);
     return status;
 }
 

@@ -7,7 +7,8 @@
 //
 //   if (beginMsFill(model, &options, numBuffers) == MS_FILL_STARTED) {
 //       for (g = 0; g < model->numGroups; ++g) {
-//           fetch the group's buffers; if one is unusable (msBufferFits), stop
+//           fetch the group's buffers; if one is unusable (msBufferFits),
+//           skip the group (or stop)
 //           fillMsGroup(model, &options, g, vertices, normals);
 //       }
 //       endMsFill(model);   // only when every group was written
@@ -126,9 +127,10 @@ void startMsPoseFill(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScr
 void endMsPoseFill(MsPoseState* pose);
 
 // A whole fill over buffers[0 .. numBuffers-1]. A group whose vertex buffer
-// (or normal buffer with enableNormal) is null or too small stops the fill
-// there: earlier groups are written, skinnedVertices, floorY and the box hold
-// the new pose, the sphere is not recomputed and both flags stay set.
+// (or normal buffer with enableNormal) is null or too small is skipped, and
+// the other groups are written; the fill then does not end: skinnedVertices,
+// floorY and the box hold the new pose, the sphere is not recomputed and both
+// flags stay set, so the next fill does the whole work again.
 // Returns beginMsFill's status.
 int32_t fillMsRenderBuffer(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
                            int32_t numBuffers);

@@ -194,42 +194,51 @@ TEST_F(Ms3dFillJniCalls, NoNormalBufferIsFetchedWithoutNormals) {
     EXPECT_EQ(rec.calls, expect);
 }
 
-TEST_F(Ms3dFillJniCalls, AnUnusableBufferEndsTheFillAtItsGroupWithItsReferencesDeleted) {
-    const std::vector<std::string> vertexTaken = {"GetObjectArrayElement 1", "GetObjectField vertexBuffer",
+// A null element or null vertexBuffer ends the fill at its group; a buffer
+// that is not direct or too small skips only its group. Either way the model
+// stays dirty and every reference taken is deleted.
+TEST_F(Ms3dFillJniCalls, AnUnusableBufferSkipsItsGroupAndANullObjectEndsTheFill) {
+    const std::vector<std::string> vertexTaken = {"GetObjectArrayElement 0", "GetObjectField vertexBuffer",
                                                   "GetDirectBufferAddress"};
     for (int variant = 0; variant < 5; ++variant) {
         reset();
-        std::vector<std::string> tail = vertexTaken;
+        const int broken = variant < 2 ? 1 : 0;
+        std::vector<std::string> calls = vertexTaken;
         switch (variant) {
             case 0:  // null element
                 rec.array[1] = nullptr;
-                tail = {"GetObjectArrayElement 1"};
+                calls = {"GetObjectArrayElement 1"};
                 break;
             case 1:  // null vertexBuffer
                 renderBuffers[1].vertex = nullptr;
-                tail = {"GetObjectArrayElement 1", "GetObjectField vertexBuffer", "DeleteLocalRef"};
+                calls = {"GetObjectArrayElement 1", "GetObjectField vertexBuffer", "DeleteLocalRef"};
                 break;
             case 2:  // not direct
-                buffers[1][0].direct = false;
-                tail.insert(tail.end(), {"DeleteLocalRef", "DeleteLocalRef"});
+                buffers[0][0].direct = false;
+                calls.insert(calls.end(), {"DeleteLocalRef", "DeleteLocalRef"});
                 break;
             case 3:  // one float short
-                buffers[1][0].data.pop_back();
-                tail.insert(tail.end(), {"GetDirectBufferCapacity", "DeleteLocalRef", "DeleteLocalRef"});
+                buffers[0][0].data.pop_back();
+                calls.insert(calls.end(), {"GetDirectBufferCapacity", "DeleteLocalRef", "DeleteLocalRef"});
                 break;
             default:  // normal buffer not direct
-                buffers[1][1].direct = false;
-                tail.insert(tail.end(),
-                            {"GetDirectBufferCapacity", "GetObjectField normalBuffer", "GetDirectBufferAddress",
-                             "DeleteLocalRef", "DeleteLocalRef", "DeleteLocalRef"});
+                buffers[0][1].direct = false;
+                calls.insert(calls.end(),
+                             {"GetDirectBufferCapacity", "GetObjectField normalBuffer", "GetDirectBufferAddress",
+                              "DeleteLocalRef", "DeleteLocalRef", "DeleteLocalRef"});
                 break;
         }
         fill();
         std::vector<std::string> expect = kHead;
-        for (const std::string& s : groupCalls(0, true)) expect.push_back(s);
-        expect.insert(expect.end(), tail.begin(), tail.end());
+        const std::vector<std::string> other = groupCalls(1 - broken, true);
+        if (broken == 1) expect.insert(expect.end(), other.begin(), other.end());
+        expect.insert(expect.end(), calls.begin(), calls.end());
+        if (broken == 0) expect.insert(expect.end(), other.begin(), other.end());
         EXPECT_EQ(rec.calls, expect) << "variant " << variant;
-        for (float f : buffers[1][0].data) EXPECT_EQ(f, -1.0f) << "variant " << variant;
+        for (float f : buffers[broken][0].data) EXPECT_EQ(f, -1.0f) << "variant " << variant;
+        for (float f : buffers[broken][1].data) EXPECT_EQ(f, -1.0f) << "variant " << variant;
+        EXPECT_NE(buffers[1 - broken][0].data[0], -1.0f) << "variant " << variant;
+        EXPECT_NE(buffers[1 - broken][1].data[0], -1.0f) << "variant " << variant;
         EXPECT_EQ(model->dirtFlag, 1) << "variant " << variant;
         EXPECT_EQ(model->boundsDirtFlag, 1) << "variant " << variant;
     }

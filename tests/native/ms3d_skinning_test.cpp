@@ -384,7 +384,8 @@ TEST_F(Ms3dSkinning, EarlyReturnsAndWhatTheyLeaveSet) {
             cap -= 1;
         const MsFillOptions o = options(c.normals, false, 1, 1);
         fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
-        for (int g = 0; g < model->numGroups; ++g) EXPECT_EQ(out.untouched(g), g >= c.breakGroup) << c.name << g;
+        // Only the group of the unusable buffer is skipped.
+        for (int g = 0; g < model->numGroups; ++g) EXPECT_EQ(out.untouched(g), g == c.breakGroup) << c.name << g;
         EXPECT_EQ(model->dirtFlag, 1) << c.name;
         EXPECT_EQ(model->boundsDirtFlag, 1) << c.name;
         EXPECT_EQ(model->sphereRadius, -1) << c.name;
