@@ -95,6 +95,9 @@ extern const int32_t aRegionVertex[6];
 // when enable is zero); 0 for a null record, a model without frame 0 or no
 // memory (the old colours are then kept).
 int initMdShadowColorBuffer(Md2Model* model, int enable);
+// The colours of those settings into colors (12 floats per triangle, every
+// one written), for a model whose frame 0 was decoded.
+void md2ShadowColors(const Md2Model* model, float shadowHeight, float colorScale, float alphaScale, float* colors);
 
 // ---- Frames and fills -------------------------------------------------------
 

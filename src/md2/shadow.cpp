@@ -24,6 +24,13 @@ int initMdShadowColorBuffer(Md2Model* model, int enable) {
     std::free(model->shadowColors);
     model->shadowColors = colors;
     if (n < 1) return 1;
+    md2ShadowColors(model, model->shadowHeight, model->shadowColorScale, model->shadowAlphaScale, colors);
+    return 1;
+}
+
+void md2ShadowColors(const Md2Model* model, float shadowHeight, float colorScale, float alphaScale, float* colors) {
+    const int32_t n = model->numTriangles;
+    if (n < 1) return;
     const Md2Frame& frame = model->frames[0];
     const float m = frame.min.y;
     const float m2 = m + m;
@@ -33,10 +40,13 @@ int initMdShadowColorBuffer(Md2Model* model, int enable) {
             const float y = frame.vertices[model->triangles[i].vertexIndex[k]].y;
             const float d = (m - (m2 - y)) / height;
             float* out = colors + 12 * i + 4 * k;
-            if (d > model->shadowHeight || d != d) continue;  // stays (0, 0, 0, 0)
+            if (d > shadowHeight || d != d) {
+                out[0] = out[1] = out[2] = out[3] = 0.0f;
+                continue;
+            }
             const float w = 0.5f - d;
-            const float g = w * model->shadowColorScale;
-            const float a = w * model->shadowAlphaScale;
+            const float g = w * colorScale;
+            const float a = w * alphaScale;
             const float grey = g + g;
             out[0] = grey;
             out[1] = grey;
@@ -44,7 +54,6 @@ int initMdShadowColorBuffer(Md2Model* model, int enable) {
             out[3] = a + a;
         }
     }
-    return 1;
 }
 
 void md2ApplyShadowHeight(Md2Model* model, float height) {

@@ -21,8 +21,11 @@ void getMsShadowVertices(const Ms3dModel* model, int32_t group, float* out, int6
     if (out == nullptr || g == nullptr || g->shadowVertices == nullptr) return;
     const int32_t count = 9 * static_cast<int32_t>(g->numTriangles);
     if (count == 0 || capacity < count) return;
-    const float mirror = model->floorY + model->floorY;
-    const float* in = g->shadowVertices;
+    mirrorMsShadow(g->shadowVertices, count, model->floorY, out);
+}
+
+void mirrorMsShadow(const float* in, int32_t count, float floorY, float* out) {
+    const float mirror = floorY + floorY;
     for (int32_t i = 0; i < count; i += 3) {
         out[i + 0] = in[i + 0];
         out[i + 1] = mirror - in[i + 1];
@@ -39,32 +42,35 @@ void getMsShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_
 }
 
 void setMsShadowHeight(Ms3dModel* model, float height) {
-    const float bottom = model->boundsMin.y;
-    const float range = model->boundsMax.y - bottom;
-    const float colorScale = model->shadowColorScale;
-    const float alphaScale = model->shadowAlphaScale;
-    const vector3f* skinned = model->skinnedVertices;
     for (int32_t gi = 0; gi < static_cast<int32_t>(model->numGroups); ++gi) {
-        const Ms3dGroup* g = &model->groups[gi];
-        float* colors = g->shadowColors;
+        float* colors = model->groups[gi].shadowColors;
         if (colors == nullptr) continue;
-        for (int32_t t = 0; t < static_cast<int32_t>(g->numTriangles); ++t) {
-            const Ms3dTriangle* tri = &model->triangles[g->triangleIndices[t]];
-            for (int c = 0; c < 3; ++c) {
-                const float y = skinned[tri->vertexIndices[c]].y;
-                const float r = (y - bottom) / range;
-                float grey = 0.0f;
-                float alpha = 0.0f;
-                if (r < height) {
-                    grey = (colorScale * (height - r)) / height;
-                    alpha = (alphaScale * (height - r)) / height;
-                }
-                float* corner = colors + 12 * t + 4 * c;
-                corner[0] = grey;
-                corner[1] = grey;
-                corner[2] = grey;
-                corner[3] = alpha;
+        msShadowColors(model, gi, model->skinnedVertices, model->boundsMin, model->boundsMax, model->shadowColorScale,
+                       model->shadowAlphaScale, height, colors);
+    }
+}
+
+void msShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinned, vector3f boundsMin,
+                    vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors) {
+    const float bottom = boundsMin.y;
+    const float range = boundsMax.y - bottom;
+    const Ms3dGroup* g = &model->groups[group];
+    for (int32_t t = 0; t < static_cast<int32_t>(g->numTriangles); ++t) {
+        const Ms3dTriangle* tri = &model->triangles[g->triangleIndices[t]];
+        for (int c = 0; c < 3; ++c) {
+            const float y = skinned[tri->vertexIndices[c]].y;
+            const float r = (y - bottom) / range;
+            float grey = 0.0f;
+            float alpha = 0.0f;
+            if (r < height) {
+                grey = (colorScale * (height - r)) / height;
+                alpha = (alphaScale * (height - r)) / height;
             }
+            float* corner = colors + 12 * t + 4 * c;
+            corner[0] = grey;
+            corner[1] = grey;
+            corner[2] = grey;
+            corner[3] = alpha;
         }
     }
 }

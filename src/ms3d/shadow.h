@@ -29,6 +29,13 @@ void getMsShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_
 // else (or when r is NaN) zero.
 void setMsShadowHeight(Ms3dModel* model, float height);
 
+// The same two for a pose kept apart from the record: count floats of
+// shadow corners (as the fill copied them) mirrored in floorY into out, and
+// the colours of one group (0 <= group < numGroups) from that pose's skinned
+// positions and box into colors (12 floats per triangle).
+void mirrorMsShadow(const float* in, int32_t count, float floorY, float* out);
+void msShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinned, vector3f boundsMin,
+                    vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors);
 // Stores shadowColorScale and shadowAlphaScale for the next setMsShadowHeight.
 void setMsShadowParameters(Ms3dModel* model, float colorScale, float alphaScale);
 

@@ -11,6 +11,7 @@
 #include "ms3d/loader.h"
 #include "ms3d/queries.h"
 #include "ms3d/skeleton.h"
+#include "ms3d/skinning_cache.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -127,8 +128,18 @@ int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t
     const int32_t status = ms3dLoadModelData(asset->ms3d, data, size, &options);
     *section = asset->ms3d->loadReport.section;
     if (status != MODEL_LOAD_OK) return status;
-    // Everything posing and skinning derive from the file, made once.
-    setupMsJoints(asset->ms3d);
+    // Everything posing and skinning derive from the file, made once; the
+    // record's own fill memory is not needed, its instances have theirs.
+    Ms3dModel* m = asset->ms3d;
+    setupMsJoints(m);
+    if (m->skinCache == nullptr) m->skinCache = buildMsSkinCache(m);
+    if (m->skinCache == nullptr) {
+        *section = MS3D_SECTION_BUFFERS;
+        return MODEL_LOAD_OUT_OF_MEMORY;
+    }
+    refreshMsSkinBind(m, m->skinCache);
+    std::free(m->skinScratch);
+    m->skinScratch = nullptr;
     const int32_t joints = asset->ms3d->numJoints;
     asset->inverseBind = allocZeroed<matrix3x4>(joints);
     if (asset->inverseBind == nullptr) {
@@ -155,7 +166,6 @@ void modelAssetFree(ModelAsset* asset) {
     ms3dReleaseModelData(asset->ms3d);
     md2ReleaseModelData(asset->md2);
     std::free(asset->inverseBind);
-    std::free(asset->bytes);
     std::free(asset->clips);
     std::free(asset->clipNames);
     asset->~ModelAsset();
@@ -202,15 +212,6 @@ ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* opt
     if (status == MODEL_LOAD_OK && format == MODEL_FORMAT_MD2 && !buildMd2Clips(asset)) {
         status = MODEL_LOAD_OUT_OF_MEMORY;
         section = MD2_SECTION_BUFFERS;
-    }
-    if (status == MODEL_LOAD_OK) {
-        asset->bytes = allocUninitialized<uint8_t>(static_cast<int64_t>(size));
-        asset->size = static_cast<int32_t>(size);
-        if (asset->bytes == nullptr) {
-            status = MODEL_LOAD_OUT_OF_MEMORY;
-        } else if (size > 0) {
-            std::memcpy(asset->bytes, bytes, size);
-        }
     }
     if (status != MODEL_LOAD_OK) {
         report(result, format, status, status == MODEL_LOAD_OUT_OF_MEMORY && section == 0 ? header : section);

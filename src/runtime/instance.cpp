@@ -16,26 +16,27 @@ bool finite(float v) { return !std::isnan(v) && !std::isinf(v); }
 
 bool isMd2(const ModelInstance* instance) { return instance->asset->md2 != nullptr; }
 
-void poseAt(ModelInstance* instance, float frame) {
-    if (isMd2(instance))
-        md2InstancePose(instance, frame);
-    else
-        ms3dInstancePose(instance, frame);
-    instance->frame = frame;
+// Poses the instance at what its playback says now.
+void pose(ModelInstance* instance) {
+    instance->sample = playbackSample(&instance->playback);
+    if (!isMd2(instance)) ms3dInstancePose(instance);
     instance->dirty = 1;
 }
 
-// The frame position at seconds of the whole animation, looping: the same
-// steps as the Java layer's setTime (in double precision, then to float).
-float frameAtTime(const ModelAsset* asset, double seconds) {
-    const bool md2 = asset->md2 != nullptr;
-    const double span = md2 ? asset->md2->numFrames : asset->lastFrame;
-    if (span <= 0) return 0.0f;
-    const double steps = seconds * asset->framesPerSecond;
-    double p = steps - std::floor(steps / span) * span;
-    if (p >= span) p = 0;  // rounding of a tiny negative time
-    if (md2 && p > span - 1) p = span - 1;
-    return static_cast<float>(p);
+// Before a fade starts during a fade, the pose shown now becomes the
+// snapshot it fades from.
+void snapshotIfFading(ModelInstance* instance) {
+    if (!playbackFading(&instance->playback)) return;
+    if (isMd2(instance))
+        md2InstanceSnapshot(instance);
+    else
+        ms3dInstanceSnapshot(instance);
+}
+
+int32_t posed(ModelInstance* instance, bool accepted) {
+    if (!accepted) return MODEL_ERROR_ARGUMENT;
+    pose(instance);
+    return MODEL_OK;
 }
 
 }  // namespace
@@ -61,6 +62,7 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
     instance->shadowHeight = 0.5f;
     instance->shadowColorScale = 0.8f;
     instance->shadowAlphaScale = 1.0f;
+    playbackInit(&instance->playback, asset->framesPerSecond, asset->lastFrame, asset->md2 != nullptr);
     instance->bindings = allocZeroed<StreamBinding>(static_cast<int64_t>(modelGroupCount(asset)) * MODEL_STREAM_COUNT);
     const int32_t made = instance->bindings == nullptr ? 0
                          : isMd2(instance)             ? md2InstanceInit(instance)
@@ -75,7 +77,7 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
         return nullptr;
     }
     asset->holds.fetch_add(1, std::memory_order_relaxed);
-    poseAt(instance, 0.0f);
+    pose(instance);
     return instance;
 }
 
@@ -97,50 +99,51 @@ const ModelAsset* modelInstanceAsset(const ModelInstance* instance) {
 }
 
 int32_t modelInstanceSetFrame(ModelInstance* instance, float frame) {
-    if (instance == nullptr || !(frame >= 0.0f && frame <= instance->asset->lastFrame)) return MODEL_ERROR_ARGUMENT;
-    instance->playing = 0;
-    instance->finished = 0;
-    poseAt(instance, frame);
-    return MODEL_OK;
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    return posed(instance, playbackSetFrame(&instance->playback, frame));
 }
 
 int32_t modelInstanceSetTime(ModelInstance* instance, double seconds) {
-    if (instance == nullptr || std::isnan(seconds) || std::isinf(seconds)) return MODEL_ERROR_ARGUMENT;
-    instance->playing = 0;
-    instance->finished = 0;
-    poseAt(instance, frameAtTime(instance->asset, seconds));
-    return MODEL_OK;
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    return posed(instance, playbackSetTime(&instance->playback, seconds));
 }
 
-float modelInstanceFrame(const ModelInstance* instance) { return instance != nullptr ? instance->frame : 0.0f; }
+float modelInstanceFrame(const ModelInstance* instance) {
+    return instance != nullptr ? instance->sample.frameTo : 0.0f;
+}
 
 int32_t modelInstancePlay(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop) {
-    (void)loop;
-    if (instance == nullptr ||
-        !(firstFrame >= 0.0f && lastFrame >= firstFrame && lastFrame <= instance->asset->lastFrame))
-        return MODEL_ERROR_ARGUMENT;
-    return MODEL_ERROR_UNSUPPORTED;
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    return posed(instance, playbackPlay(&instance->playback, firstFrame, lastFrame, loop != 0));
 }
 
 int32_t modelInstanceCrossFade(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop,
                                double seconds) {
-    (void)seconds;
-    return modelInstancePlay(instance, firstFrame, lastFrame, loop);
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    // A refused fade changes nothing, the snapshot included.
+    Playback check = instance->playback;
+    if (!playbackCrossFade(&check, firstFrame, lastFrame, loop != 0, seconds)) return MODEL_ERROR_ARGUMENT;
+    snapshotIfFading(instance);
+    return posed(instance, playbackCrossFade(&instance->playback, firstFrame, lastFrame, loop != 0, seconds));
 }
 
 int32_t modelInstanceSetSpeed(ModelInstance* instance, float speed) {
-    if (instance == nullptr || !finite(speed)) return MODEL_ERROR_ARGUMENT;
-    return MODEL_ERROR_UNSUPPORTED;
-}
-
-int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds) {
-    if (instance == nullptr || std::isnan(deltaSeconds) || std::isinf(deltaSeconds)) return MODEL_ERROR_ARGUMENT;
+    if (instance == nullptr || !playbackSetSpeed(&instance->playback, speed)) return MODEL_ERROR_ARGUMENT;
     return MODEL_OK;
 }
 
-int32_t modelInstancePlaying(const ModelInstance* instance) { return instance != nullptr ? instance->playing : 0; }
+int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds) {
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    return posed(instance, playbackUpdate(&instance->playback, deltaSeconds));
+}
 
-int32_t modelInstanceFinished(const ModelInstance* instance) { return instance != nullptr ? instance->finished : 0; }
+int32_t modelInstancePlaying(const ModelInstance* instance) {
+    return instance != nullptr && playbackPlaying(&instance->playback) ? 1 : 0;
+}
+
+int32_t modelInstanceFinished(const ModelInstance* instance) {
+    return instance != nullptr && playbackFinished(&instance->playback) ? 1 : 0;
+}
 
 int32_t modelInstanceSetScale(ModelInstance* instance, float x, float y) {
     if (instance == nullptr || !(x > 0.0f) || !(y > 0.0f) || std::isinf(x) || std::isinf(y))
@@ -158,6 +161,7 @@ int32_t modelInstanceSetShadowHeight(ModelInstance* instance, float height) {
     if (instance == nullptr || !(height > 0.0f) || std::isinf(height)) return MODEL_ERROR_ARGUMENT;
     if (!instance->asset->options.shadows) return MODEL_ERROR_UNSUPPORTED;
     instance->shadowHeight = height;
+    instance->shadowColorsStale = 1;
     instance->dirty = 1;
     return MODEL_OK;
 }
@@ -167,6 +171,7 @@ int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorSca
     if (!instance->asset->options.shadows) return MODEL_ERROR_UNSUPPORTED;
     instance->shadowColorScale = colorScale;
     instance->shadowAlphaScale = alphaScale;
+    instance->shadowColorsStale = 1;
     instance->dirty = 1;
     return MODEL_OK;
 }
@@ -183,6 +188,7 @@ int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream
     if (capacity < static_cast<size_t>(floats)) return MODEL_ERROR_CAPACITY;
     binding = StreamBinding{out, capacity};
     if (stream == MODEL_STREAM_TEXCOORDS) return modelTexCoords(instance->asset, group, out, capacity);
+    if (stream == MODEL_STREAM_SHADOW_COLORS) instance->shadowColorsStale = 1;
     instance->dirty = 1;
     return MODEL_OK;
 }
@@ -211,7 +217,7 @@ int32_t modelInstanceJointTransform(const ModelInstance* instance, int32_t joint
     if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
     if (isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
     if (joint < 0 || joint >= modelJointCount(instance->asset)) return MODEL_ERROR_ARGUMENT;
-    modelColumnMajor(ms3dInstanceJointPose(instance, joint), instance->scaleX, instance->scaleY, out);
+    modelColumnMajor(&instance->global[joint], instance->scaleX, instance->scaleY, out);
     return MODEL_OK;
 }
 
@@ -223,7 +229,7 @@ int32_t modelInstanceSkinPalette(const ModelInstance* instance, float* out, size
     const float scale[3] = {instance->scaleX, instance->scaleY, 1.0f};
     for (int32_t j = 0; j < joints; ++j) {
         matrix3x4 skin;
-        R_ConcatTransforms(ms3dInstanceJointPose(instance, j), &instance->asset->inverseBind[j], &skin);
+        R_ConcatTransforms(&instance->global[j], &instance->asset->inverseBind[j], &skin);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) out[12 * j + 4 * r + c] = scale[r] * skin.m[r][c];
     }

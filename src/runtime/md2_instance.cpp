@@ -1,69 +1,143 @@
 // SPDX-License-Identifier: Apache-2.0
-// The MD2 part of an instance: its frame, the fit-to-size fill of its bound
-// streams and its shadow colours, in the steps of the Java layer's Md2Model
-// fill.
+// The MD2 part of an instance: at each fill the fit-to-size blend of the
+// frames around its frame position into its own arrays (and, during a fade,
+// of the frame it fades from, the two then blended linearly), then the
+// streams it bound, in the steps of the Java layer's Md2Model fill.
 #include <cstdlib>
 #include <cstring>
 
 #include "io/zeroed.h"
-#include "md2/loader.h"
+#include "math/box.h"
 #include "runtime/runtime.h"
 
-int32_t md2InstanceInit(ModelInstance* instance) {
-    const ModelAsset* asset = instance->asset;
-    Md2Model* record = allocZeroed<Md2Model>(1);
-    instance->md2 = record;
-    if (record == nullptr) return 0;
-    const ModelLoadOptions& o = asset->options;
-    Md2LoadOptions options;
-    options.compressed = o.md2FloatVariant ? 0 : 1;
-    options.reverseNormal = o.md2ReverseNormals ? 1 : 0;
-    options.enableShadow = o.shadows ? 1 : 0;
-    options.regionFrame = o.md2RegionFrame;
-    return md2LoadModelData(record, asset->bytes, asset->size, &options) == MODEL_LOAD_OK ? 1 : 0;
-}
+namespace {
 
-void md2InstanceFree(ModelInstance* instance) {
-    md2ReleaseModelData(instance->md2);
-    instance->md2 = nullptr;
-}
-
-void md2InstancePose(ModelInstance* instance, float frame) { instance->md2->currentFrame = frame; }
-
-void md2InstanceFill(ModelInstance* instance) {
-    Md2Model* model = instance->md2;
-    const ModelLoadOptions& o = instance->asset->options;
+// The fill options of the Java layer's Md2Model for the asset's options.
+Md2FitOptions fitOptions(const ModelLoadOptions& o) {
     Md2FitOptions options;
     options.enableNormal = o.normals ? 1 : 0;
     options.enableShadow = o.shadows ? 1 : 0;
     options.enableBack = o.normals && o.md2BackNormals ? 1 : 0;
-    options.init = 1;
+    options.init = 1;  // every fill brings the bounds and sphere to the pose
     const bool fit = o.md2FitWidth > 0.0f && o.md2FitHeight > 0.0f;
     options.width = fit ? o.md2FitWidth : 0.0f;
     options.height = fit ? o.md2FitHeight : 0.0f;
     options.scale = fit ? 1.0f : 0.0f;
-    model->dirtFlag = 1;
-    md2FillFitFrame(model, &options, bindingOf(instance, 0, MODEL_STREAM_POSITIONS).out,
-                    bindingOf(instance, 0, MODEL_STREAM_NORMALS).out,
-                    bindingOf(instance, 0, MODEL_STREAM_SHADOW_POSITIONS).out,
-                    bindingOf(instance, 0, MODEL_STREAM_BACK_NORMALS).out);
-    float* colors = bindingOf(instance, 0, MODEL_STREAM_SHADOW_COLORS).out;
-    if (colors != nullptr) md2InstanceShadowColors(instance, colors);
+    return options;
 }
 
-void md2InstanceShadowColors(const ModelInstance* instance, float* out) {
-    Md2Model* model = instance->md2;
-    if (model->shadowHeight != instance->shadowHeight || model->shadowColorScale != instance->shadowColorScale ||
-        model->shadowAlphaScale != instance->shadowAlphaScale) {
-        model->shadowHeight = instance->shadowHeight;
-        md2ApplyShadowParameters(model, instance->shadowColorScale, instance->shadowAlphaScale);
+bool allocPose(Md2PoseState* pose, int32_t vertices) {
+    // One element of padding, as the loader pads the record's arrays: the
+    // scatter reads every row as four floats.
+    pose->currentVertices = allocZeroed<vector3f>(static_cast<int64_t>(vertices) + 1);
+    pose->currentNormals = allocZeroed<vector3f>(static_cast<int64_t>(vertices) + 1);
+    return pose->currentVertices != nullptr && pose->currentNormals != nullptr;
+}
+
+void freePose(Md2PoseState* pose) {
+    std::free(pose->currentVertices);
+    std::free(pose->currentNormals);
+}
+
+// out = from + w * (to - from), count floats.
+void lerp(float* out, const float* from, const float* to, float w, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) out[i] = from[i] + w * (to[i] - from[i]);
+}
+
+void lerpVector(vector3f* out, const vector3f& from, const vector3f& to, float w) {
+    lerp(&out->x, &from.x, &to.x, w, 3);
+}
+
+// The instance's current pose into md2State and md2Height: the fitted frame
+// of the current clip, during a fade blended with the frame (or snapshot) it
+// fades from. Weight 1 is the plain fill's pose, bit for bit.
+void poseNow(ModelInstance* instance) {
+    const Md2Model* model = instance->asset->md2;
+    const Md2FitOptions options = fitOptions(instance->asset->options);
+    const PlaybackSample& p = instance->sample;
+    Md2PoseState* to = &instance->md2State;
+    instance->md2Height = md2PoseFitFrame(model, to, &options, p.frameTo);
+    if (p.weight == 1.0f) return;
+    const Md2PoseState* from = &instance->md2Snapshot;
+    float fromHeight = instance->md2SnapshotHeight;
+    if (!p.fromSnapshot) {
+        fromHeight = md2PoseFitFrame(model, &instance->md2From, &options, p.frameFrom);
+        from = &instance->md2From;
     }
-    md2CopyShadowColors(model, out, static_cast<int64_t>(model->numTriangles) * 12);
+    const float w = p.weight;
+    const int32_t floats = 3 * model->numVertices;
+    if (w == 0.0f) {
+        // Exactly the pose faded from (the blend would turn a -0 into +0).
+        const size_t bytes = sizeof(vector3f) * static_cast<size_t>(model->numVertices);
+        std::memcpy(to->currentVertices, from->currentVertices, bytes);
+        if (options.enableNormal) std::memcpy(to->currentNormals, from->currentNormals, bytes);
+        to->boundsMin = from->boundsMin;
+        to->boundsMax = from->boundsMax;
+        md2SphereFromBounds(to);
+        instance->md2Height = fromHeight;
+        return;
+    }
+    lerp(&to->currentVertices[0].x, &from->currentVertices[0].x, &to->currentVertices[0].x, w, floats);
+    if (options.enableNormal)
+        lerp(&to->currentNormals[0].x, &from->currentNormals[0].x, &to->currentNormals[0].x, w, floats);
+    lerpVector(&to->boundsMin, from->boundsMin, to->boundsMin, w);
+    lerpVector(&to->boundsMax, from->boundsMax, to->boundsMax, w);
+    md2SphereFromBounds(to);
+    instance->md2Height = fromHeight + w * (instance->md2Height - fromHeight);
+}
+
+}  // namespace
+
+int32_t md2InstanceInit(ModelInstance* instance) {
+    const Md2Model* model = instance->asset->md2;
+    const bool made = allocPose(&instance->md2State, model->numVertices) &&
+                      allocPose(&instance->md2From, model->numVertices) &&
+                      allocPose(&instance->md2Snapshot, model->numVertices);
+    // The box and sphere as a fresh load holds them.
+    instance->md2State.boundsMin = model->boundsMin;
+    instance->md2State.boundsMax = model->boundsMax;
+    instance->md2State.sphereCenter = model->sphereCenter;
+    instance->md2State.sphereRadius = model->sphereRadius;
+    return made ? 1 : 0;
+}
+
+void md2InstanceFree(ModelInstance* instance) {
+    freePose(&instance->md2State);
+    freePose(&instance->md2From);
+    freePose(&instance->md2Snapshot);
+}
+
+void md2InstanceSnapshot(ModelInstance* instance) {
+    poseNow(instance);
+    const Md2PoseState& now = instance->md2State;
+    Md2PoseState* snap = &instance->md2Snapshot;
+    const size_t bytes = sizeof(vector3f) * (static_cast<size_t>(instance->asset->md2->numVertices) + 1);
+    std::memcpy(snap->currentVertices, now.currentVertices, bytes);
+    std::memcpy(snap->currentNormals, now.currentNormals, bytes);
+    snap->boundsMin = now.boundsMin;
+    snap->boundsMax = now.boundsMax;
+    instance->md2SnapshotHeight = instance->md2Height;
+}
+
+void md2InstanceFill(ModelInstance* instance) {
+    const Md2Model* model = instance->asset->md2;
+    const ModelLoadOptions& o = instance->asset->options;
+    poseNow(instance);
+    float* normals = o.normals ? bindingOf(instance, 0, MODEL_STREAM_NORMALS).out : nullptr;
+    float* back =
+        normals != nullptr && o.md2BackNormals ? bindingOf(instance, 0, MODEL_STREAM_BACK_NORMALS).out : nullptr;
+    float* shadow = o.shadows ? bindingOf(instance, 0, MODEL_STREAM_SHADOW_POSITIONS).out : nullptr;
+    md2ScatterPose(model, &instance->md2State, bindingOf(instance, 0, MODEL_STREAM_POSITIONS).out, normals, shadow,
+                   back, instance->md2Height);
+    float* colors = bindingOf(instance, 0, MODEL_STREAM_SHADOW_COLORS).out;
+    if (colors != nullptr && instance->shadowColorsStale) {
+        md2ShadowColors(model, instance->shadowHeight, instance->shadowColorScale, instance->shadowAlphaScale, colors);
+        instance->shadowColorsStale = 0;
+    }
 }
 
 void md2InstanceBounds(const ModelInstance* instance, float out[6]) {
-    const Md2Model* model = instance->md2;
-    const float box[6] = {model->boundsMin.x, model->boundsMin.y, model->boundsMin.z,
-                          model->boundsMax.x, model->boundsMax.y, model->boundsMax.z};
-    for (int i = 0; i < 6; ++i) out[i] = box[i];
+    const Md2PoseState& s = instance->md2State;
+    const float box[6] = {s.boundsMin.x, s.boundsMin.y, s.boundsMin.z, s.boundsMax.x, s.boundsMax.y, s.boundsMax.z};
+    std::memcpy(out, box, sizeof box);
 }

@@ -1,73 +1,114 @@
 // SPDX-License-Identifier: Apache-2.0
-// The MS3D part of an instance: its pose, the skinned fill of its bound
-// streams and its shadow, in the steps of the Java layer's Ms3dModel fill.
+// The MS3D part of an instance: its pose (each joint sampled from the shared
+// keys, blended during a fade, chained into the instance's own matrices), the
+// skinned fill of its bound streams and its shadow, in the steps of the Java
+// layer's Ms3dModel fill.
 #include <cstdlib>
+#include <cstring>
 
 #include "io/zeroed.h"
-#include "ms3d/keyframes.h"
-#include "ms3d/loader.h"
 #include "ms3d/shadow.h"
-#include "ms3d/skeleton.h"
-#include "ms3d/skinning.h"
+#include "ms3d/skinning_cache.h"
 #include "runtime/runtime.h"
 
 int32_t ms3dInstanceInit(ModelInstance* instance) {
-    const ModelAsset* asset = instance->asset;
-    Ms3dModel* record = allocZeroed<Ms3dModel>(1);
-    instance->ms3d = record;
-    if (record == nullptr) return 0;
-    const Ms3dLoadOptions options = {asset->size, asset->options.shadows ? 1 : 0};
-    if (ms3dLoadModelData(record, asset->bytes, asset->size, &options) != MODEL_LOAD_OK) return 0;
-    setupMsJoints(record);
-    return record->numJoints == 0 || record->skinCache != nullptr ? 1 : 0;
+    const Ms3dModel* model = instance->asset->ms3d;
+    const int32_t joints = model->numJoints;
+    instance->samples = allocZeroed<MsJointSample>(joints);
+    instance->snapshot = allocZeroed<MsJointSample>(joints);
+    instance->local = allocZeroed<matrix3x4>(joints);
+    instance->global = allocZeroed<matrix3x4>(joints);
+    instance->skinned = allocZeroed<vector3f>(model->numVertices);
+    instance->scratch = newMsSkinScratch(model->skinCache);
+    MsPoseState& s = instance->ms3dState;
+    s.currentFrame = 0.0f;
+    s.poseGlobal = instance->global;
+    s.poseStride = static_cast<int64_t>(sizeof(matrix3x4));
+    s.skinnedVertices = instance->skinned;
+    // The box and floor as a fresh load holds them.
+    s.boundsDirtFlag = model->boundsDirtFlag;
+    s.boundsMin = model->boundsMin;
+    s.boundsMax = model->boundsMax;
+    s.sphereCenter = model->sphereCenter;
+    s.sphereRadius = model->sphereRadius;
+    s.floorY = model->floorY;
+    return instance->samples && instance->snapshot && instance->local && instance->global && instance->skinned &&
+                   instance->scratch
+               ? 1
+               : 0;
 }
 
 void ms3dInstanceFree(ModelInstance* instance) {
-    ms3dReleaseModelData(instance->ms3d);
-    instance->ms3d = nullptr;
+    std::free(instance->samples);
+    std::free(instance->snapshot);
+    std::free(instance->local);
+    std::free(instance->global);
+    std::free(instance->skinned);
+    std::free(instance->scratch);
 }
 
-void ms3dInstancePose(ModelInstance* instance, float frame) { setMsFrame(instance->ms3d, frame); }
+void ms3dInstancePose(ModelInstance* instance) {
+    const Ms3dModel* model = instance->asset->ms3d;
+    const PlaybackSample& p = instance->sample;
+    // Each joint's motion at the current clip's frame, blended with the one
+    // faded from; then the chain, as setMsFrame chains it.
+    for (int32_t j = 0; j < model->numJoints; ++j) {
+        MsJointSample* out = &instance->samples[j];
+        sampleMsJoint(&model->joints[j], p.frameTo, out);
+        if (p.weight == 1.0f) continue;
+        MsJointSample from;
+        if (p.fromSnapshot)
+            from = instance->snapshot[j];
+        else
+            sampleMsJoint(&model->joints[j], p.frameFrom, &from);
+        blendMsJointSamples(&from, out, p.weight, out);
+    }
+    chainMsSkeleton(model, instance->samples, instance->local, instance->global);
+    instance->ms3dState.currentFrame = p.frameTo;
+}
+
+void ms3dInstanceSnapshot(ModelInstance* instance) {
+    const int32_t joints = instance->asset->ms3d->numJoints;
+    if (joints > 0) std::memcpy(instance->snapshot, instance->samples, sizeof(MsJointSample) * joints);
+}
 
 void ms3dInstanceFill(ModelInstance* instance) {
-    Ms3dModel* model = instance->ms3d;
+    const Ms3dModel* model = instance->asset->ms3d;
+    const MsSkinCache* cache = model->skinCache;
     const ModelLoadOptions& o = instance->asset->options;
+    MsPoseState* state = &instance->ms3dState;
     MsFillOptions options;
     options.enableNormal = o.normals ? 1 : 0;
     options.enableShadow = o.shadows ? 1 : 0;
     options.scaleX = instance->scaleX;
     options.scaleY = instance->scaleY;
-    model->dirtFlag = 1;
-    if (beginMsFill(model, &options, model->numGroups) != MS_FILL_STARTED) return;
-    // Only the groups whose positions are bound are written; a group's
-    // normals only when they are bound too.
+    startMsPoseFill(model, cache, instance->scratch, state, &options);
+    // A group's streams are written when they are bound; the shadow corners
+    // go into the bound shadow stream as the fill copies them, and are
+    // mirrored there once the floor is known (it is, after the start).
     for (int32_t g = 0; g < model->numGroups; ++g) {
         float* positions = bindingOf(instance, g, MODEL_STREAM_POSITIONS).out;
-        if (positions == nullptr) continue;
         float* normals = bindingOf(instance, g, MODEL_STREAM_NORMALS).out;
+        float* shadow = bindingOf(instance, g, MODEL_STREAM_SHADOW_POSITIONS).out;
+        if (positions == nullptr) continue;
         MsFillOptions group = options;
         if (normals == nullptr) group.enableNormal = 0;
-        fillMsGroup(model, &group, g, positions, normals);
+        if (shadow == nullptr) group.enableShadow = 0;
+        fillMsGroupCached(model, cache, instance->scratch, state, &group, g, positions, normals, shadow);
+        if (shadow != nullptr) mirrorMsShadow(shadow, 9 * model->groups[g].numTriangles, state->floorY, shadow);
     }
-    endMsFill(model);
+    endMsPoseFill(state);
     if (!o.shadows) return;
-    setMsShadowParameters(model, instance->shadowColorScale, instance->shadowAlphaScale);
-    setMsShadowHeight(model, instance->shadowHeight);
     for (int32_t g = 0; g < model->numGroups; ++g) {
-        const StreamBinding& shadow = bindingOf(instance, g, MODEL_STREAM_SHADOW_POSITIONS);
-        const StreamBinding& colors = bindingOf(instance, g, MODEL_STREAM_SHADOW_COLORS);
-        getMsShadowVertices(model, g, shadow.out, static_cast<int64_t>(shadow.capacity));
-        getMsShadowColors(model, g, colors.out, static_cast<int64_t>(colors.capacity));
+        float* colors = bindingOf(instance, g, MODEL_STREAM_SHADOW_COLORS).out;
+        if (colors != nullptr)
+            msShadowColors(model, g, state->skinnedVertices, state->boundsMin, state->boundsMax,
+                           instance->shadowColorScale, instance->shadowAlphaScale, instance->shadowHeight, colors);
     }
 }
 
 void ms3dInstanceBounds(const ModelInstance* instance, float out[6]) {
-    const Ms3dModel* model = instance->ms3d;
-    const float box[6] = {model->boundsMin.x, model->boundsMin.y, model->boundsMin.z,
-                          model->boundsMax.x, model->boundsMax.y, model->boundsMax.z};
-    for (int i = 0; i < 6; ++i) out[i] = box[i];
-}
-
-const matrix3x4* ms3dInstanceJointPose(const ModelInstance* instance, int32_t joint) {
-    return &instance->ms3d->joints[joint].poseGlobal;
+    const MsPoseState& s = instance->ms3dState;
+    const float box[6] = {s.boundsMin.x, s.boundsMin.y, s.boundsMin.z, s.boundsMax.x, s.boundsMax.y, s.boundsMax.z};
+    std::memcpy(out, box, sizeof box);
 }

@@ -11,7 +11,10 @@
 
 #include "md2/md2_model.h"
 #include "model_runtime.h"
+#include "ms3d/keyframes.h"
 #include "ms3d/ms3d_model.h"
+#include "ms3d/skinning.h"
+#include "runtime/playback.h"
 
 struct ModelAsset {
     // One hold for the caller of modelLoad and one per live instance; the
@@ -24,8 +27,6 @@ struct ModelAsset {
     Ms3dModel* ms3d;  // set up (joints, keyframe data, skinning data) at load
     Md2Model* md2;
     matrix3x4* inverseBind;  // MS3D: per joint, the inverse of bindGlobal
-    uint8_t* bytes;  // a copy of the file, from which each instance loads its own record
-    int32_t size;
     int32_t numClips;
     ModelClip* clips;  // names point into clipNames
     char* clipNames;
@@ -39,36 +40,49 @@ struct StreamBinding {
 
 struct ModelInstance {
     ModelAsset* asset;
-    // The instance's own pose and output.
-    Ms3dModel* ms3d;
-    Md2Model* md2;
+    Playback playback;
+    PlaybackSample sample;  // what the instance is posed at
+    // MS3D: per joint the sampled (blended) motion of the pose and of the
+    // snapshot a fade may start from, the chained matrices, the skinned
+    // positions and the fill's working memory; the fill's state.
+    MsJointSample* samples;
+    MsJointSample* snapshot;
+    matrix3x4* local;
+    matrix3x4* global;
+    vector3f* skinned;
+    MsSkinScratch* scratch;
+    MsPoseState ms3dState;
+    // MD2: the pose the fill writes, the pose it blends from during a fade
+    // and the snapshot (each with its shadow plane height).
+    Md2PoseState md2State, md2From, md2Snapshot;
+    float md2Height, md2FromHeight, md2SnapshotHeight;
+    int32_t shadowColorsStale;  // the bound shadow colours do not hold the settings
     StreamBinding* bindings;  // numGroups * MODEL_STREAM_COUNT
     float scaleX, scaleY;
     float shadowHeight;
     float shadowColorScale, shadowAlphaScale;
-    float frame;  // the frame position posed last
     int32_t dirty;  // the next fill writes
-    int32_t playing, finished;
 };
 
 // The format's part of an instance: the pose and output it owns (Init
 // returns 0 without memory), posing at a frame, the fill of the bound
 // streams and the joints.
+// The format's part of an instance (Init returns 0 without memory; Free
+// copes with a partial instance): posing at instance->sample, storing the
+// current pose as the snapshot a fade starts from, the fill of the bound
+// streams and the box of the last fill.
 int32_t ms3dInstanceInit(ModelInstance* instance);
 void ms3dInstanceFree(ModelInstance* instance);
-void ms3dInstancePose(ModelInstance* instance, float frame);
+void ms3dInstancePose(ModelInstance* instance);
+void ms3dInstanceSnapshot(ModelInstance* instance);
 void ms3dInstanceFill(ModelInstance* instance);
 void ms3dInstanceBounds(const ModelInstance* instance, float out[6]);
-const matrix3x4* ms3dInstanceJointPose(const ModelInstance* instance, int32_t joint);
 
 int32_t md2InstanceInit(ModelInstance* instance);
 void md2InstanceFree(ModelInstance* instance);
-void md2InstancePose(ModelInstance* instance, float frame);
+void md2InstanceSnapshot(ModelInstance* instance);
 void md2InstanceFill(ModelInstance* instance);
 void md2InstanceBounds(const ModelInstance* instance, float out[6]);
-// Writes the shadow colours of the instance's settings into out (12 floats
-// per triangle).
-void md2InstanceShadowColors(const ModelInstance* instance, float* out);
 
 // The binding of a group's stream.
 inline StreamBinding& bindingOf(const ModelInstance* instance, int32_t group, int32_t stream) {

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: Apache-2.0
+// Instances of the public C API against models loaded alone: instances of one
+// asset at different frames write, bit for bit, what separately loaded models
+// driven as the Java layer drives them write at those frames; cross-fades
+// start and end exactly on the plain poses; joint transforms are the matrices
+// that skinning applies to fully weighted vertices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "io/zeroed.h"
+#include "md2/loader.h"
+#include "md2/md2_model.h"
+#include "model_runtime.h"
+#include "ms3d/keyframes.h"
+#include "ms3d/loader.h"
+#include "ms3d/shadow.h"
+#include "ms3d/skeleton.h"
+#include "ms3d/skinning.h"
+#include "runtime/runtime.h"
+#include "support/model_files.h"
+#include "testing/files.h"
+
+namespace {
+
+struct File {
+    std::string path;
+    bool md2;
+};
+
+std::vector<File> files() {
+    const std::string samples = std::string(MODEL_SOURCE_DIR) + "/samples/";
+    const std::string system = std::string(MODEL_SYSTEM_MODELS) + "/";
+    const std::string shared = std::string(MODEL_SHARED_DIR) + "/models/ms3d/";
+    return {{samples + "robot.ms3d", false},    {samples + "fish.md2", true},
+            {system + "MS3D/Wuson.ms3d", false}, {system + "MD2/faerie.md2", true},
+            {shared + "ninja.ms3d", false},      {shared + "Woman4.ms3d", false}};
+}
+
+// Every stream of every group, as floats.
+struct Output {
+    std::vector<std::vector<float>> streams[MODEL_STREAM_COUNT];
+    float box[6];
+};
+
+bool same(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), 4 * a.size()) == 0);
+}
+
+void expectSame(const Output& a, const Output& b, const std::string& what) {
+    for (int s = 0; s < MODEL_STREAM_COUNT; ++s) {
+        ASSERT_EQ(a.streams[s].size(), b.streams[s].size()) << what;
+        for (size_t g = 0; g < a.streams[s].size(); ++g)
+            EXPECT_TRUE(same(a.streams[s][g], b.streams[s][g])) << what << ": stream " << s << ", group " << g;
+    }
+    EXPECT_EQ(std::memcmp(a.box, b.box, sizeof a.box), 0) << what << ": bounds";
+}
+
+// Binds every stream the asset has into out (sized to fit).
+void bindAll(ModelInstance* instance, Output* out) {
+    const ModelAsset* asset = modelInstanceAsset(instance);
+    for (int s = 0; s < MODEL_STREAM_COUNT; ++s) {
+        out->streams[s].assign(modelGroupCount(asset), {});
+        for (int32_t g = 0; g < modelGroupCount(asset); ++g) {
+            const int32_t floats = modelStreamFloats(asset, g, s);
+            if (floats < 0) continue;
+            out->streams[s][g].assign(floats, 0.0f);
+            ASSERT_EQ(modelInstanceBind(instance, g, s, out->streams[s][g].data(), floats), MODEL_OK);
+        }
+    }
+}
+
+void fillAndBox(ModelInstance* instance, Output* out) {
+    modelInstanceFill(instance);
+    modelInstanceBounds(instance, out->box);
+}
+
+ModelLoadOptions everything(bool fit) {
+    ModelLoadOptions o;
+    std::memset(&o, 0, sizeof o);
+    o.normals = 1;
+    o.shadows = 1;
+    o.md2BackNormals = 1;
+    if (fit) {
+        o.md2FitWidth = 3.0f;
+        o.md2FitHeight = 5.0f;
+    }
+    return o;
+}
+
+// An MS3D model loaded alone and set to `frame` with the steps of the Java
+// layer's Ms3dModel (load, setup, frame 0 and a fill, then the frame and a
+// fill), its streams laid out like an instance's.
+Output ms3dAlone(const std::vector<uint8_t>& bytes, float frame) {
+    Output out;
+    Ms3dModel* m = allocZeroed<Ms3dModel>(1);
+    const Ms3dLoadOptions lo = {static_cast<int32_t>(bytes.size()), 1};
+    EXPECT_EQ(ms3dLoadModelData(m, bytes.data(), static_cast<int32_t>(bytes.size()), &lo), MODEL_LOAD_OK);
+    setupMsJoints(m);
+    const int32_t groups = m->numGroups;
+    for (auto& s : out.streams) s.assign(groups, {});
+    std::vector<MsGroupBuffers> buffers(groups);
+    for (int32_t g = 0; g < groups; ++g) {
+        const size_t t = m->groups[g].numTriangles;
+        out.streams[MODEL_STREAM_POSITIONS][g].assign(9 * t, 0.0f);
+        out.streams[MODEL_STREAM_NORMALS][g].assign(9 * t, 0.0f);
+        out.streams[MODEL_STREAM_SHADOW_POSITIONS][g].assign(9 * t, 0.0f);
+        out.streams[MODEL_STREAM_SHADOW_COLORS][g].assign(12 * t, 0.0f);
+        out.streams[MODEL_STREAM_TEXCOORDS][g].assign(m->groups[g].texCoords, m->groups[g].texCoords + 6 * t);
+        buffers[g] = {out.streams[MODEL_STREAM_POSITIONS][g].data(), static_cast<int64_t>(9 * t),
+                      out.streams[MODEL_STREAM_NORMALS][g].data(), static_cast<int64_t>(9 * t)};
+    }
+    const MsFillOptions options = {1, 1, 1.0f, 1.0f};
+    for (float f : {0.0f, frame}) {
+        setMsFrame(m, f);
+        m->dirtFlag = 1;
+        fillMsRenderBuffer(m, &options, buffers.data(), groups);
+        setMsShadowHeight(m, 0.5f);
+        for (int32_t g = 0; g < groups; ++g) {
+            getMsShadowVertices(m, g, out.streams[MODEL_STREAM_SHADOW_POSITIONS][g].data(), 1 << 30);
+            getMsShadowColors(m, g, out.streams[MODEL_STREAM_SHADOW_COLORS][g].data(), 1 << 30);
+        }
+    }
+    const float box[6] = {m->boundsMin.x, m->boundsMin.y, m->boundsMin.z,
+                          m->boundsMax.x, m->boundsMax.y, m->boundsMax.z};
+    std::memcpy(out.box, box, sizeof box);
+    ms3dReleaseModelData(m);
+    return out;
+}
+
+// The same for an MD2 model and the steps of the Java layer's Md2Model.
+Output md2Alone(const std::vector<uint8_t>& bytes, float frame, bool fit) {
+    Output out;
+    Md2Model* m = allocZeroed<Md2Model>(1);
+    const Md2LoadOptions lo = {1, 0, 1, 0};
+    EXPECT_EQ(md2LoadModelData(m, bytes.data(), static_cast<int32_t>(bytes.size()), &lo), MODEL_LOAD_OK);
+    const size_t t = m->numTriangles;
+    for (auto& s : out.streams) s.assign(1, std::vector<float>(9 * t, 0.0f));
+    out.streams[MODEL_STREAM_TEXCOORDS][0].assign(m->triangleTexCoords, m->triangleTexCoords + 6 * t);
+    out.streams[MODEL_STREAM_SHADOW_COLORS][0].assign(m->shadowColors, m->shadowColors + 12 * t);
+    Md2FitOptions options = {1, 1, 1, 1, 0.0f, 0.0f, 0.0f};
+    if (fit) options = {1, 1, 1, 1, 3.0f, 5.0f, 1.0f};
+    for (float f : {0.0f, frame}) {
+        m->currentFrame = f;
+        m->dirtFlag = 1;
+        md2FillFitFrame(m, &options, out.streams[MODEL_STREAM_POSITIONS][0].data(),
+                        out.streams[MODEL_STREAM_NORMALS][0].data(),
+                        out.streams[MODEL_STREAM_SHADOW_POSITIONS][0].data(),
+                        out.streams[MODEL_STREAM_BACK_NORMALS][0].data());
+    }
+    const float box[6] = {m->boundsMin.x, m->boundsMin.y, m->boundsMin.z,
+                          m->boundsMax.x, m->boundsMax.y, m->boundsMax.z};
+    std::memcpy(out.box, box, sizeof box);
+    md2ReleaseModelData(m);
+    return out;
+}
+
+TEST(RuntimeInstances, InstancesAtDifferentFramesEqualModelsLoadedAloneAtThoseFrames) {
+    modelfiles::Missing missing;
+    for (const File& file : files()) {
+        if (missing.absent(file.path)) continue;
+        const std::vector<uint8_t> bytes = testfiles::readFile(file.path);
+        for (bool fit : {false, true}) {
+            if (fit && !file.md2) continue;
+            const ModelLoadOptions options = everything(fit);
+            ModelAsset* asset = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
+            ASSERT_NE(asset, nullptr) << file.path;
+            const float last = modelLastFrame(asset);
+            const float frames[2] = {last * 0.3f + 0.25f, last * 0.8f};
+            ModelInstance* instances[2] = {modelInstanceCreate(asset), modelInstanceCreate(asset)};
+            Output out[2];
+            for (int i = 0; i < 2; ++i) bindAll(instances[i], &out[i]);
+            for (int i = 0; i < 2; ++i) ASSERT_EQ(modelInstanceSetFrame(instances[i], frames[i]), MODEL_OK);
+            // Filled in the other order than posed: each pose is the instance's own.
+            for (int i = 1; i >= 0; --i) fillAndBox(instances[i], &out[i]);
+            for (int i = 0; i < 2; ++i) {
+                const Output alone = file.md2 ? md2Alone(bytes, frames[i], fit) : ms3dAlone(bytes, frames[i]);
+                expectSame(out[i], alone, file.path + " at frame " + std::to_string(frames[i]));
+            }
+            modelRelease(asset);  // before its instances
+            for (ModelInstance* instance : instances) modelInstanceRelease(instance);
+        }
+    }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
+}
+
+// An instance's output after setting it to frame, through a second instance.
+Output plainAt(ModelAsset* asset, float frame) {
+    ModelInstance* plain = modelInstanceCreate(asset);
+    Output out;
+    bindAll(plain, &out);
+    EXPECT_EQ(modelInstanceSetFrame(plain, frame), MODEL_OK);
+    fillAndBox(plain, &out);
+    modelInstanceRelease(plain);
+    return out;
+}
+
+TEST(RuntimeInstances, CrossFadesStartAndEndOnThePlainPoses) {
+    modelfiles::Missing missing;
+    for (const File& file : files()) {
+        if (missing.absent(file.path)) continue;
+        const std::vector<uint8_t> bytes = testfiles::readFile(file.path);
+        const ModelLoadOptions options = everything(false);
+        ModelAsset* asset = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
+        ASSERT_NE(asset, nullptr);
+        const float last = modelLastFrame(asset);
+        if (last < 4.0f) {
+            modelRelease(asset);
+            continue;
+        }
+        ModelInstance* instance = modelInstanceCreate(asset);
+        Output out;
+        bindAll(instance, &out);
+        const float start = std::floor(last * 0.2f) + 0.5f;
+        ASSERT_EQ(modelInstanceSetFrame(instance, start), MODEL_OK);
+        // Weight 0: the pose faded from.
+        ASSERT_EQ(modelInstanceCrossFade(instance, last * 0.5f, last, 1, 1.0), MODEL_OK);
+        fillAndBox(instance, &out);
+        const Output startPose = plainAt(asset, start);
+        expectSame(out, startPose, file.path + ": start of the fade");
+        // Half way: neither pose.
+        ASSERT_EQ(modelInstanceUpdate(instance, 0.5), MODEL_OK);
+        fillAndBox(instance, &out);
+        const float middle = modelInstanceFrame(instance);
+        const Output newPose = plainAt(asset, middle);
+        const std::vector<float>& positions = out.streams[MODEL_STREAM_POSITIONS][0];
+        if (!same(startPose.streams[MODEL_STREAM_POSITIONS][0], newPose.streams[MODEL_STREAM_POSITIONS][0])) {
+            EXPECT_FALSE(same(positions, newPose.streams[MODEL_STREAM_POSITIONS][0])) << file.path;
+        }
+        // A fade asked now starts from the blended pose shown.
+        const Output blended = out;
+        ASSERT_EQ(modelInstanceCrossFade(instance, 0.0f, last * 0.25f, 0, 0.75), MODEL_OK);
+        fillAndBox(instance, &out);
+        expectSame(out, blended, file.path + ": a fade during a fade starts from the blend");
+        // Its end: exactly the new clip at its own elapsed time.
+        ASSERT_EQ(modelInstanceUpdate(instance, 0.75), MODEL_OK);
+        fillAndBox(instance, &out);
+        expectSame(out, plainAt(asset, modelInstanceFrame(instance)), file.path + ": end of the fade");
+        modelInstanceRelease(instance);
+        modelRelease(asset);
+    }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
+}
+
+// A fully weighted vertex (one joint, weight 100) is moved by its joint alone:
+// the fill's position is the joint transform applied to the vertex in the
+// joint's bind space, and the skin palette applied to the bind-pose vertex.
+TEST(RuntimeInstances, JointTransformsMoveFullyWeightedVerticesAsTheFillDoes) {
+    const std::string path = std::string(MODEL_SHARED_DIR) + "/models/ms3d/ninja.ms3d";
+    MODEL_SKIP_IF_MISSING(path);
+    const std::vector<uint8_t> bytes = testfiles::readFile(path);
+    ModelAsset* asset = modelLoad(bytes.data(), bytes.size(), nullptr, nullptr);
+    ASSERT_NE(asset, nullptr);
+    const Ms3dModel* model = asset->ms3d;
+    const int32_t joints = modelJointCount(asset);
+    ASSERT_GT(joints, 0);
+    ModelInstance* instance = modelInstanceCreate(asset);
+    Output out;
+    bindAll(instance, &out);
+    for (float scaleX : {1.0f, 2.0f}) {
+        ASSERT_EQ(modelInstanceSetScale(instance, scaleX, 1.0f / scaleX), MODEL_OK);
+        ASSERT_EQ(modelInstanceSetFrame(instance, modelLastFrame(asset) * 0.6f), MODEL_OK);
+        modelInstanceFill(instance);
+        std::vector<float> palette(12 * joints);
+        ASSERT_EQ(modelInstanceSkinPalette(instance, palette.data(), palette.size()), MODEL_OK);
+        int32_t checked = 0;
+        for (int32_t g = 0; g < model->numGroups; ++g) {
+            const Ms3dGroup& group = model->groups[g];
+            for (int32_t t = 0; t < group.numTriangles; ++t) {
+                for (int k = 0; k < 3; ++k) {
+                    const Ms3dVertex& v = model->vertices[model->triangles[group.triangleIndices[t]].vertexIndices[k]];
+                    uint8_t joint[4];
+                    float weight[4];
+                    if (msVertexInfluences(&v, model->numJoints, joint, weight) != 1 || weight[0] != 1.0f) continue;
+                    float m[16], bind[16];
+                    ASSERT_EQ(modelInstanceJointTransform(instance, joint[0], m), MODEL_OK);
+                    ASSERT_EQ(modelBindTransform(asset, joint[0], bind), MODEL_OK);
+                    // The vertex in the joint's bind space: transpose(R) (p - t).
+                    float d[3], local[3];
+                    for (int r = 0; r < 3; ++r) d[r] = v.vertex[r] - bind[12 + r];
+                    for (int r = 0; r < 3; ++r) local[r] = (d[0] * bind[4 * r] + d[1] * bind[4 * r + 1]) + d[2] * bind[4 * r + 2];
+                    const float* p = palette.data() + 12 * joint[0];
+                    const float* filled = out.streams[MODEL_STREAM_POSITIONS][g].data() + 9 * t + 3 * k;
+                    for (int r = 0; r < 3; ++r) {
+                        const float byJoint = ((m[r] * local[0] + m[4 + r] * local[1]) + m[8 + r] * local[2]) + m[12 + r];
+                        const float byPalette =
+                            ((p[4 * r] * v.vertex[0] + p[4 * r + 1] * v.vertex[1]) + p[4 * r + 2] * v.vertex[2]) +
+                            p[4 * r + 3];
+                        const float tolerance = 1e-4f * (1.0f + std::fabs(filled[r]));
+                        ASSERT_NEAR(byJoint, filled[r], tolerance) << "joint " << int(joint[0]) << " axis " << r;
+                        ASSERT_NEAR(byPalette, filled[r], tolerance) << "joint " << int(joint[0]) << " axis " << r;
+                    }
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 100);
+    }
+    modelInstanceRelease(instance);
+    modelRelease(asset);
+}
+
+}  // namespace
