@@ -97,10 +97,11 @@ private:
 // between a reset of callgrind's counts and a dump named
 // "name@iterations": the difference of the two dumps divided by the
 // difference of the iterations is what one iteration executes, the set-up
-// around the loop taken off.
+// around the loop taken off. The difference is 16 iterations: one round of
+// the 16 animation positions the fills visit.
 void registerCase(const std::string& name, std::function<void(benchmark::State&)> body);
-constexpr int kCountFew = 1;
-constexpr int kCountMany = 6;
+constexpr int kCountFew = 16;
+constexpr int kCountMany = 32;
 
 // Registration hooks of the benchmark files, run by main before the run.
 void registerFloorBenchmarks();

@@ -125,6 +125,13 @@ void md2FitFill(benchmark::State& state, const std::vector<uint8_t>& bytes) {
 
 const MsFillOptions kMsFill = {1, 0, 1.0f, 1.0f};
 
+// Poses every position once, so that the keys' posing data of every frame
+// measured is stored (as after the animation's first time round) and
+// every iteration measures the same steady state.
+void warmPoses(Ms3dModel* model, const std::vector<float>& frames) {
+    for (const float frame : frames) setMsFrame(model, frame);
+}
+
 void ms3dSkin(benchmark::State& state, const std::vector<uint8_t>& bytes, bool setFrame) {
     Ms3dFixture f(bytes);
     if (!f.model) {
@@ -133,6 +140,7 @@ void ms3dSkin(benchmark::State& state, const std::vector<uint8_t>& bytes, bool s
     }
     const std::vector<float> frames = ms3dPositions(f.lastKeyFrame());
     size_t next = 0;
+    warmPoses(f.model, frames);
     if (!setFrame) setMsFrame(f.model, frames[0]);
     AllocationScope allocs;
     for (auto _ : state) {
@@ -150,6 +158,7 @@ void ms3dSetFrameOnly(benchmark::State& state, const std::vector<uint8_t>& bytes
     Ms3dFixture f(bytes);
     const std::vector<float> frames = ms3dPositions(f.lastKeyFrame());
     size_t next = 0;
+    warmPoses(f.model, frames);
     for (auto _ : state) {
         setMsFrame(f.model, frames[next]);
         benchmark::ClobberMemory();

@@ -564,7 +564,10 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     const int64_t fCornerVertex = f.add<uint16_t>(corners);
     const int64_t fGroupStart = f.add<uint32_t>(groups + 1);
     const int64_t fBindCopy = f.add<matrix3x4>(d.numJoints);
-    uint8_t* block = allocZeroed<uint8_t>(f.size());
+    // Not zero-filled: every array is written before it is read (the copies
+    // below; the terms and bind copy by refreshMsSkinBind, which sees
+    // bindBuilt 0, before the first fill).
+    uint8_t* block = allocUninitialized<uint8_t>(f.size());
     if (!block) {
         std::free(work);
         return nullptr;
