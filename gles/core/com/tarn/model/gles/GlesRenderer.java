@@ -50,8 +50,13 @@ public final class GlesRenderer implements AutoCloseable {
     /** Counts the contexts this renderer has made its objects in. */
     private int generation;
     private int surface, shadow;
-    private int surfaceMatrix, surfaceLight, surfaceColor, surfaceTextured, surfaceTexture;
-    private int shadowMatrix;
+    private int surfaceMatrix, surfaceModel, surfaceNormalMatrix, surfaceLight, surfaceColor, surfaceTextured,
+            surfaceTexture;
+    private int shadowMatrix, shadowModel;
+    /** The model matrix of {@link #draw(GlesMesh)}. */
+    private static final float[] IDENTITY = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    /** The draw's model matrix for normals (its 3 × 3 part's cofactors, signed), column-major 4 × 4. */
+    private final float[] normalMatrix = new float[16];
     private final float[] viewProjection = new float[16];
     private float lightX, lightY = 1, lightZ;
     /** The largest texture side of the current context's GL. */
@@ -80,7 +85,10 @@ public final class GlesRenderer implements AutoCloseable {
         surfaceColor = gl.glGetUniformLocation(surface, "uColor");
         surfaceTextured = gl.glGetUniformLocation(surface, "uTextured");
         surfaceTexture = gl.glGetUniformLocation(surface, "uTexture");
+        surfaceModel = gl.glGetUniformLocation(surface, "uModel");
+        surfaceNormalMatrix = gl.glGetUniformLocation(surface, "uNormalMatrix");
         shadowMatrix = gl.glGetUniformLocation(shadow, "uViewProjection");
+        shadowModel = gl.glGetUniformLocation(shadow, "uModel");
     }
 
     /**
@@ -159,7 +167,8 @@ public final class GlesRenderer implements AutoCloseable {
     /**
      * Sets the light of the next draws.
      *
-     * @param x direction towards the light in model space; it need not be of unit length
+     * @param x direction towards the light in world space (where the model
+     *     matrix of a draw puts the mesh); it need not be of unit length
      * @param y direction towards the light
      * @param z direction towards the light
      * @throws IllegalArgumentException when the direction has no length
@@ -275,28 +284,51 @@ public final class GlesRenderer implements AutoCloseable {
     }
 
     /**
-     * Draws a mesh: fills its model, uploads what the fill wrote, then draws
-     * the shadow (when the mesh has one) and every part.
+     * Draws a mesh where its model's coordinates are: fills its model,
+     * uploads what the fill wrote, then draws the shadow (when the mesh has
+     * one) and every part.
      *
      * @param mesh a mesh of this renderer, not closed
      * @throws IllegalStateException when the renderer or the mesh is closed
      */
     public void draw(GlesMesh mesh) {
+        draw(mesh, IDENTITY, 0);
+    }
+
+    /**
+     * Draws a mesh placed in the world by a model matrix: fills its model,
+     * uploads what the fill wrote, then draws the shadow (when the mesh has
+     * one) and every part. Normals follow the matrix (by its inverse
+     * transpose), the light stays where {@link #setLight} put it, and a
+     * mirroring matrix turns the winding with it.
+     *
+     * @param mesh a mesh of this renderer, not closed
+     * @param model 16 floats column by column (OpenGL's order): model space to world space
+     * @param offset where they start in {@code model}
+     * @throws IllegalStateException when the renderer or the mesh is closed
+     */
+    public void draw(GlesMesh mesh, float[] model, int offset) {
         if (closed) throw new IllegalStateException("renderer closed");
         if (mesh.renderer() != this) throw new IllegalArgumentException("the mesh belongs to another renderer");
+        if (offset < 0 || offset > model.length - 16)
+            throw new IndexOutOfBoundsException("16 floats from " + offset + " of " + model.length);
         mesh.update();
         MeshGeometry geometry = mesh.geometry;
         ModelParts.Part[] parts = mesh.model.parts;
+        boolean mirrored = normalMatrix(model, offset) < 0;
         gl.glEnable(Gles.GL_DEPTH_TEST);
-        if (geometry.hasShadow()) drawShadow(geometry, parts);
+        if (geometry.hasShadow()) drawShadow(geometry, parts, model, offset);
 
         gl.glUseProgram(surface);
         gl.glUniformMatrix4fv(surfaceMatrix, 1, false, viewProjection, 0);
+        gl.glUniformMatrix4fv(surfaceModel, 1, false, model, offset);
+        gl.glUniformMatrix4fv(surfaceNormalMatrix, 1, false, normalMatrix, 0);
         gl.glUniform3f(surfaceLight, lightX, lightY, lightZ);
         gl.glUniform1i(surfaceTexture, 0);
         gl.glEnable(Gles.GL_CULL_FACE);
         gl.glCullFace(Gles.GL_BACK);
-        gl.glFrontFace(mesh.model.frontFace);
+        int front = mesh.model.frontFace;
+        gl.glFrontFace(mirrored ? (front == Gles.GL_CW ? Gles.GL_CCW : Gles.GL_CW) : front);
         gl.glDepthFunc(Gles.GL_LESS);
         gl.glDepthMask(true);
         gl.glActiveTexture(Gles.GL_TEXTURE0);
@@ -329,9 +361,10 @@ public final class GlesRenderer implements AutoCloseable {
      * second blends that surface's colour once per pixel, so that where the
      * mirrored model overlaps itself the shadow does not darken twice.
      */
-    private void drawShadow(MeshGeometry geometry, ModelParts.Part[] parts) {
+    private void drawShadow(MeshGeometry geometry, ModelParts.Part[] parts, float[] model, int offset) {
         gl.glUseProgram(shadow);
         gl.glUniformMatrix4fv(shadowMatrix, 1, false, viewProjection, 0);
+        gl.glUniformMatrix4fv(shadowModel, 1, false, model, offset);
         gl.glDisable(Gles.GL_CULL_FACE);
         gl.glEnableVertexAttribArray(Shaders.POSITION);
         gl.glEnableVertexAttribArray(Shaders.COLOR);
@@ -363,15 +396,63 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glVertexAttribPointer(index, size, Gles.GL_FLOAT, false, 0, 0);
     }
 
-    /** Points the normal attribute at a buffer object, or, for none, lights every surface fully. */
+    /**
+     * Points the normal attribute at a buffer object, or, for none, lights
+     * every surface fully: the one normal is the light carried back into
+     * model space (by the model matrix's transpose, which the normal matrix
+     * undoes up to a positive factor).
+     */
     void normals(int vbo) {
         if (vbo != 0) {
             gl.glEnableVertexAttribArray(Shaders.NORMAL);
             attribute(Shaders.NORMAL, vbo, 3);
         } else {
             gl.glDisableVertexAttribArray(Shaders.NORMAL);
-            gl.glVertexAttrib4f(Shaders.NORMAL, lightX, lightY, lightZ, 0);
+            float[] m = modelForNormals;
+            int o = modelForNormalsOffset;
+            gl.glVertexAttrib4f(Shaders.NORMAL, m[o] * lightX + m[o + 1] * lightY + m[o + 2] * lightZ,
+                    m[o + 4] * lightX + m[o + 5] * lightY + m[o + 6] * lightZ,
+                    m[o + 8] * lightX + m[o + 9] * lightY + m[o + 10] * lightZ, 0);
         }
+    }
+
+    /** The model matrix of the draw in progress, for {@link #normals}. */
+    private float[] modelForNormals = IDENTITY;
+    private int modelForNormalsOffset;
+
+    /**
+     * Writes the normal matrix of a model matrix: the cofactors of its 3 × 3
+     * part, times the sign of its determinant, which is the inverse transpose
+     * times a positive factor (the shader divides by the normal's length), so
+     * that no matrix needs dividing, and the identity gives itself.
+     *
+     * @return the determinant of the 3 × 3 part
+     */
+    private float normalMatrix(float[] m, int o) {
+        modelForNormals = m;
+        modelForNormalsOffset = o;
+        // Column-major: element (row r, column c) at o + 4c + r.
+        float a = m[o], b = m[o + 4], c = m[o + 8];
+        float d = m[o + 1], e = m[o + 5], f = m[o + 9];
+        float g = m[o + 2], h = m[o + 6], i = m[o + 10];
+        float[] n = normalMatrix;
+        float c00 = e * i - f * h, c01 = f * g - d * i, c02 = d * h - e * g;
+        float c10 = c * h - b * i, c11 = a * i - c * g, c12 = b * g - a * h;
+        float c20 = b * f - c * e, c21 = c * d - a * f, c22 = a * e - b * d;
+        float det = a * c00 + b * c01 + c * c02;
+        float sign = det < 0 ? -1 : 1;
+        // The cofactor matrix C has C(r, c) = crc; stored column-major.
+        n[0] = sign * c00;
+        n[1] = sign * c10;
+        n[2] = sign * c20;
+        n[4] = sign * c01;
+        n[5] = sign * c11;
+        n[6] = sign * c21;
+        n[8] = sign * c02;
+        n[9] = sign * c12;
+        n[10] = sign * c22;
+        n[15] = 1;
+        return det;
     }
 
     /**

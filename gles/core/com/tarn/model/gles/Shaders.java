@@ -7,18 +7,25 @@ final class Shaders {
 
     static final int POSITION = 0, NORMAL = 1, TEXCOORD = 2, COLOR = 3;
 
-    /** Lit surfaces: Lambert from the interpolated normal, over an ambient floor. */
+    /**
+     * Lit surfaces: Lambert from the interpolated normal, over an ambient
+     * floor. The model matrix places the mesh in the world, where the light
+     * is; the normal matrix (its inverse transpose, up to a positive factor)
+     * turns the normals with it.
+     */
     static final String SURFACE_VERTEX = ""
             + "uniform mat4 uViewProjection;\n"
+            + "uniform mat4 uModel;\n"
+            + "uniform mat4 uNormalMatrix;\n"
             + "attribute vec3 aPosition;\n"
             + "attribute vec3 aNormal;\n"
             + "attribute vec2 aTexCoord;\n"
             + "varying vec3 vNormal;\n"
             + "varying vec2 vTexCoord;\n"
             + "void main() {\n"
-            + "  vNormal = aNormal;\n"
+            + "  vNormal = (uNormalMatrix * vec4(aNormal, 0.0)).xyz;\n"
             + "  vTexCoord = aTexCoord;\n"
-            + "  gl_Position = uViewProjection * vec4(aPosition, 1.0);\n"
+            + "  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));\n"
             + "}\n";
 
     static final String SURFACE_FRAGMENT = ""
@@ -40,12 +47,13 @@ final class Shaders {
     /** The planar shadow: its per-corner RGBA colours, blended over what lies below. */
     static final String SHADOW_VERTEX = ""
             + "uniform mat4 uViewProjection;\n"
+            + "uniform mat4 uModel;\n"
             + "attribute vec3 aPosition;\n"
             + "attribute vec4 aColor;\n"
             + "varying vec4 vColor;\n"
             + "void main() {\n"
             + "  vColor = aColor;\n"
-            + "  gl_Position = uViewProjection * vec4(aPosition, 1.0);\n"
+            + "  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));\n"
             + "}\n";
 
     static final String SHADOW_FRAGMENT = ""

@@ -312,6 +312,99 @@ class GlRenderTest {
         }
     }
 
+    /**
+     * A model matrix places the mesh, its normals and its shadow as drawing
+     * it unmoved under the view-projection times that matrix does, with the
+     * light carried back into model space; a mirroring matrix turns the
+     * winding (drawn unmoved, the mirrored projection needs the front face
+     * turned too).
+     */
+    @ParameterizedTest
+    @MethodSource("sampleModels")
+    void aModelMatrixPlacesTheMeshAsTheCameraWouldSeeItMoved(String path) throws ToolException {
+        ModelFile file = ModelFile.open(path);
+        // Colours are compared without the shadow: where a mirrored surface lies on another
+        // (a fin's two sides), the shadow's depth ties decide by rounding, which the two ways
+        // of transforming do differently. The shadow's place is compared with it.
+        try (Scene scene = Scene.open(file, true, null); GlScene plain = new GlScene(file, false, null, painter.renderer);
+                GlScene shadowed = new GlScene(file, true, null, painter.renderer)) {
+            float frame = (float) Math.floor(0.37 * scene.lastFrame());
+            Camera camera = Render.camera(scene, new float[] {frame}, new Options());
+            plain.setFrame(frame);
+            shadowed.setFrame(frame);
+            float[] vp = new float[16];
+            GlPainter.viewProjection(camera, vp);
+            double t = 0.6, u = 0.25, k = 0.8;
+            double[][] turn = {{Math.cos(t), 0, Math.sin(t)}, {0, 1, 0}, {-Math.sin(t), 0, Math.cos(t)}};
+            double[][] tilt = {{1, 0, 0}, {0, Math.cos(u), -Math.sin(u)}, {0, Math.sin(u), Math.cos(u)}};
+            double[][] mirror = {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            double[] light = {0.3, 1, 0.5};
+            for (boolean mirrored : new boolean[] {false, true}) {
+                double[][] r = times(turn, tilt);
+                if (mirrored) r = times(r, mirror);
+                float[] model = new float[16];
+                for (int row = 0; row < 3; row++)
+                    for (int col = 0; col < 3; col++) model[4 * col + row] = (float) (k * r[row][col]);
+                model[15] = 1;
+                float[] moved = new float[16];
+                for (int row = 0; row < 4; row++)
+                    for (int col = 0; col < 4; col++) {
+                        double sum = 0;
+                        for (int i = 0; i < 4; i++) sum += (double) vp[4 * i + row] * model[4 * col + i];
+                        moved[4 * col + row] = (float) sum;
+                    }
+                double[] back = new double[3]; // the light in model space: R transposed times the light
+                for (int i = 0; i < 3; i++) back[i] = r[0][i] * light[0] + r[1][i] * light[1] + r[2][i] * light[2];
+                String what = file.file.getName() + (mirrored ? " mirrored" : "");
+                for (GlScene glScene : new GlScene[] {plain, shadowed}) {
+                    int[] placed = drawWith(glScene, vp, model, light);
+                    gl.wrongFrontFace = mirrored;
+                    int[] unmoved;
+                    try {
+                        unmoved = drawWith(glScene, moved, null, back);
+                    } finally {
+                        gl.wrongFrontFace = false;
+                    }
+                    int bg = Rasterizer.BACKGROUND, both = 0, either = 0, far = 0;
+                    for (int i = 0; i < placed.length; i++) {
+                        boolean a = placed[i] != bg, b = unmoved[i] != bg;
+                        if (a || b) either++;
+                        if (!a || !b) continue;
+                        both++;
+                        if (distance(placed[i], unmoved[i]) > 3) far++;
+                    }
+                    assertTrue(either > 1000, what + ": the model covers " + either + " samples");
+                    assertTrue(both >= 0.995 * either, what + ": the pictures cover " + both + " of " + either + " alike");
+                    if (glScene == plain)
+                        assertTrue(far <= 0.002 * both, what + ": " + far + " of " + both + " samples differ in colour");
+                }
+            }
+        }
+    }
+
+    private static double[][] times(double[][] a, double[][] b) {
+        double[][] out = new double[3][3];
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 3; j++) out[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+        return out;
+    }
+
+    /** One frame with this view-projection, model matrix (null: none) and light; no GL error. */
+    private static int[] drawWith(GlScene glScene, float[] vp, float[] model, double[] light) {
+        com.tarn.model.gles.GlesRenderer r = painter.renderer;
+        int bg = Rasterizer.BACKGROUND;
+        r.beginFrame(painter.context.width, painter.context.height, ((bg >> 16) & 0xff) / 255f,
+                ((bg >> 8) & 0xff) / 255f, (bg & 0xff) / 255f);
+        r.setViewProjection(vp, 0);
+        r.setLight((float) light[0], (float) light[1], (float) light[2]);
+        if (model == null) r.draw(glScene.mesh);
+        else r.draw(glScene.mesh, model, 0);
+        assertEquals(Gles.GL_NO_ERROR, painter.context.gl().glGetError());
+        int[] out = new int[painter.context.width * painter.context.height];
+        painter.context.read(out);
+        return out;
+    }
+
     /** A texture larger than the GL takes is scaled down to its largest side, and mipmapped. */
     @Test
     void texturesBeyondTheGlsLargestSizeAreScaledDownAndMipmapped() throws ToolException {
