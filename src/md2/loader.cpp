@@ -60,8 +60,10 @@ ModelLoadStatus readTexCoords(Md2Model* model, const uint8_t* data, int compress
         if (compressed) {
             const int16_t s = static_cast<int16_t>(loadLe16(p + 4 * i));
             const int16_t t = static_cast<int16_t>(loadLe16(p + 4 * i + 2));
-            tc.u = static_cast<float>(s) / width;
-            tc.v = static_cast<float>(t) / height;
+            // A skin size of 0 (a file without a skin image) gives 0 on
+            // that axis, never the infinity or NaN of a division by 0.
+            tc.u = width != 0.0f ? static_cast<float>(s) / width : 0.0f;
+            tc.v = height != 0.0f ? static_cast<float>(t) / height : 0.0f;
         } else {
             tc.u = loadLeFloat(p + 8 * i);
             tc.v = loadLeFloat(p + 8 * i + 4);

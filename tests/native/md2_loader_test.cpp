@@ -140,6 +140,28 @@ TEST(Md2Loader, NormalsAreSwizzledAndReversedOnRequest) {
     }
 }
 
+// A skin size of 0 (a file without a skin image) gives texture coordinates 0
+// on that axis instead of the infinities and NaN of a division by 0.
+TEST(Md2Loader, ASkinSizeOfZeroGivesTextureCoordinatesZero) {
+    struct Case {
+        int32_t width, height;
+    } cases[] = {{0, 32}, {64, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        md2w::Model m = md2w::sampleModel(true);
+        m.skinWidth = c.width;
+        m.skinHeight = c.height;
+        m.texCoords = {{32, 16}, {0, 0}, {-5, 8}, {3, -3}};
+        Loaded l(md2w::write(m), options(true));
+        ASSERT_EQ(l.status, MODEL_LOAD_OK);
+        for (int i = 0; i < 4; ++i) {
+            const Md2TexCoord& t = l.model->texCoords[i];
+            EXPECT_EQ(t.u, c.width == 0 ? 0.0f : m.texCoords[i].s / static_cast<float>(c.width)) << i;
+            EXPECT_EQ(t.v, c.height == 0 ? 0.0f : m.texCoords[i].t / static_cast<float>(c.height)) << i;
+        }
+        for (int i = 0; i < 6 * l.model->numTriangles; ++i) EXPECT_FALSE(std::isnan(l.model->triangleTexCoords[i]));
+    }
+}
+
 TEST(Md2Loader, TextureCoordinateDivision) {
     md2w::Model m = md2w::sampleModel(true);
     m.skinWidth = 64;

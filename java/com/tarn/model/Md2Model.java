@@ -641,7 +641,9 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
 
     /**
      * Texture coordinates: u, v per corner, 6 floats per triangle (origin at
-     * the skin's top-left corner). They do not change after load.
+     * the skin's top-left corner). They do not change after load. In the
+     * packed variant they are the file's values divided by the skin size;
+     * a file whose skin width or height is 0 gets 0 on that axis.
      *
      * @return the model's direct buffer
      */
