@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // libFuzzer target: an MD2 file followed by control bytes, through the whole
-// life of a model (model_life.h).
+// life of a model (model_life.h) and of an asset and its instances
+// (runtime_life.h).
 #include <cstddef>
 #include <cstdint>
 
+#include "model_runtime.h"
 #include "testing/model_life.h"
+#include "testing/runtime_life.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzlife::setHashing(false);
@@ -13,5 +16,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzlife::runMd2Input(data, size);
+    fuzzlife::runRuntimeInput(data, size, MODEL_FORMAT_MD2);
     return 0;
 }

@@ -36,9 +36,8 @@ std::vector<File> files() {
     const std::string samples = std::string(MODEL_SOURCE_DIR) + "/samples/";
     const std::string system = std::string(MODEL_SYSTEM_MODELS) + "/";
     const std::string shared = std::string(MODEL_SHARED_DIR) + "/models/ms3d/";
-    return {{samples + "robot.ms3d", false},    {samples + "fish.md2", true},
-            {system + "MS3D/Wuson.ms3d", false}, {system + "MD2/faerie.md2", true},
-            {shared + "ninja.ms3d", false},      {shared + "Woman4.ms3d", false}};
+    return {{samples + "robot.ms3d", false},   {samples + "fish.md2", true},   {system + "MS3D/Wuson.ms3d", false},
+            {system + "MD2/faerie.md2", true}, {shared + "ninja.ms3d", false}, {shared + "Woman4.ms3d", false}};
 }
 
 // Every stream of every group, as floats.
@@ -147,10 +146,9 @@ Output md2Alone(const std::vector<uint8_t>& bytes, float frame, bool fit) {
     for (float f : {0.0f, frame}) {
         m->currentFrame = f;
         m->dirtFlag = 1;
-        md2FillFitFrame(m, &options, out.streams[MODEL_STREAM_POSITIONS][0].data(),
-                        out.streams[MODEL_STREAM_NORMALS][0].data(),
-                        out.streams[MODEL_STREAM_SHADOW_POSITIONS][0].data(),
-                        out.streams[MODEL_STREAM_BACK_NORMALS][0].data());
+        md2FillFitFrame(
+            m, &options, out.streams[MODEL_STREAM_POSITIONS][0].data(), out.streams[MODEL_STREAM_NORMALS][0].data(),
+            out.streams[MODEL_STREAM_SHADOW_POSITIONS][0].data(), out.streams[MODEL_STREAM_BACK_NORMALS][0].data());
     }
     const float box[6] = {m->boundsMin.x, m->boundsMin.y, m->boundsMin.z,
                           m->boundsMax.x, m->boundsMax.y, m->boundsMax.z};
@@ -282,11 +280,13 @@ TEST(RuntimeInstances, JointTransformsMoveFullyWeightedVerticesAsTheFillDoes) {
                     // The vertex in the joint's bind space: transpose(R) (p - t).
                     float d[3], local[3];
                     for (int r = 0; r < 3; ++r) d[r] = v.vertex[r] - bind[12 + r];
-                    for (int r = 0; r < 3; ++r) local[r] = (d[0] * bind[4 * r] + d[1] * bind[4 * r + 1]) + d[2] * bind[4 * r + 2];
+                    for (int r = 0; r < 3; ++r)
+                        local[r] = (d[0] * bind[4 * r] + d[1] * bind[4 * r + 1]) + d[2] * bind[4 * r + 2];
                     const float* p = palette.data() + 12 * joint[0];
                     const float* filled = out.streams[MODEL_STREAM_POSITIONS][g].data() + 9 * t + 3 * k;
                     for (int r = 0; r < 3; ++r) {
-                        const float byJoint = ((m[r] * local[0] + m[4 + r] * local[1]) + m[8 + r] * local[2]) + m[12 + r];
+                        const float byJoint =
+                            ((m[r] * local[0] + m[4 + r] * local[1]) + m[8 + r] * local[2]) + m[12 + r];
                         const float byPalette =
                             ((p[4 * r] * v.vertex[0] + p[4 * r + 1] * v.vertex[1]) + p[4 * r + 2] * v.vertex[2]) +
                             p[4 * r + 3];
