@@ -338,11 +338,13 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         private final String name;
         private final int firstFrame;
         private final int frameCount;
+        private final float framesPerSecond;
 
-        Animation(String name, int firstFrame, int frameCount) {
+        Animation(String name, int firstFrame, int frameCount, float framesPerSecond) {
             this.name = name;
             this.firstFrame = firstFrame;
             this.frameCount = frameCount;
+            this.framesPerSecond = framesPerSecond;
         }
 
         /**
@@ -373,16 +375,29 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
             return frameCount;
         }
 
+        /**
+         * How long one pass takes at the model's {@link Options#framesPerSecond(float)}:
+         * {@link #frameCount()} frame steps, the last frame shown for one step
+         * before a loop starts again (as {@link Md2Model#setTime(double)} and
+         * {@link Md2Instance#update(double)} at speed 1 play it).
+         *
+         * @return the seconds, above 0
+         */
+        public double durationSeconds() {
+            return frameCount / (double) framesPerSecond;
+        }
+
         @Override
         public boolean equals(Object o) {
             if (!(o instanceof Animation)) return false;
             Animation a = (Animation) o;
-            return name.equals(a.name) && firstFrame == a.firstFrame && frameCount == a.frameCount;
+            return name.equals(a.name) && firstFrame == a.firstFrame && frameCount == a.frameCount
+                    && Float.compare(framesPerSecond, a.framesPerSecond) == 0;
         }
 
         @Override
         public int hashCode() {
-            return (name.hashCode() * 31 + firstFrame) * 31 + frameCount;
+            return ((name.hashCode() * 31 + firstFrame) * 31 + frameCount) * 31 + Float.floatToIntBits(framesPerSecond);
         }
 
         @Override
@@ -404,9 +419,10 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     private int shadowColorWrites;
     private final float[] box = new float[6];
 
-    private Md2Model(long handle, Options options) {
+    private Md2Model(long handle, Options options, byte[] file) {
         super(handle, MdModel::md2ReleaseModel, "Md2Model", options.shadows());
         this.options = options;
+        keepSource(file);
         triangles = MdModel.md2GetNumTriangles(handle);
         frames = MdModel.md2GetTotalFrames(handle);
         buffer.vertexBuffer = MdModel.newFloatBuffer(9 * triangles);
@@ -420,7 +436,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
             MdModel.md2GetShadowColorBuffer(handle, buffer.colorShadowBuffer);
         }
         frameNames = Collections.unmodifiableList(names(handle, frames));
-        animations = Collections.unmodifiableList(animationsOf(frameNames));
+        animations = Collections.unmodifiableList(animationsOf(frameNames, options.framesPerSecond()));
         int skins = Natives.md2SkinCount(handle);
         byte[] skinBytes = new byte[64 * Math.max(0, skins)];
         List<String> skinNames = new ArrayList<>();
@@ -476,8 +492,9 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * of the frame before it when its name without trailing digits is the
      * same and its number follows by 1; otherwise it starts a new one. A name
      * used by several animations gets their numbers 1, 2, ... in order.
+     * Their durations are taken at {@code framesPerSecond}.
      */
-    static List<Animation> animationsOf(List<String> frameNames) {
+    static List<Animation> animationsOf(List<String> frameNames, float framesPerSecond) {
         List<String> bases = new ArrayList<>();
         List<int[]> runs = new ArrayList<>();  // first frame, frame count
         String base = null;
@@ -509,7 +526,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
                 int k = increment(seen, b);
                 name = b + k;
             }
-            list.add(new Animation(name, runs.get(i)[0], runs.get(i)[1]));
+            list.add(new Animation(name, runs.get(i)[0], runs.get(i)[1], framesPerSecond));
         }
         return list;
     }
@@ -547,7 +564,17 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         long[] out = new long[1];
         int status = Natives.md2Load(file, copy.packed(), copy.reverseNormals(), copy.shadows(), copy.regionFrame(),
                 out);
-        return open("MD2", status, out[0], h -> new Md2Model(h, copy), MdModel::md2ReleaseModel);
+        return open("MD2", status, out[0], h -> new Md2Model(h, copy, file.clone()), MdModel::md2ReleaseModel);
+    }
+
+    /** Loads a file that no one else holds: the model keeps it for its instances without a copy. */
+    private static Md2Model loadOwn(byte[] file, Options options) throws ModelFormatException {
+        checkLoad(file, options);
+        Options copy = options.copy();
+        long[] out = new long[1];
+        int status = Natives.md2Load(file, copy.packed(), copy.reverseNormals(), copy.shadows(), copy.regionFrame(),
+                out);
+        return open("MD2", status, out[0], h -> new Md2Model(h, copy, file), MdModel::md2ReleaseModel);
     }
 
     /**
@@ -560,7 +587,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IOException when reading fails
      */
     public static Md2Model load(InputStream in) throws IOException {
-        return load(Playback.readAll(in), new Options());
+        return loadOwn(Playback.readAll(in), new Options());
     }
 
     /**
@@ -573,7 +600,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IOException when reading fails
      */
     public static Md2Model load(InputStream in, Options options) throws IOException {
-        return load(Playback.readAll(in), options);
+        return loadOwn(Playback.readAll(in), options);
     }
 
     /**
@@ -814,6 +841,54 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         int first = playing != null ? playing.firstFrame() : 0;
         int count = playing != null ? playing.frameCount() : frames;
         pose(Playback.frameAt(seconds, options.framesPerSecond(), first, count, options.clamp(), true));
+    }
+
+    /** The frame position of a time over all frames, as {@link #setTime(double)} without an animation playing. */
+    float frameAtAllFrames(double seconds) {
+        return Playback.frameAt(seconds, options.framesPerSecond(), 0, frames, options.clamp(), true);
+    }
+
+    /** The animation of a name; throws listing the animations when there is none. */
+    Animation requireAnimation(String name) {
+        for (Animation a : animations) {
+            if (a.name().equals(name)) return a;
+        }
+        throw new IllegalArgumentException("no animation named \"" + name + "\"; the model has " + animations);
+    }
+
+    /**
+     * Makes a new animated instance of this model: its own pose, playback
+     * and buffers over the model's shared data (the decoded frames), posed at
+     * frame 0 and filled. The model's own pose is not touched. Instances may
+     * be made on any thread; the first one sets up the shared data.
+     *
+     * @return the instance; close it when done
+     * @throws IllegalStateException when the model is closed
+     * @throws OutOfMemoryError when there is no memory for the instance
+     */
+    public Md2Instance newInstance() {
+        guard.retain();
+        boolean made = false;
+        try {
+            long instance = InstanceNatives.create(asset());
+            if (instance == 0) throw new OutOfMemoryError("no memory for an instance");
+            try {
+                Md2Instance i = new Md2Instance(this, instance, guard);
+                made = true;
+                return i;
+            } finally {
+                if (!made) InstanceNatives.release(instance);
+            }
+        } finally {
+            if (!made) guard.release();
+        }
+    }
+
+    @Override
+    long loadAsset(byte[] file) {
+        Options o = options;
+        return InstanceNatives.loadAsset(file, true, o.normals(), o.shadows(), o.framesPerSecond(), o.packed(),
+                o.reverseNormals(), o.normals() && o.backNormals(), o.regionFrame(), o.fitWidth(), o.fitHeight());
     }
 
     /**

@@ -240,6 +240,66 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         }
     }
 
+    /**
+     * A named range of frame positions, defined by {@link #defineClip} (MS3D
+     * files name none) and played by an {@link Ms3dInstance}.
+     */
+    public static final class Clip {
+        private final String name;
+        private final float firstFrame, lastFrame;
+
+        Clip(String name, float firstFrame, float lastFrame) {
+            this.name = name;
+            this.firstFrame = firstFrame;
+            this.lastFrame = lastFrame;
+        }
+
+        /**
+         * The clip's name.
+         *
+         * @return the name
+         */
+        public String name() {
+            return name;
+        }
+
+        /**
+         * Where the clip starts.
+         *
+         * @return its first frame position
+         */
+        public float firstFrame() {
+            return firstFrame;
+        }
+
+        /**
+         * Where the clip ends; a looping clip starts again at its first frame from here.
+         *
+         * @return its last frame position
+         */
+        public float lastFrame() {
+            return lastFrame;
+        }
+
+        @Override
+        public boolean equals(Object o) {
+            if (!(o instanceof Clip)) return false;
+            Clip c = (Clip) o;
+            return name.equals(c.name) && Float.compare(firstFrame, c.firstFrame) == 0
+                    && Float.compare(lastFrame, c.lastFrame) == 0;
+        }
+
+        @Override
+        public int hashCode() {
+            return (name.hashCode() * 31 + Float.floatToIntBits(firstFrame)) * 31 + Float.floatToIntBits(lastFrame);
+        }
+
+        @Override
+        public String toString() {
+            return name + " [" + firstFrame + ".." + lastFrame + "]";
+        }
+    }
+
     private final Options options;
     private final MsModel.Config config = new MsModel.Config();
     private final MsModel.RenderBuffer[] buffers;
@@ -253,11 +313,32 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     private final int[] groupMaterial;
     private final List<String> textureNames;
     private float shadowHeight = 0.5f;
+    private final String[] jointNames;
+    private final int[] jointParents;
+    private final float[] bindTransforms;
+    /** The whole frame position nearest to the earliest key of any joint; 0 without keys. */
+    private final int firstKey;
+    /** The defined clips: replaced whole on each definition, so instances on other threads read a complete list. */
+    private volatile List<Clip> clips = Collections.emptyList();
 
-    private Ms3dModel(long handle, Options options) {
+    private Ms3dModel(long handle, Options options, byte[] file) {
         super(handle, MsModel::ms3dReleaseModel, "Ms3dModel", options.shadows());
         this.options = options;
+        keepSource(file);
         MsModel.ms3dSetupJoints(handle);
+        int joints = Math.max(0, Natives.ms3dJointCount(handle));
+        byte[] jointNameBytes = new byte[33 * joints];
+        jointParents = new int[joints];
+        bindTransforms = new float[16 * joints];
+        Natives.ms3dJoints(handle, jointNameBytes, jointParents, bindTransforms);
+        // Key times are the file's seconds times its rate, a hair off whole frames.
+        firstKey = Math.round(Natives.ms3dFirstKey(handle));
+        jointNames = new String[joints];
+        for (int j = 0; j < joints; j++) {
+            int n = 0;
+            while (n < 32 && jointNameBytes[33 * j + n] != 0) n++;
+            jointNames[j] = new String(jointNameBytes, 33 * j, n, java.nio.charset.StandardCharsets.ISO_8859_1);
+        }
         int groups = MsModel.ms3dGetNumGroups(handle);
         buffers = MsModel.newRenderBuffers(handle, options.normals(), options.shadows());
         triangles = new int[groups];
@@ -334,7 +415,16 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         Options copy = options.copy();
         long[] out = new long[1];
         int status = Natives.ms3dLoad(file, copy.shadows(), out);
-        return open("MS3D", status, out[0], h -> new Ms3dModel(h, copy), MsModel::ms3dReleaseModel);
+        return open("MS3D", status, out[0], h -> new Ms3dModel(h, copy, file.clone()), MsModel::ms3dReleaseModel);
+    }
+
+    /** Loads a file that no one else holds: the model keeps it for its instances without a copy. */
+    private static Ms3dModel loadOwn(byte[] file, Options options) throws ModelFormatException {
+        checkLoad(file, options);
+        Options copy = options.copy();
+        long[] out = new long[1];
+        int status = Natives.ms3dLoad(file, copy.shadows(), out);
+        return open("MS3D", status, out[0], h -> new Ms3dModel(h, copy, file), MsModel::ms3dReleaseModel);
     }
 
     /**
@@ -347,7 +437,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IOException when reading fails
      */
     public static Ms3dModel load(InputStream in) throws IOException {
-        return load(Playback.readAll(in), new Options());
+        return loadOwn(Playback.readAll(in), new Options());
     }
 
     /**
@@ -360,7 +450,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IOException when reading fails
      */
     public static Ms3dModel load(InputStream in, Options options) throws IOException {
-        return load(Playback.readAll(in), options);
+        return loadOwn(Playback.readAll(in), options);
     }
 
     private int checkGroup(int group) {
@@ -548,6 +638,106 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     }
 
     /**
+     * Names a range of frame positions, for {@link Ms3dInstance#play(String)}
+     * and {@link Ms3dInstance#crossFade(String, double)}. Instances made
+     * before the definition can play it too.
+     *
+     * @param name the clip's name, not empty and not defined before
+     * @param firstFrame its first frame position, 0 to {@code lastFrame}
+     * @param lastFrame its last frame position, up to {@link #lastFrame()}
+     * @return the clip
+     * @throws IllegalArgumentException when the name is null, empty or taken, or the range is not inside
+     *     0 to {@link #lastFrame()}
+     */
+    public Clip defineClip(String name, float firstFrame, float lastFrame) {
+        live();
+        Clip clip = checkClip(name, firstFrame, lastFrame);
+        synchronized (this) {
+            List<Clip> now = new ArrayList<>(clips);
+            if (find(now, name) != null) throw new IllegalArgumentException("a clip named \"" + name + "\" is defined");
+            now.add(clip);
+            clips = Collections.unmodifiableList(now);
+        }
+        return clip;
+    }
+
+    /**
+     * Defines a clip for every range of a list read beside the file
+     * ({@link ClipList}), all or none. The list's first frame number becomes
+     * the frame position of the model's first key, to the nearest whole
+     * position (0 for a model without keys), and the list's frames follow it
+     * one position each: with the
+     * ninja's list, read with 1, "1-14 Walk (normal)" is positions 1 to 14.
+     *
+     * @param list the ranges
+     * @return the clips defined, in the list's order
+     * @throws IllegalArgumentException when the list is null, or a name is taken or a range does not fit inside 0
+     *     to {@link #lastFrame()} (then none is defined)
+     */
+    public List<Clip> defineClips(ClipList list) {
+        live();
+        if (list == null) throw new IllegalArgumentException("clip list is null");
+        long start = (long) firstKey - list.firstFrameNumber();
+        List<Clip> made = new ArrayList<>();
+        synchronized (this) {
+            List<Clip> now = new ArrayList<>(clips);
+            for (ClipList.Range r : list.ranges()) {
+                Clip c = checkClip(r.name(), start + r.first(), start + r.last());
+                if (find(now, c.name()) != null)
+                    throw new IllegalArgumentException("a clip named \"" + c.name() + "\" is defined");
+                now.add(c);
+                made.add(c);
+            }
+            clips = Collections.unmodifiableList(now);
+        }
+        return Collections.unmodifiableList(made);
+    }
+
+    private Clip checkClip(String name, float firstFrame, float lastFrame) {
+        if (name == null || name.isEmpty()) throw new IllegalArgumentException("clip name is null or empty");
+        if (!(firstFrame >= 0 && firstFrame <= lastFrame && lastFrame <= frames))
+            throw new IllegalArgumentException("clip \"" + name + "\" range " + firstFrame + ".." + lastFrame
+                    + " is not inside 0.." + frames);
+        return new Clip(name, firstFrame, lastFrame);
+    }
+
+    private static Clip find(List<Clip> list, String name) {
+        for (Clip c : list) {
+            if (c.name().equals(name)) return c;
+        }
+        return null;
+    }
+
+    /**
+     * The defined clips, in the order of their definition.
+     *
+     * @return an unmodifiable list, possibly empty
+     */
+    public List<Clip> clips() {
+        live();
+        return clips;
+    }
+
+    /**
+     * Finds a clip by name.
+     *
+     * @param name a clip's {@link Clip#name()}
+     * @return the clip, or null when none has that name
+     */
+    public Clip clip(String name) {
+        live();
+        return find(clips, name);
+    }
+
+    /** The clip of a name, for an instance's play; throws listing the defined clips when there is none. */
+    Clip requireClip(String name) {
+        List<Clip> list = clips;
+        Clip c = find(list, name);
+        if (c == null) throw new IllegalArgumentException("no clip named \"" + name + "\"; the model has " + list);
+        return c;
+    }
+
+    /**
      * Poses the skeleton at a frame position; the next {@link #fill()} writes the pose.
      *
      * @param frame 0 to {@link #lastFrame()}; fractions interpolate between keys
@@ -576,7 +766,12 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public void setTime(double seconds) {
         live();
-        pose(Playback.frameAt(seconds, rate, 0, frames, options.clamp(), false));
+        pose(frameAt(seconds));
+    }
+
+    /** The frame position of {@link #setTime(double)} at a time; also for the instances. */
+    float frameAt(double seconds) {
+        return Playback.frameAt(seconds, rate, 0, frames, options.clamp(), false);
     }
 
     /**
@@ -676,6 +871,115 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         } finally {
             guard.exit();
         }
+    }
+
+    /**
+     * Makes a new animated instance of this model: its own pose, playback
+     * and buffers over the model's shared data, posed at frame 0 and filled.
+     * The model's own pose is not touched. Instances may be made on any
+     * thread; the first one sets up the shared data.
+     *
+     * @return the instance; close it when done
+     * @throws IllegalStateException when the model is closed
+     * @throws OutOfMemoryError when there is no memory for the instance
+     */
+    public Ms3dInstance newInstance() {
+        guard.retain();
+        boolean made = false;
+        try {
+            long instance = InstanceNatives.create(asset());
+            if (instance == 0) throw new OutOfMemoryError("no memory for an instance");
+            try {
+                Ms3dInstance i = new Ms3dInstance(this, instance, guard, jointNames.length);
+                made = true;
+                return i;
+            } finally {
+                if (!made) InstanceNatives.release(instance);
+            }
+        } finally {
+            if (!made) guard.release();
+        }
+    }
+
+    @Override
+    long loadAsset(byte[] file) {
+        return InstanceNatives.loadAsset(file, false, options.normals(), options.shadows(), 0, true, false, false, 0,
+                0, 0);
+    }
+
+    /**
+     * Number of joints of the skeleton.
+     *
+     * @return the joint count, 0 for a model without a skeleton
+     */
+    public int jointCount() {
+        live();
+        return jointNames.length;
+    }
+
+    private int checkJoint(int joint) {
+        live();
+        checkJoint(joint, jointNames.length, null);
+        return joint;
+    }
+
+    /** Checks a joint index against a count and, when given, an output matrix. */
+    static void checkJoint(int joint, int count, float[] out) {
+        if (joint < 0 || joint >= count)
+            throw new IllegalArgumentException("joint " + joint + " outside 0.." + (count - 1));
+        if (out != null && out.length < 16)
+            throw new IllegalArgumentException("the matrix array holds " + out.length + " floats, not 16");
+    }
+
+    /**
+     * A joint's name as the file stores it.
+     *
+     * @param joint 0 to {@link #jointCount()} - 1
+     * @return the name
+     * @throws IllegalArgumentException when the joint is outside the model
+     */
+    public String jointName(int joint) {
+        return jointNames[checkJoint(joint)];
+    }
+
+    /**
+     * A joint's parent: the first joint whose name is the joint's parent name.
+     *
+     * @param joint 0 to {@link #jointCount()} - 1
+     * @return the parent's index, or -1 for a root
+     * @throws IllegalArgumentException when the joint is outside the model
+     */
+    public int jointParent(int joint) {
+        return jointParents[checkJoint(joint)];
+    }
+
+    /**
+     * Finds a joint by its name, compared exactly.
+     *
+     * @param name a joint's name
+     * @return the index of the first joint of that name, or -1 when there is none (or name is null)
+     */
+    public int jointIndex(String name) {
+        live();
+        for (int j = 0; j < jointNames.length; j++) {
+            if (jointNames[j].equals(name)) return j;
+        }
+        return -1;
+    }
+
+    /**
+     * A joint's bind pose in model space, as a column-major 4×4 matrix (for
+     * {@code glUniformMatrix4fv}).
+     *
+     * @param joint 0 to {@link #jointCount()} - 1
+     * @param out receives the 16 floats
+     * @throws IllegalArgumentException when the joint is outside the model, or out is null or shorter than 16
+     */
+    public void bindTransform(int joint, float[] out) {
+        live();
+        if (out == null) throw new IllegalArgumentException("the matrix array is null");
+        checkJoint(joint, jointNames.length, out);
+        System.arraycopy(bindTransforms, 16 * joint, out, 0, 16);
     }
 
     /**

@@ -32,8 +32,46 @@ abstract class NativeModel implements AutoCloseable {
      * @param shadows whether the model was loaded with shadows
      */
     NativeModel(long handle, HandleGuard.Free free, String className, boolean shadows) {
-        this.guard = new HandleGuard(handle, free, className);
+        this.guard = new HandleGuard(handle, h -> {
+            free.free(h);
+            dropAsset();
+        }, className);
         this.shadows = shadows;
+    }
+
+    /** The file, kept until the first instance makes the model's shared asset from it. */
+    private byte[] source;
+    /** The instances' shared native data, made by the first instance; 0 before. */
+    private long asset;
+
+    /** Keeps the file the model was loaded from, for its instances (not copied). */
+    final void keepSource(byte[] file) {
+        source = file;
+    }
+
+    /** Loads the shared data of the instances from the file, with the model's options; 0 when that fails. */
+    abstract long loadAsset(byte[] file);
+
+    /**
+     * The instances' shared native data, made the first time; the caller
+     * holds the guard (entered or retained).
+     *
+     * @throws OutOfMemoryError when there is no memory for it
+     */
+    final synchronized long asset() {
+        if (asset == 0) {
+            asset = loadAsset(source);
+            if (asset == 0) throw new OutOfMemoryError("no memory for the instances' shared data");
+            source = null;
+        }
+        return asset;
+    }
+
+    /** Drops the hold on the shared data; the guard's last user calls it. */
+    private synchronized void dropAsset() {
+        if (asset != 0) InstanceNatives.releaseAsset(asset);
+        asset = 0;
+        source = null;
     }
 
     /** Poses the native model at a frame position. */

@@ -42,4 +42,18 @@ final class Natives {
 
     /** The current bounding box: minimum x, y, z, then maximum x, y, z into {@code out[0..5]}. */
     static native void md2Bounds(long handle, float[] out);
+
+    /** Number of joints of an MS3D model. */
+    static native int ms3dJointCount(long handle);
+
+    /**
+     * Every joint of a set-up MS3D model: its name (33 NUL-padded bytes each),
+     * parent index (-1 for a root) and model-space bind matrix (16 floats
+     * each, column-major). Returns the joint count, or -1 (and writes
+     * nothing) when an array is null or too short.
+     */
+    static native int ms3dJoints(long handle, byte[] names, int[] parents, float[] bindTransforms);
+
+    /** The frame position of the earliest key of any joint of an MS3D model; 0 when it has none. */
+    static native float ms3dFirstKey(long handle);
 }

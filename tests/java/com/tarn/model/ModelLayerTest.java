@@ -325,7 +325,7 @@ class ModelLayerTest {
             @SuppressWarnings("unchecked")
             List<String> frameNames = (List<String>) c[0];
             StringBuilder got = new StringBuilder();
-            for (Md2Model.Animation a : Md2Model.animationsOf(frameNames)) {
+            for (Md2Model.Animation a : Md2Model.animationsOf(frameNames, 10)) {
                 if (got.length() > 0) got.append(' ');
                 got.append(a.name()).append('[').append(a.firstFrame()).append("..")
                         .append(a.firstFrame() + a.frameCount() - 1).append(']');
@@ -497,7 +497,8 @@ class ModelLayerTest {
                 for (int i = 0; i < args.length; i++) {
                     args[i] = types[i] == int.class ? (Object) 0
                             : types[i] == float.class ? (Object) 1f
-                            : types[i] == double.class ? (Object) 0.0 : (Object) "stand";
+                            : types[i] == double.class ? (Object) 0.0
+                            : types[i] == String.class ? (Object) "stand" : null;
                 }
                 try {
                     method.invoke(model, args);

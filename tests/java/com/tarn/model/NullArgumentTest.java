@@ -42,6 +42,7 @@ class NullArgumentTest {
         FAILURE.put("md2GetMaxCoordinate", 0f);
         FAILURE.put("md2FrameNames", -1);
         FAILURE.put("md2SkinNames", -1);
+        FAILURE.put("ms3dJoints", -1);
         // The layer's loaders: a refusal ("too short": no bytes to read).
         FAILURE.put("ms3dLoad", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
         FAILURE.put("md2Load", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);

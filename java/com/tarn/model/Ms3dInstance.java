@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model;
+
+import com.tarn.model.ms3d.MsModel;
+import java.nio.FloatBuffer;
+
+/**
+ * One animated character of an {@link Ms3dModel}: its own pose, clip
+ * playback, scale and direct buffers, over the model's shared data. Made by
+ * {@link Ms3dModel#newInstance()}; twenty soldiers from one file are one
+ * model and twenty instances.
+ *
+ * <pre>{@code
+ * model.defineClips(ClipList.read(rangesFile, 1));
+ * try (Ms3dInstance soldier = model.newInstance()) {
+ *     soldier.play("Walk (normal)");
+ *     // per displayed frame:
+ *     soldier.update(deltaSeconds);
+ *     soldier.fill();
+ *     // draw soldier.positions(g), soldier.normals(g), soldier.texCoords(g)
+ * }
+ * }</pre>
+ *
+ * <p>The buffers are laid out as the model's ({@link Ms3dModel}), for the
+ * streams its options made; an instance at a frame fills exactly what the
+ * model, or another model loaded from the same file, fills at that frame.
+ * The texture coordinates are the model's, shared (each instance has its own
+ * view of them).
+ *
+ * <p>Posing: {@link #setFrame(float)} and {@link #setTime(double)} as on the
+ * model; or clips the model defines, played with {@link #play(String)} and
+ * {@link #crossFade(String, double)} and advanced by {@link #update(double)}.
+ * In a cross-fade each joint blends the two clips' rotations (slerp, shorter
+ * arc) and translations (linearly) before the skeleton is chained.
+ *
+ * <p><b>Threads.</b> An instance is used by one thread at a time; different
+ * instances of one model may be used on different threads at once, and the
+ * model on yet another. {@link #close()} may come from any thread: a call
+ * running meanwhile completes, later ones throw
+ * {@link IllegalStateException}.
+ *
+ * <p><b>Lifetime.</b> Close every instance (try-with-resources); the model's
+ * native data live until the model and all its instances are closed, in any
+ * order.
+ */
+public final class Ms3dInstance extends NativeInstance {
+    private final Ms3dModel model;
+    private final FloatBuffer[] positions, normals, texCoords, shadowPositions, shadowColors;
+    private final int joints;
+    private final int[] triangles;
+    private final boolean shadows;
+
+    Ms3dInstance(Ms3dModel model, long instance, HandleGuard modelGuard, int joints) {
+        super(instance, modelGuard, "Ms3dInstance", model.lastFrame());
+        this.model = model;
+        this.joints = joints;
+        Ms3dModel.Options options = model.options();
+        shadows = options.shadows();
+        int groups = model.groupCount();
+        positions = new FloatBuffer[groups];
+        normals = new FloatBuffer[groups];
+        texCoords = new FloatBuffer[groups];
+        triangles = new int[groups];
+        shadowPositions = new FloatBuffer[groups];
+        shadowColors = new FloatBuffer[groups];
+        for (int g = 0; g < groups; g++) {
+            int t = model.triangleCount(g);
+            triangles[g] = t;
+            positions[g] = bind(instance, g, InstanceNatives.POSITIONS, MsModel.newFloatBuffer(9 * t));
+            if (options.normals())
+                normals[g] = bind(instance, g, InstanceNatives.NORMALS, MsModel.newFloatBuffer(9 * t));
+            if (options.shadows()) {
+                shadowPositions[g] =
+                        bind(instance, g, InstanceNatives.SHADOW_POSITIONS, MsModel.newFloatBuffer(9 * t));
+                shadowColors[g] = bind(instance, g, InstanceNatives.SHADOW_COLORS, MsModel.newFloatBuffer(12 * t));
+            }
+            texCoords[g] = model.texCoords(g).duplicate();
+        }
+        fill();
+    }
+
+    @Override
+    float frameAt(double seconds) {
+        return model.frameAt(seconds);
+    }
+
+    @Override
+    float[] range(String clip) {
+        Ms3dModel.Clip c = model.requireClip(clip);
+        return new float[] {c.firstFrame(), c.lastFrame()};
+    }
+
+    private int checkGroup(int group) {
+        guard.check();
+        if (group < 0 || group >= positions.length)
+            throw new IllegalArgumentException("group " + group + " outside 0.." + (positions.length - 1));
+        return group;
+    }
+
+    /**
+     * The model this is an instance of (which may be closed).
+     *
+     * @return the model
+     */
+    public Ms3dModel model() {
+        return model;
+    }
+
+    /**
+     * Number of groups, one draw call each: the model's.
+     *
+     * @return the group count
+     * @throws IllegalStateException when the instance is closed
+     */
+    public int groupCount() {
+        guard.check();
+        return triangles.length;
+    }
+
+    /**
+     * Number of triangles of a group: the model's.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the group's triangle count
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the instance is closed
+     */
+    public int triangleCount(int group) {
+        return triangles[checkGroup(group)];
+    }
+
+    /**
+     * A group's positions: x, y, z per corner, 9 floats per triangle.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the instance's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the instance is closed
+     */
+    public FloatBuffer positions(int group) {
+        return positions[checkGroup(group)];
+    }
+
+    /**
+     * A group's normals: x, y, z per corner, 9 floats per triangle.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the instance's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the instance is closed or the model was loaded without normals
+     */
+    public FloatBuffer normals(int group) {
+        return NativeModel.stream(normals[checkGroup(group)], "normals", "normals(true)");
+    }
+
+    /**
+     * A group's texture coordinates: s, t per corner, 6 floats per triangle;
+     * the model's, which never change, seen through a buffer of this instance.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return a direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the instance is closed
+     */
+    public FloatBuffer texCoords(int group) {
+        return texCoords[checkGroup(group)];
+    }
+
+    /**
+     * A group's shadow: the posed corners mirrored in the horizontal plane
+     * through the lowest point of the pose, 9 floats per triangle.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the instance's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the instance is closed or the model was loaded without shadows
+     */
+    public FloatBuffer shadowPositions(int group) {
+        return NativeModel.stream(shadowPositions[checkGroup(group)], "shadows", "shadows(true)");
+    }
+
+    /**
+     * A group's shadow colours: red, green, blue, alpha per corner, 12 floats per triangle.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the instance's direct buffer
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the instance is closed or the model was loaded without shadows
+     */
+    public FloatBuffer shadowColors(int group) {
+        return NativeModel.stream(shadowColors[checkGroup(group)], "shadows", "shadows(true)");
+    }
+
+    /**
+     * Stretches the instance along x and y from the next {@link #fill()} on,
+     * as {@link Ms3dModel#setScale(float, float)} does the model; the joint
+     * transforms follow. Default 1, 1.
+     *
+     * @param x factor for x, a finite number above 0
+     * @param y factor for y, a finite number above 0
+     * @throws IllegalArgumentException when a factor is not a finite number above 0
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void setScale(float x, float y) {
+        guard.check();
+        if (!(x > 0) || !(y > 0) || Float.isInfinite(x) || Float.isInfinite(y))
+            throw new IllegalArgumentException("scale factors must be finite numbers above 0: " + x + ", " + y);
+        long h = guard.enter();
+        try {
+            check(InstanceNatives.setScale(h, x, y), "setScale");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Sets how high the shadow reaches, as {@link Ms3dModel#setShadowHeight(float)}.
+     *
+     * @param height the fraction of the posed height, a finite number above 0
+     * @throws IllegalArgumentException when height is not a finite number above 0
+     * @throws IllegalStateException when the instance is closed or the model was loaded without shadows
+     */
+    public void setShadowHeight(float height) {
+        setShadow(shadows, true, height, 0);
+    }
+
+    /**
+     * Sets the shadow's grey level and alpha at the floor, as
+     * {@link Ms3dModel#setShadowParameters(float, float)}.
+     *
+     * @param colorScale grey level of a corner at the floor
+     * @param alphaScale alpha of a corner at the floor
+     * @throws IllegalArgumentException when either is not finite
+     * @throws IllegalStateException when the instance is closed or the model was loaded without shadows
+     */
+    public void setShadowParameters(float colorScale, float alphaScale) {
+        setShadow(shadows, false, colorScale, alphaScale);
+    }
+
+    /**
+     * A joint's posed matrix in model space (what skinning applies before it
+     * undoes the bind pose), times the instance's scale, as a column-major
+     * 4×4 matrix ready for {@code glUniformMatrix4fv}: an item drawn with it
+     * (a sword in the hand) follows the joint exactly. It reflects the last
+     * pose set ({@link #setFrame(float)}, {@link #setTime(double)},
+     * {@link #update(double)}).
+     *
+     * @param joint 0 to the model's {@link Ms3dModel#jointCount()} - 1
+     * @param out receives the 16 floats
+     * @throws IllegalArgumentException when the joint is outside the model or out is null or shorter than 16
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void jointTransform(int joint, float[] out) {
+        guard.check();
+        if (out == null) throw new IllegalArgumentException("the matrix array is null");
+        Ms3dModel.checkJoint(joint, joints, out);
+        long h = guard.enter();
+        try {
+            check(InstanceNatives.jointTransform(h, joint, out), "jointTransform");
+        } finally {
+            guard.exit();
+        }
+    }
+}

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model;
+
+import java.nio.FloatBuffer;
+
+/**
+ * What {@link Ms3dInstance} and {@link Md2Instance} share: the native
+ * instance and its closing, the hold on the model, posing, playback, the
+ * fill and the bounds.
+ *
+ * <p>The instance keeps its model's native data alive: it retains the
+ * model's {@link HandleGuard} from its creation until its native instance is
+ * freed, so the model and its instances may be closed in any order, from any
+ * thread; the data go with the last of them.
+ */
+abstract class NativeInstance implements AutoCloseable {
+    /** The native instance: entered around native work, closed by {@link #close()}. */
+    final HandleGuard guard;
+    private final float lastFrame;
+    private final float[] box = new float[6];
+
+    /**
+     * @param instance the native instance, freed once it is closed and no call uses it
+     * @param model the model's guard, retained by the caller for this instance and released with it
+     * @param className the public class's name, for the message of a call after close
+     * @param lastFrame the last frame position {@link #setFrame(float)} takes
+     */
+    NativeInstance(long instance, HandleGuard model, String className, float lastFrame) {
+        this.guard = new HandleGuard(instance, h -> {
+            InstanceNatives.release(h);
+            model.release();
+        }, className);
+        this.lastFrame = lastFrame;
+    }
+
+    /** Binds a stream's buffer, made by the subclass; throws when the library refuses it (it cannot, sized right). */
+    static FloatBuffer bind(long instance, int group, int stream, FloatBuffer buffer) {
+        if (InstanceNatives.bind(instance, group, stream, buffer) < 0)
+            throw new IllegalStateException("the library refused the buffer of stream " + stream + ", group " + group);
+        return buffer;
+    }
+
+    /**
+     * A native result that must be success: 0 or more. The Java checks come
+     * first, so a refusal here is the library's (no memory, or a feature its
+     * build lacks), never the caller's argument.
+     */
+    static int check(int result, String what) {
+        if (result == InstanceNatives.ERROR_UNSUPPORTED)
+            throw new UnsupportedOperationException(what + ": not supported by this build of the library");
+        if (result < 0) throw new IllegalStateException(what + " failed in the library (" + result + ")");
+        return result;
+    }
+
+    /** The frame position that {@link #setTime(double)} poses: the model's setTime, exactly. */
+    abstract float frameAt(double seconds);
+
+    /** The first and last frame position of a clip or animation of the model, by name; throws when unknown. */
+    abstract float[] range(String clip);
+
+    /**
+     * Poses the instance at a frame position; the next {@link #fill()}
+     * writes the pose. Stops any clip.
+     *
+     * @param frame 0 to the model's last frame position
+     * @throws IllegalArgumentException when the frame is outside that range or not a number
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void setFrame(float frame) {
+        guard.check();
+        Playback.checkFrame(frame, lastFrame);
+        long h = guard.enter();
+        try {
+            check(InstanceNatives.setFrame(h, frame), "setFrame");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Poses the instance at a time exactly as its model's {@code setTime}
+     * does (the same frame position, looping or clamped by the model's
+     * options). Stops any clip.
+     *
+     * @param seconds time since the animation started, any finite value
+     * @throws IllegalArgumentException when {@code seconds} is not finite
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void setTime(double seconds) {
+        guard.check();
+        setFrame(frameAt(seconds));
+    }
+
+    /**
+     * The frame position of the current pose; during a cross-fade, the new clip's.
+     *
+     * @return the position
+     * @throws IllegalStateException when the instance is closed
+     */
+    public float frame() {
+        long h = guard.enter();
+        try {
+            return InstanceNatives.frame(h);
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Plays a clip from its start, looping; the pose follows from the next
+     * {@link #update(double)} on. Same as {@code play(clip, true)}.
+     *
+     * @param clip the clip's name
+     * @throws IllegalArgumentException when the model has no clip of that name (the message lists those it has)
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void play(String clip) {
+        play(clip, true);
+    }
+
+    /**
+     * Plays a clip from its start (from its end while the {@link #speed(float)}
+     * is negative), looping or once; ends any cross-fade. The pose follows
+     * from the next {@link #update(double)} on.
+     *
+     * @param clip the clip's name
+     * @param loop true to start again at the end, false to stop there ({@link #finished()})
+     * @throws IllegalArgumentException when the model has no clip of that name (the message lists those it has)
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void play(String clip, boolean loop) {
+        guard.check();
+        float[] r = range(clip);
+        long h = guard.enter();
+        try {
+            check(InstanceNatives.play(h, r[0], r[1], loop), "play");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Starts a clip, looping, while the current pose fades out over
+     * {@code seconds}: both keep advancing, and the new clip's weight rises
+     * linearly from 0 to 1; when the fade ends the pose is exactly the new
+     * clip's at its own elapsed time. Asked during a cross-fade, the new fade
+     * starts from the blended pose of that moment (which then holds still as
+     * it fades out), so the pose does not jump. The fade counts real seconds
+     * of {@link #update(double)}, whatever the speed.
+     *
+     * @param clip the clip's name
+     * @param seconds the fade's length, a finite number, 0 or more (0 is {@link #play(String)})
+     * @throws IllegalArgumentException when the model has no clip of that name, or seconds is negative or not
+     *     finite
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void crossFade(String clip, double seconds) {
+        guard.check();
+        if (!(seconds >= 0) || Double.isInfinite(seconds))
+            throw new IllegalArgumentException("fade time must be a finite number of seconds, 0 or more, not " + seconds);
+        float[] r = range(clip);
+        long h = guard.enter();
+        try {
+            check(InstanceNatives.crossFade(h, r[0], r[1], true, seconds), "crossFade");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Sets the rate of playback: {@link #update(double)} advances
+     * {@code deltaSeconds × framesPerSecond × speed} frames. Default 1;
+     * negative plays backwards. Clips keep their position.
+     *
+     * @param speed the multiplier, any finite number
+     * @throws IllegalArgumentException when speed is not finite
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void speed(float speed) {
+        guard.check();
+        if (Float.isNaN(speed) || Float.isInfinite(speed))
+            throw new IllegalArgumentException("speed must be a finite number, not " + speed);
+        long h = guard.enter();
+        try {
+            check(InstanceNatives.setSpeed(h, speed), "speed");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Advances the playing clip (and a cross-fade) by a time and poses the
+     * instance; the next {@link #fill()} writes the pose. Without a clip the
+     * pose stays.
+     *
+     * @param deltaSeconds the time since the last update, a finite number, 0 or more
+     * @throws IllegalArgumentException when deltaSeconds is negative or not finite
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void update(double deltaSeconds) {
+        guard.check();
+        if (!(deltaSeconds >= 0) || Double.isInfinite(deltaSeconds))
+            throw new IllegalArgumentException("update time must be a finite number of seconds, 0 or more, not "
+                    + deltaSeconds);
+        long h = guard.enter();
+        try {
+            check(InstanceNatives.update(h, deltaSeconds), "update");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Whether a clip plays: one that loops, or one played once that has not reached its end.
+     *
+     * @return true while a clip plays
+     * @throws IllegalStateException when the instance is closed
+     */
+    public boolean playing() {
+        long h = guard.enter();
+        try {
+            return InstanceNatives.playing(h) == 1;
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Whether the clip played once has reached its end (its start, played
+     * backwards); it then holds that frame. Cleared by the next play,
+     * cross-fade, {@link #setFrame(float)} or {@link #setTime(double)}.
+     *
+     * @return true once it ended
+     * @throws IllegalStateException when the instance is closed
+     */
+    public boolean finished() {
+        long h = guard.enter();
+        try {
+            return InstanceNatives.finished(h) == 1;
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Writes the current pose into the instance's buffers, then updates the
+     * bounds.
+     *
+     * @return true when something was written, false when nothing changed since the last fill
+     * @throws IllegalStateException when the instance is closed
+     */
+    public boolean fill() {
+        long h = guard.enter();
+        try {
+            int wrote = check(InstanceNatives.fill(h), "fill");
+            if (wrote == 1) InstanceNatives.bounds(h, box);
+            return wrote == 1;
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Minimum corner of the bounding box of the last fill.
+     *
+     * @return a new array: x, y, z
+     * @throws IllegalStateException when the instance is closed
+     */
+    public float[] boundsMin() {
+        guard.check();
+        return new float[] {box[0], box[1], box[2]};
+    }
+
+    /**
+     * Maximum corner of the bounding box of the last fill.
+     *
+     * @return a new array: x, y, z
+     * @throws IllegalStateException when the instance is closed
+     */
+    public float[] boundsMax() {
+        guard.check();
+        return new float[] {box[3], box[4], box[5]};
+    }
+
+    /** Checks a shadow setting's instance and model; the public classes document it. */
+    final void setShadow(boolean shadows, boolean height, float a, float b) {
+        guard.check();
+        if (!shadows)
+            throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");
+        if (height)
+            NativeModel.checkShadowHeight(a);
+        else
+            NativeModel.checkShadowParameters(a, b);
+        long h = guard.enter();
+        try {
+            if (height)
+                check(InstanceNatives.setShadowHeight(h, a), "setShadowHeight");
+            else
+                check(InstanceNatives.setShadowParameters(h, a, b), "setShadowParameters");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Frees the native instance (now, or when a call still running on
+     * another thread ends) and its hold on the model's data. A second call
+     * does nothing; every other method throws {@link IllegalStateException}
+     * afterwards. The buffers are Java memory and keep the last pose.
+     */
+    @Override
+    public void close() {
+        guard.close();
+    }
+}
