@@ -8,6 +8,7 @@
 
 #include "binding/direct_buffer.h"
 #include "binding/handle.h"
+#include "binding/layer_natives.h"
 #include "model_runtime.h"
 
 namespace {

@@ -152,7 +152,29 @@
     X(Natives, md2FrameNames, "(J[B)I")                   \
     X(Natives, md2SkinNames, "(J[B)I")                    \
     X(Natives, md2SkinCount, "(J)I")                      \
-    X(Natives, md2Bounds, "(J[F)V")
+    X(Natives, md2Bounds, "(J[F)V")                       \
+    X(Natives, ms3dJointCount, "(J)I")                    \
+    X(Natives, ms3dJoints, "(J[B[I[F)I")                  \
+    X(Natives, ms3dFirstKey, "(J)F")                      \
+    X(InstanceNatives, loadAsset, "([BZZZFZZZIFF)J")      \
+    X(InstanceNatives, releaseAsset, "(J)V")              \
+    X(InstanceNatives, create, "(J)J")                    \
+    X(InstanceNatives, release, "(J)V")                   \
+    X(InstanceNatives, bind, "(JIILjava/nio/Buffer;)I")   \
+    X(InstanceNatives, setFrame, "(JF)I")                 \
+    X(InstanceNatives, play, "(JFFZ)I")                   \
+    X(InstanceNatives, crossFade, "(JFFZD)I")             \
+    X(InstanceNatives, setSpeed, "(JF)I")                 \
+    X(InstanceNatives, update, "(JD)I")                   \
+    X(InstanceNatives, playing, "(J)I")                   \
+    X(InstanceNatives, finished, "(J)I")                  \
+    X(InstanceNatives, frame, "(J)F")                     \
+    X(InstanceNatives, setScale, "(JFF)I")                \
+    X(InstanceNatives, setShadowHeight, "(JF)I")          \
+    X(InstanceNatives, setShadowParameters, "(JFF)I")     \
+    X(InstanceNatives, fill, "(J)I")                      \
+    X(InstanceNatives, bounds, "(J[F)I")                  \
+    X(InstanceNatives, jointTransform, "(JI[F)I")
 
 // ---- Why a load was refused -------------------------------------------------
 // X(constant, status): the constants of com.tarn.model.ModelFormatException.Reason

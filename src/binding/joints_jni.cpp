@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "binding/handle.h"
+#include "binding/layer_natives.h"
 #include "ms3d/ms3d_model.h"
 
 namespace {

@@ -23,6 +23,45 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jcl
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinCount(JNIEnv* env, jclass, jlong handle);
 JNIEXPORT void JNICALL Java_com_tarn_model_Natives_md2Bounds(JNIEnv* env, jclass, jlong handle, jfloatArray out);
 
+// ---- com.tarn.model.Natives: the skeleton (joints_jni.cpp) ----
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dJointCount(JNIEnv*, jclass, jlong handle);
+JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dJoints(JNIEnv* env, jclass, jlong handle, jbyteArray names,
+                                                              jintArray parents, jfloatArray bindTransforms);
+JNIEXPORT jfloat JNICALL Java_com_tarn_model_Natives_ms3dFirstKey(JNIEnv*, jclass, jlong handle);
+
+// ---- com.tarn.model.InstanceNatives (instance_jni.cpp) ----
+JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_loadAsset(JNIEnv* env, jclass, jbyteArray file,
+                                                                      jboolean md2, jboolean normals, jboolean shadows,
+                                                                      jfloat framesPerSecond, jboolean md2Packed,
+                                                                      jboolean md2ReverseNormals,
+                                                                      jboolean md2BackNormals, jint md2RegionFrame,
+                                                                      jfloat md2FitWidth, jfloat md2FitHeight);
+JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_releaseAsset(JNIEnv*, jclass, jlong asset);
+JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_create(JNIEnv*, jclass, jlong asset);
+JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_release(JNIEnv*, jclass, jlong instance);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_bind(JNIEnv* env, jclass, jlong instance, jint group,
+                                                                jint stream, jobject buffer);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_setFrame(JNIEnv*, jclass, jlong instance, jfloat frame);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_play(JNIEnv*, jclass, jlong instance, jfloat first,
+                                                                jfloat last, jboolean loop);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_crossFade(JNIEnv*, jclass, jlong instance, jfloat first,
+                                                                     jfloat last, jboolean loop, jdouble seconds);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_setSpeed(JNIEnv*, jclass, jlong instance, jfloat speed);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_update(JNIEnv*, jclass, jlong instance, jdouble seconds);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_playing(JNIEnv*, jclass, jlong instance);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_finished(JNIEnv*, jclass, jlong instance);
+JNIEXPORT jfloat JNICALL Java_com_tarn_model_InstanceNatives_frame(JNIEnv*, jclass, jlong instance);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_setScale(JNIEnv*, jclass, jlong instance, jfloat x,
+                                                                    jfloat y);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_setShadowHeight(JNIEnv*, jclass, jlong instance,
+                                                                           jfloat height);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_setShadowParameters(JNIEnv*, jclass, jlong instance,
+                                                                               jfloat colorScale, jfloat alphaScale);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_fill(JNIEnv*, jclass, jlong instance);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_bounds(JNIEnv* env, jclass, jlong instance, jfloatArray out);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_jointTransform(JNIEnv* env, jclass, jlong instance,
+                                                                          jint joint, jfloatArray out);
+
 }  // extern "C"
 
 #endif
