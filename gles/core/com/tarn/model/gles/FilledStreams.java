@@ -24,6 +24,29 @@ final class FilledStreams implements MeshGeometry {
         int fill();
     }
 
+    /** A part's buffer of one stream. */
+    interface PartBuffer {
+        FloatBuffer of(int part);
+    }
+
+    /**
+     * The streams of a drawn thing, part by part, from its buffer getters:
+     * normals and the shadow only when its options made them.
+     */
+    static FloatBuffer[][] streams(int parts, boolean normals, boolean shadows, PartBuffer positions,
+            PartBuffer normalBuffers, PartBuffer shadowPositions, PartBuffer shadowColors) {
+        FloatBuffer[][] out = new FloatBuffer[parts][COUNT];
+        for (int p = 0; p < parts; p++) {
+            out[p][POSITIONS] = positions.of(p);
+            if (normals) out[p][NORMALS] = normalBuffers.of(p);
+            if (shadows) {
+                out[p][SHADOW_POSITIONS] = shadowPositions.of(p);
+                out[p][SHADOW_COLORS] = shadowColors.of(p);
+            }
+        }
+        return out;
+    }
+
     private final int[] triangles;
     /** Per part and stream the model's buffer, or null when the model has no such stream. */
     private final FloatBuffer[][] streams;

@@ -42,6 +42,10 @@ public final class GlesMesh implements AutoCloseable {
         return renderer;
     }
 
+    boolean closed() {
+        return closed;
+    }
+
     /**
      * How many times a draw found new geometry and uploaded it.
      *

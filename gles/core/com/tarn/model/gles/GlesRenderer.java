@@ -201,19 +201,14 @@ public final class GlesRenderer implements AutoCloseable {
         List<Ms3dModel.Material> materials = model.materials();
         int groups = model.groupCount();
         ModelParts.Part[] parts = new ModelParts.Part[groups];
-        FloatBuffer[][] streams = new FloatBuffer[groups][FilledStreams.COUNT];
         for (int g = 0; g < groups; g++) {
             int m = model.materialIndex(g);
             float[] color = m >= 0 ? materials.get(m).diffuse() : MS3D_DEFAULT_COLOR;
             parts[g] = new ModelParts.Part(model.triangleCount(g), color, model.texCoords(g), model.textureName(g));
-            streams[g][FilledStreams.POSITIONS] = model.positions(g);
-            if (options.normals()) streams[g][FilledStreams.NORMALS] = model.normals(g);
-            if (options.shadows()) {
-                streams[g][FilledStreams.SHADOW_POSITIONS] = model.shadowPositions(g);
-                streams[g][FilledStreams.SHADOW_COLORS] = model.shadowColors(g);
-            }
         }
-        ModelParts shared = new ModelParts(parts, frontFace(model.frontFace()), textures);
+        ModelParts shared = new ModelParts(model, parts, frontFace(model.frontFace()), textures);
+        FloatBuffer[][] streams = FilledStreams.streams(groups, options.normals(), options.shadows(), model::positions,
+                model::normals, model::shadowPositions, model::shadowColors);
         return mesh(shared, new FilledStreams(shared.triangles(), streams, () -> model.fill() ? FilledStreams.ALL : 0));
     }
 
@@ -233,14 +228,9 @@ public final class GlesRenderer implements AutoCloseable {
         skins.add(skin);
         ModelParts.Part part = new ModelParts.Part(model.triangleCount(), MD2_DEFAULT_COLOR, model.texCoords(),
                 skins.toArray(new String[0]));
-        FloatBuffer[][] streams = new FloatBuffer[1][FilledStreams.COUNT];
-        streams[0][FilledStreams.POSITIONS] = model.positions();
-        if (options.normals()) streams[0][FilledStreams.NORMALS] = model.normals();
-        if (options.shadows()) {
-            streams[0][FilledStreams.SHADOW_POSITIONS] = model.shadowPositions();
-            streams[0][FilledStreams.SHADOW_COLORS] = model.shadowColors();
-        }
-        ModelParts shared = new ModelParts(new ModelParts.Part[] {part}, frontFace(model.frontFace()), textures);
+        FloatBuffer[][] streams = FilledStreams.streams(1, options.normals(), options.shadows(), p -> model.positions(),
+                p -> model.normals(), p -> model.shadowPositions(), p -> model.shadowColors());
+        ModelParts shared = new ModelParts(model, new ModelParts.Part[] {part}, frontFace(model.frontFace()), textures);
         return mesh(shared, new FilledStreams(shared.triangles(), streams, new Md2Fill(model)));
     }
 
@@ -265,6 +255,21 @@ public final class GlesRenderer implements AutoCloseable {
             colorWrites = writes;
             return FilledStreams.POSE | colors;
         }
+    }
+
+    /**
+     * A mesh that draws with the shared parts of another mesh of the same
+     * model: its texture coordinates and textures are not uploaded again.
+     *
+     * @param base a mesh of this renderer, not closed
+     * @param model the model that the new mesh's buffers belong to (the model of an instance)
+     */
+    GlesMesh share(GlesMesh base, Object model, FloatBuffer[][] streams, FilledStreams.Fill fill) {
+        if (closed) throw new IllegalStateException("renderer closed");
+        if (base.renderer() != this) throw new IllegalArgumentException("the mesh belongs to another renderer");
+        if (base.closed()) throw new IllegalStateException("mesh closed");
+        if (base.model.source != model) throw new IllegalArgumentException("the mesh is of another model");
+        return mesh(base.model, new FilledStreams(base.model.triangles(), streams, fill));
     }
 
     private GlesMesh mesh(ModelParts shared, MeshGeometry geometry) {

@@ -30,6 +30,8 @@ final class ModelParts {
         }
     }
 
+    /** The model these parts are of, which the meshes sharing them must draw. */
+    final Object source;
     final Part[] parts;
     /** {@code GL_CCW} or {@code GL_CW}. */
     final int frontFace;
@@ -38,7 +40,8 @@ final class ModelParts {
     int generation = -1;
     private int users;
 
-    ModelParts(Part[] parts, int frontFace, TextureSource textures) {
+    ModelParts(Object source, Part[] parts, int frontFace, TextureSource textures) {
+        this.source = source;
         this.parts = parts;
         this.frontFace = frontFace;
         this.textures = textures;
