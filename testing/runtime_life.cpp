@@ -42,8 +42,8 @@ void bindAll(ModelInstance* instance, const ModelAsset* asset, Arrays* arrays, b
             if (n < 0) continue;
             std::vector<float>& a = arrays->floats[static_cast<size_t>(g) * MODEL_STREAM_COUNT + s];
             a.assign(static_cast<size_t>(n) + 1, 0.0f);
-            if (shortOne && n > 0 && modelInstanceBind(instance, g, s, a.data(), static_cast<size_t>(n) - 1) !=
-                                         MODEL_ERROR_CAPACITY)
+            if (shortOne && n > 0 &&
+                modelInstanceBind(instance, g, s, a.data(), static_cast<size_t>(n) - 1) != MODEL_ERROR_CAPACITY)
                 std::abort();
             modelInstanceBind(instance, g, s, a.data(), static_cast<size_t>(n));
         }

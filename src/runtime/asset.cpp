@@ -128,18 +128,40 @@ int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t
     const int32_t status = ms3dLoadModelData(asset->ms3d, data, size, &options);
     *section = asset->ms3d->loadReport.section;
     if (status != MODEL_LOAD_OK) return status;
-    // Everything posing and skinning derive from the file, made once; the
-    // record's own fill memory is not needed, its instances have theirs.
+    // The record's own fill memory is not needed: its instances have theirs.
+    setupMsJoints(asset->ms3d);
+    std::free(asset->ms3d->skinScratch);
+    asset->ms3d->skinScratch = nullptr;
+    return MODEL_LOAD_OK;
+}
+
+// What instances need beyond the loaded record, derived once: MS3D the
+// skinning cache with its bind-space terms (after which no fill writes it)
+// and each joint's inverse bind matrix; MD2 the clips. Then the rate and the
+// last frame. A ModelLoadStatus, with the section in *section.
+int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
+    const ModelLoadOptions& o = asset->options;
+    if (asset->format == MODEL_FORMAT_MD2) {
+        if (!buildMd2Clips(asset)) {
+            *section = MD2_SECTION_BUFFERS;
+            return MODEL_LOAD_OUT_OF_MEMORY;
+        }
+        asset->framesPerSecond = finitePositive(o.framesPerSecond) ? o.framesPerSecond : 10.0f;
+        asset->lastFrame = static_cast<float>(asset->md2->numFrames - 1);
+        return MODEL_LOAD_OK;
+    }
     Ms3dModel* m = asset->ms3d;
-    setupMsJoints(m);
+    const float fileRate = m->animationFps;
+    asset->framesPerSecond = finitePositive(o.framesPerSecond) ? o.framesPerSecond
+                             : finitePositive(fileRate)        ? fileRate
+                                                               : 24.0f;
+    asset->lastFrame = static_cast<float>(m->totalFrames > 0 ? m->totalFrames : 0);
     if (m->skinCache == nullptr) m->skinCache = buildMsSkinCache(m);
     if (m->skinCache == nullptr) {
         *section = MS3D_SECTION_BUFFERS;
         return MODEL_LOAD_OUT_OF_MEMORY;
     }
     refreshMsSkinBind(m, m->skinCache);
-    std::free(m->skinScratch);
-    m->skinScratch = nullptr;
     const int32_t joints = asset->ms3d->numJoints;
     asset->inverseBind = allocZeroed<matrix3x4>(joints);
     if (asset->inverseBind == nullptr) {
@@ -170,6 +192,28 @@ void modelAssetFree(ModelAsset* asset) {
     std::free(asset->clipNames);
     asset->~ModelAsset();
     std::free(asset);
+}
+
+ModelAsset* modelAssetAdopt(Ms3dModel* ms3d, Md2Model* md2, const ModelLoadOptions* options) {
+    if ((ms3d == nullptr) == (md2 == nullptr)) return nullptr;
+    void* memory = allocZeroed<ModelAsset>(1);
+    if (memory == nullptr) return nullptr;
+    ModelAsset* asset = new (memory) ModelAsset();
+    asset->holds.store(1, std::memory_order_relaxed);
+    if (options != nullptr) asset->options = *options;
+    asset->format = md2 != nullptr ? MODEL_FORMAT_MD2 : MODEL_FORMAT_MS3D;
+    asset->options.format = asset->format;
+    asset->ms3d = ms3d;
+    asset->md2 = md2;
+    int32_t section = 0;
+    if (prepareAsset(asset, &section) != MODEL_LOAD_OK) {
+        // The record stays the caller's.
+        asset->ms3d = nullptr;
+        asset->md2 = nullptr;
+        modelAssetFree(asset);
+        return nullptr;
+    }
+    return asset;
 }
 
 void modelAssetDrop(ModelAsset* asset) {
@@ -209,24 +253,11 @@ ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* opt
     asset->options.format = format;
     int32_t section = 0;
     int32_t status = loadRecord(asset, bytes, static_cast<int32_t>(size), &section);
-    if (status == MODEL_LOAD_OK && format == MODEL_FORMAT_MD2 && !buildMd2Clips(asset)) {
-        status = MODEL_LOAD_OUT_OF_MEMORY;
-        section = MD2_SECTION_BUFFERS;
-    }
+    if (status == MODEL_LOAD_OK) status = prepareAsset(asset, &section);
     if (status != MODEL_LOAD_OK) {
         report(result, format, status, status == MODEL_LOAD_OUT_OF_MEMORY && section == 0 ? header : section);
         modelAssetFree(asset);
         return nullptr;
-    }
-    if (format == MODEL_FORMAT_MD2) {
-        asset->framesPerSecond = finitePositive(o.framesPerSecond) ? o.framesPerSecond : 10.0f;
-        asset->lastFrame = static_cast<float>(asset->md2->numFrames - 1);
-    } else {
-        const float fileRate = asset->ms3d->animationFps;
-        asset->framesPerSecond = finitePositive(o.framesPerSecond) ? o.framesPerSecond
-                                 : finitePositive(fileRate)        ? fileRate
-                                                                   : 24.0f;
-        asset->lastFrame = static_cast<float>(asset->ms3d->totalFrames > 0 ? asset->ms3d->totalFrames : 0);
     }
     report(result, format, MODEL_LOAD_OK, 0);
     return asset;

@@ -92,6 +92,16 @@ inline StreamBinding& bindingOf(const ModelInstance* instance, int32_t group, in
 // m (rows 0 and 1 times sx and sy) as a column-major 4x4.
 void modelColumnMajor(const matrix3x4* m, float sx, float sy, float out[16]);
 
+// An asset over a record loaded (MS3D: and set up by setupMsJoints) by
+// someone else, whose own pose it stays: the record's pose fields, fill
+// memory and shadow buffers belong to that owner's one instance, which may
+// go on posing and filling it on its thread while instances of the asset
+// run on others (instances read only what the file gives and what is derived
+// from it). The asset takes the record over: it is freed with the last hold
+// (the caller's hold is the one returned). Null without memory, with the
+// record still the caller's.
+ModelAsset* modelAssetAdopt(Ms3dModel* ms3d, Md2Model* md2, const ModelLoadOptions* options);
+
 // Frees an asset whose holds are gone (or that never left modelLoad).
 void modelAssetFree(ModelAsset* asset);
 // Drops one hold; frees the asset with the last.

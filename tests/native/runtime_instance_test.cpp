@@ -305,3 +305,60 @@ TEST(RuntimeInstances, JointTransformsMoveFullyWeightedVerticesAsTheFillDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// An asset over a record that its owner keeps posing and filling: the
+// owner's output stays what a model loaded alone gives, and the asset's
+// instances give what instances of a loaded asset give.
+TEST(RuntimeInstances, AnAdoptedRecordStaysItsOwnersPoseWhileItsInstancesRun) {
+    const std::string path = std::string(MODEL_SOURCE_DIR) + "/samples/robot.ms3d";
+    const std::vector<uint8_t> bytes = testfiles::readFile(path);
+    ASSERT_FALSE(bytes.empty());
+    Ms3dModel* record = allocZeroed<Ms3dModel>(1);
+    const Ms3dLoadOptions lo = {static_cast<int32_t>(bytes.size()), 1};
+    ASSERT_EQ(ms3dLoadModelData(record, bytes.data(), static_cast<int32_t>(bytes.size()), &lo), MODEL_LOAD_OK);
+    setupMsJoints(record);
+    const ModelLoadOptions options = everything(false);
+    ModelAsset* adopted = modelAssetAdopt(record, nullptr, &options);
+    ASSERT_NE(adopted, nullptr);
+    ModelAsset* loaded = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
+    const float last = modelLastFrame(loaded);
+    ModelInstance* a = modelInstanceCreate(adopted);
+    ModelInstance* b = modelInstanceCreate(loaded);
+    Output outA, outB;
+    bindAll(a, &outA);
+    bindAll(b, &outB);
+    // The owner's pose at one frame, the instances' at another, interleaved.
+    const Output alone = ms3dAlone(bytes, last * 0.5f);
+    setMsFrame(record, 0.0f);
+    ASSERT_EQ(modelInstanceSetFrame(a, last * 0.25f), MODEL_OK);
+    ASSERT_EQ(modelInstanceSetFrame(b, last * 0.25f), MODEL_OK);
+    fillAndBox(a, &outA);
+    std::vector<std::vector<float>> positions(record->numGroups), normals(record->numGroups);
+    std::vector<MsGroupBuffers> buffers(record->numGroups);
+    for (int32_t g = 0; g < record->numGroups; ++g) {
+        positions[g].assign(9 * record->groups[g].numTriangles, 0.0f);
+        normals[g].assign(9 * record->groups[g].numTriangles, 0.0f);
+        buffers[g] = {positions[g].data(), static_cast<int64_t>(positions[g].size()), normals[g].data(),
+                      static_cast<int64_t>(normals[g].size())};
+    }
+    const MsFillOptions fill = {1, 1, 1.0f, 1.0f};
+    for (float f : {0.0f, last * 0.5f}) {
+        setMsFrame(record, f);
+        record->dirtFlag = 1;
+        fillMsRenderBuffer(record, &fill, buffers.data(), record->numGroups);
+    }
+    fillAndBox(b, &outB);
+    expectSame(outA, outB, "an instance of the adopted record");
+    for (int32_t g = 0; g < record->numGroups; ++g) {
+        EXPECT_TRUE(same(positions[g], alone.streams[MODEL_STREAM_POSITIONS][g])) << "group " << g;
+        EXPECT_TRUE(same(normals[g], alone.streams[MODEL_STREAM_NORMALS][g])) << "group " << g;
+    }
+    modelRelease(adopted);  // the record lives on with the instance
+    modelInstanceRelease(b);
+    modelRelease(loaded);
+    modelInstanceRelease(a);
+}
+
+}  // namespace

@@ -39,9 +39,10 @@ TEST(RuntimeLife, CorporaAndRegressionInputsRunThroughInstances) {
 }
 
 TEST(RuntimeLife, RealFilesRunThroughInstancesWithEveryOption) {
-    const std::vector<std::string> files = {
-        std::string(MODEL_SOURCE_DIR) + "/samples/robot.ms3d", std::string(MODEL_SOURCE_DIR) + "/samples/fish.md2",
-        std::string(MODEL_SYSTEM_MODELS) + "/MD2/faerie.md2", std::string(MODEL_SHARED_DIR) + "/models/ms3d/ninja.ms3d"};
+    const std::vector<std::string> files = {std::string(MODEL_SOURCE_DIR) + "/samples/robot.ms3d",
+                                            std::string(MODEL_SOURCE_DIR) + "/samples/fish.md2",
+                                            std::string(MODEL_SYSTEM_MODELS) + "/MD2/faerie.md2",
+                                            std::string(MODEL_SHARED_DIR) + "/models/ms3d/ninja.ms3d"};
     modelfiles::Missing missing;
     for (const std::string& path : files) {
         if (missing.absent(path)) continue;
