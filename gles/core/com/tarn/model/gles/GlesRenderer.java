@@ -2,7 +2,9 @@
 package com.tarn.model.gles;
 
 import com.tarn.model.FrontFace;
+import com.tarn.model.Md2Instance;
 import com.tarn.model.Md2Model;
+import com.tarn.model.Ms3dInstance;
 import com.tarn.model.Ms3dModel;
 import java.nio.FloatBuffer;
 import java.util.ArrayList;
@@ -35,6 +37,12 @@ import java.util.List;
  *
  * <p>A frame: {@link #beginFrame}, {@link #setViewProjection},
  * {@link #setLight}, then {@link #draw} for each mesh.
+ *
+ * <p>Many characters of one model: one mesh of the model
+ * ({@link #add(Ms3dModel, TextureSource)}) uploads its texture coordinates and
+ * textures once; a mesh of each instance ({@link #add(Ms3dInstance, GlesMesh)})
+ * adds only that instance's pose streams; each is drawn with its own model
+ * matrix ({@link #draw(GlesMesh, float[], int)}).
  */
 public final class GlesRenderer implements AutoCloseable {
     /** The share of a surface's colour that it keeps where the light does not reach. */
@@ -255,6 +263,46 @@ public final class GlesRenderer implements AutoCloseable {
             colorWrites = writes;
             return FilledStreams.POSE | colors;
         }
+    }
+
+    /**
+     * Puts an instance of an MS3D model on the GPU, drawing with the texture
+     * coordinates, textures and colours of a mesh of its model, which are
+     * not uploaded again: any number of instances share them, and only each
+     * instance's own pose streams are new. Fills the instance once.
+     *
+     * @param instance an open instance; it must stay open while the mesh is drawn
+     * @param model a mesh of this renderer made of {@code instance.model()}, not
+     *     closed; it may be closed before the instance's mesh (what they share
+     *     lives until the last mesh that draws with it is closed)
+     * @return the mesh, to draw (with a model matrix per instance) and to close
+     * @throws IllegalArgumentException when {@code model} is another model's mesh or another renderer's
+     */
+    public GlesMesh add(Ms3dInstance instance, GlesMesh model) {
+        Ms3dModel.Options options = instance.model().options();
+        FloatBuffer[][] streams = FilledStreams.streams(instance.groupCount(), options.normals(), options.shadows(),
+                instance::positions, instance::normals, instance::shadowPositions, instance::shadowColors);
+        return share(model, instance.model(), streams, () -> instance.fill() ? FilledStreams.ALL : 0);
+    }
+
+    /**
+     * Puts an instance of an MD2 model on the GPU, drawing with the texture
+     * coordinates and skin of a mesh of its model, which are not uploaded
+     * again; only the instance's own pose streams are new. Fills the
+     * instance once.
+     *
+     * @param instance an open instance; it must stay open while the mesh is drawn
+     * @param model a mesh of this renderer made of {@code instance.model()}, not
+     *     closed; it may be closed before the instance's mesh
+     * @return the mesh, to draw (with a model matrix per instance) and to close
+     * @throws IllegalArgumentException when {@code model} is another model's mesh or another renderer's
+     */
+    public GlesMesh add(Md2Instance instance, GlesMesh model) {
+        Md2Model.Options options = instance.model().options();
+        FloatBuffer[][] streams = FilledStreams.streams(1, options.normals(), options.shadows(),
+                p -> instance.positions(), p -> instance.normals(), p -> instance.shadowPositions(),
+                p -> instance.shadowColors());
+        return share(model, instance.model(), streams, () -> instance.fill() ? FilledStreams.ALL : 0);
     }
 
     /**

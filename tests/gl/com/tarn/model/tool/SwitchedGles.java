@@ -17,7 +17,7 @@ final class SwitchedGles extends ForwardingGles {
     /** The largest texture side the GL reports, when above 0: smaller than the driver's. */
     int maxTextureSize;
     /** The size of the last texture image given, and the mipmaps made. */
-    int textureWidth, textureHeight, mipmaps;
+    int textureWidth, textureHeight, mipmaps, textureImages;
     /** Calls of glBufferData without data: new storage for a buffer. */
     int orphanCalls;
 
@@ -59,6 +59,7 @@ final class SwitchedGles extends ForwardingGles {
     public void glTexImage2D(int target, int level, int internalformat, int width, int height, int border,
             int format, int type, Buffer pixels) {
         textureWidth = width;
+        textureImages++;
         textureHeight = height;
         gl.glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
     }
