@@ -52,6 +52,11 @@ struct MsSkinCache {
     int32_t numVertices;
     int32_t numJoints;  // joints a vertex can name: min(numJoints, 256)
     int32_t numUnique;  // distinct (vertex, normal bits) pairs of the corners
+    // 1: no vertex moves with a joint, so every normal passes through as
+    // loaded: uniqueNormal holds the corners' normals in corner order (one
+    // per corner), and cornerUnique, uniqueVertex and the scratch's outNrm
+    // are not made.
+    int32_t passThrough;
     uint8_t* count;  // per vertex: 0 passes through, else 1..4
     float (*weight)[4];  // per vertex: the counted weights
     int32_t numPosBatches, numNrmBatches;
@@ -329,11 +334,12 @@ void preparePose(const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose
 
 // The distinct corner normals of the current pose (preparePose done).
 void skinNormals(const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose) {
+    s->normalsFresh = 1;
+    if (c->passThrough) return;  // the corners' normals are read from uniqueNormal
     const bool bindPose = pose->currentFrame < 0.0f;
     for (int32_t u = 0; u < c->numUnique; ++u)
         if (bindPose || c->count[c->uniqueVertex[u]] == 0) s->outNrm[u] = f4load3(c->uniqueNormal[u]);
     if (!bindPose) skinBatches<false>(c->nrmBatch, c->numNrmBatches, c->nrmTerms, s->pose, s->outNrm);
-    s->normalsFresh = 1;
 }
 
 // One group's corners: each one's vertex and distinct normal, and the
@@ -414,6 +420,7 @@ void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*j
     if (!influenced) {
         // No vertex moves with a joint: every normal is copied as loaded, so
         // there is nothing to share between corners and nothing to batch.
+        c->passThrough = 1;
         int32_t at = 0;
         for (int32_t g = 0; g < model->numGroups; ++g) {
             c->groupStart[g] = static_cast<uint32_t>(at);
@@ -422,8 +429,6 @@ void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*j
                 const Ms3dTriangle& tri = model->triangles[group.triangleIndices[t]];
                 for (int k = 0; k < 3; ++k, ++at) {
                     c->cornerVertex[at] = tri.vertexIndices[k];
-                    c->cornerUnique[at] = static_cast<uint32_t>(at);
-                    c->uniqueVertex[at] = tri.vertexIndices[k];
                     std::memcpy(c->uniqueNormal[at], tri.vertexNormals[k], 12);
                 }
             }
@@ -550,6 +555,8 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
 
     // Then the cache: one block of exactly the sizes found.
     const int64_t unique = d.numUnique;
+    const int64_t shared = d.passThrough ? 0 : unique;  // entries of uniqueVertex
+    const int64_t sharing = d.passThrough ? 0 : corners;  // entries of cornerUnique
     BlockLayout f;
     f.add<MsSkinCache>(1);  // at 0
     const int64_t fCount = f.add<uint8_t>(nv);
@@ -558,9 +565,9 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     const int64_t fNrmBatch = f.add<Batch>(d.numNrmBatches);
     const int64_t fPosTerms = f.add<Terms>(termsOf(d.posBatch, d.numPosBatches));
     const int64_t fNrmTerms = f.add<Terms>(termsOf(d.nrmBatch, d.numNrmBatches));
-    const int64_t fUniqueVertex = f.add<uint16_t>(unique);
+    const int64_t fUniqueVertex = f.add<uint16_t>(shared);
     const int64_t fUniqueNormal = f.add<float[3]>(unique);
-    const int64_t fCornerUnique = f.add<uint32_t>(corners);
+    const int64_t fCornerUnique = f.add<uint32_t>(sharing);
     const int64_t fCornerVertex = f.add<uint16_t>(corners);
     const int64_t fGroupStart = f.add<uint32_t>(groups + 1);
     const int64_t fBindCopy = f.add<matrix3x4>(d.numJoints);
@@ -578,9 +585,9 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     place(block, fWeight, &d.weight, &c->weight, nv);
     place(block, fPosBatch, &d.posBatch, &c->posBatch, d.numPosBatches);
     place(block, fNrmBatch, &d.nrmBatch, &c->nrmBatch, d.numNrmBatches);
-    place(block, fUniqueVertex, &d.uniqueVertex, &c->uniqueVertex, unique);
+    place(block, fUniqueVertex, &d.uniqueVertex, &c->uniqueVertex, shared);
     place(block, fUniqueNormal, &d.uniqueNormal, &c->uniqueNormal, unique);
-    place(block, fCornerUnique, &d.cornerUnique, &c->cornerUnique, corners);
+    place(block, fCornerUnique, &d.cornerUnique, &c->cornerUnique, sharing);
     place(block, fCornerVertex, &d.cornerVertex, &c->cornerVertex, corners);
     place(block, fGroupStart, &d.groupStart, &c->groupStart, groups + 1);
     std::free(work);
@@ -594,7 +601,7 @@ MsSkinScratch* newMsSkinScratch(const MsSkinCache* cache) {
     BlockLayout f;
     f.add<MsSkinScratch>(1);  // at 0
     const int64_t fRaw = f.add<f4>(cache->numVertices);
-    const int64_t fOutNrm = f.add<f4>(cache->numUnique);
+    const int64_t fOutNrm = f.add<f4>(cache->passThrough ? 0 : cache->numUnique);
     const int64_t fPose = f.add<f4[12]>(cache->numJoints);
     uint8_t* block = allocZeroed<uint8_t>(f.size());
     if (!block) return nullptr;
@@ -745,8 +752,13 @@ void fillMsGroupCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScrat
     }
     const int32_t numCorners = 3 * g->numTriangles;
     if (numCorners == 0) return;
-    const Corners k = {c->cornerVertex + c->groupStart[group], c->cornerUnique + c->groupStart[group], s->raw,
-                       s->outNrm, numCorners};
+    const uint32_t first = c->groupStart[group];
+    const Corners k = {c->cornerVertex + first, c->passThrough ? nullptr : c->cornerUnique + first, s->raw, s->outNrm,
+                       numCorners};
+    // The normal of corner i of the group.
+    auto normalAt = [&](int32_t i) {
+        return c->passThrough ? f4load3(c->uniqueNormal[first + static_cast<uint32_t>(i)]) : k.normal[k.normalOf[i]];
+    };
     using corner::overlaps;
     const int64_t floats = 3 * static_cast<int64_t>(numCorners);
     const bool apart = !(withNormals && overlaps(vertices, normals, floats)) &&
@@ -756,13 +768,21 @@ void fillMsGroupCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScrat
         // Corner by corner in the defined order: normal, position, shadow copy.
         for (int32_t i = 0; i < numCorners; ++i) {
             const f4 p = k.raw[k.vertex[i]];
-            if (withNormals) f4store3(normals + 3 * i, k.normal[k.normalOf[i]]);
+            if (withNormals) f4store3(normals + 3 * i, normalAt(i));
             f4store3(vertices + 3 * i, p);
             if (shadow) f4store3(shadow + 3 * i, p);
         }
         return;
     }
-    if (withNormals) {
+    if (withNormals && c->passThrough) {
+        // The streams do not share memory: the normals are the loaded ones,
+        // in corner order.
+        std::memcpy(normals, c->uniqueNormal[first], 12u * static_cast<uint32_t>(numCorners));
+        if (shadow)
+            writeCorners<false, true>(k, vertices, normals, shadow);
+        else
+            writeCorners<false, false>(k, vertices, normals, shadow);
+    } else if (withNormals) {
         if (shadow)
             writeCorners<true, true>(k, vertices, normals, shadow);
         else

@@ -903,49 +903,52 @@ TEST(FastPathIdentity, Md2CornerStreamsMatchTheDefinition) {
 // buffers that overlap: the fill then writes corner by corner in the defined
 // order (normal, position, shadow copy), as the definition does.
 TEST(FastPathIdentity, Ms3dFillWithOverlappingStreamsKeepsTheDefinedOrder) {
-    const std::vector<uint8_t> bytes = genmodels::riggedWuson(MODEL_SYSTEM_MODELS);
-    for (bool shadow : {false, true}) {
-        Ms3dRecord fast(bytes, shadow), ref(bytes, shadow, true);
-        ASSERT_TRUE(fast.model && ref.model);
-        ASSERT_EQ(fast.model->numGroups, 1);
-        const size_t floats = 9u * fast.model->groups[0].numTriangles;
-        for (size_t shift : {size_t{0}, size_t{1}, size_t{3}, size_t{7}}) {
-            SCOPED_TRACE("shift " + std::to_string(shift) + (shadow ? ", shadow" : ""));
-            std::vector<float> f(floats + shift, -5.0f), r(floats + shift, -5.0f);
-            Ms3dOut fastOut(*fast.model), refOut(*ref.model);
-            fastOut.buffers[0] = {f.data(), static_cast<int64_t>(floats), f.data() + shift,
-                                  static_cast<int64_t>(floats)};
-            refOut.buffers[0] = {r.data(), static_cast<int64_t>(floats), r.data() + shift,
-                                 static_cast<int64_t>(floats)};
-            const MsFillOptions o = {1, shadow ? 1 : 0, 1.0f, 1.0f};
-            setMsFrame(fast.model, 4.25f);
-            setMsFrame(ref.model, 4.25f);
-            fast.model->dirtFlag = ref.model->dirtFlag = 1;
-            fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
-            referenceMs3dFill(ref.model, o, &refOut);
-            ASSERT_TRUE(sameBits(f.data(), r.data(), f.size() * 4));
+    // Skinned, and without joints (every normal passing through as loaded).
+    for (const std::vector<uint8_t>& bytes :
+         {genmodels::riggedWuson(MODEL_SYSTEM_MODELS),
+          genmodels::readFile(std::string(MODEL_SYSTEM_MODELS) + "/MS3D/Wuson.ms3d")})
+        for (bool shadow : {false, true}) {
+            Ms3dRecord fast(bytes, shadow), ref(bytes, shadow, true);
+            ASSERT_TRUE(fast.model && ref.model);
+            ASSERT_EQ(fast.model->numGroups, 1);
+            const size_t floats = 9u * fast.model->groups[0].numTriangles;
+            for (size_t shift : {size_t{0}, size_t{1}, size_t{3}, size_t{7}}) {
+                SCOPED_TRACE("shift " + std::to_string(shift) + (shadow ? ", shadow" : ""));
+                std::vector<float> f(floats + shift, -5.0f), r(floats + shift, -5.0f);
+                Ms3dOut fastOut(*fast.model), refOut(*ref.model);
+                fastOut.buffers[0] = {f.data(), static_cast<int64_t>(floats), f.data() + shift,
+                                      static_cast<int64_t>(floats)};
+                refOut.buffers[0] = {r.data(), static_cast<int64_t>(floats), r.data() + shift,
+                                     static_cast<int64_t>(floats)};
+                const MsFillOptions o = {1, shadow ? 1 : 0, 1.0f, 1.0f};
+                setMsFrame(fast.model, 4.25f);
+                setMsFrame(ref.model, 4.25f);
+                fast.model->dirtFlag = ref.model->dirtFlag = 1;
+                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
+                referenceMs3dFill(ref.model, o, &refOut);
+                ASSERT_TRUE(sameBits(f.data(), r.data(), f.size() * 4));
+                if (shadow) {
+                    ASSERT_TRUE(sameBits(fast.model->groups[0].shadowVertices, ref.model->groups[0].shadowVertices,
+                                         floats * 4));
+                }
+            }
+            // The shadow copy in place of the normals.
             if (shadow) {
+                std::vector<float> v(floats, -5.0f), r(floats, -5.0f);
+                Ms3dOut fastOut(*fast.model), refOut(*ref.model);
+                fastOut.buffers[0] = {v.data(), static_cast<int64_t>(floats), fast.model->groups[0].shadowVertices,
+                                      static_cast<int64_t>(floats)};
+                refOut.buffers[0] = {r.data(), static_cast<int64_t>(floats), ref.model->groups[0].shadowVertices,
+                                     static_cast<int64_t>(floats)};
+                const MsFillOptions o = {1, 1, 0.0f, 0.0f};
+                fast.model->dirtFlag = ref.model->dirtFlag = 1;
+                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
+                referenceMs3dFill(ref.model, o, &refOut);
+                ASSERT_TRUE(sameBits(v.data(), r.data(), floats * 4));
                 ASSERT_TRUE(
                     sameBits(fast.model->groups[0].shadowVertices, ref.model->groups[0].shadowVertices, floats * 4));
             }
         }
-        // The shadow copy in place of the normals.
-        if (shadow) {
-            std::vector<float> v(floats, -5.0f), r(floats, -5.0f);
-            Ms3dOut fastOut(*fast.model), refOut(*ref.model);
-            fastOut.buffers[0] = {v.data(), static_cast<int64_t>(floats), fast.model->groups[0].shadowVertices,
-                                  static_cast<int64_t>(floats)};
-            refOut.buffers[0] = {r.data(), static_cast<int64_t>(floats), ref.model->groups[0].shadowVertices,
-                                 static_cast<int64_t>(floats)};
-            const MsFillOptions o = {1, 1, 0.0f, 0.0f};
-            fast.model->dirtFlag = ref.model->dirtFlag = 1;
-            fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
-            referenceMs3dFill(ref.model, o, &refOut);
-            ASSERT_TRUE(sameBits(v.data(), r.data(), floats * 4));
-            ASSERT_TRUE(
-                sameBits(fast.model->groups[0].shadowVertices, ref.model->groups[0].shadowVertices, floats * 4));
-        }
-    }
 }
 
 // A fill started without normals whose group is then written with normals
