@@ -107,6 +107,8 @@ constexpr int kCountMany = 32;
 void registerFloorBenchmarks();
 void registerPeerBenchmarks();
 void registerOurBenchmarks();
+// 100 characters of one file per displayed frame (instances_compare.cpp).
+void registerInstanceBenchmarks();
 
 // Prints the memory table: what each loaded model holds.
 void printMemory();

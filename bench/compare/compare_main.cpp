@@ -684,6 +684,7 @@ int main(int argc, char** argv) {
     compare::registerFloorBenchmarks();
     compare::registerPeerBenchmarks();
     compare::registerOurBenchmarks();
+    compare::registerInstanceBenchmarks();
 
     compare::CollectingReporter reporter;
     std::ofstream log;
