@@ -10,6 +10,7 @@
 #include "binding/handle.h"
 #include "binding/layer_natives.h"
 #include "model_runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -20,15 +21,15 @@ ModelInstance* instanceOf(jlong handle) { return recordOf<ModelInstance>(handle)
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_loadAsset(JNIEnv* env, jclass, jbyteArray file,
-                                                                      jboolean md2, jboolean normals, jboolean shadows,
-                                                                      jfloat framesPerSecond, jboolean md2Packed,
-                                                                      jboolean md2ReverseNormals,
-                                                                      jboolean md2BackNormals, jint md2RegionFrame,
-                                                                      jfloat md2FitWidth, jfloat md2FitHeight) {
-    if (file == nullptr) return 0;
+// An asset over the record of a Java model, which keeps posing it; the asset
+// frees the record with its last hold.
+JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_adopt(JNIEnv*, jclass, jlong record, jboolean md2,
+                                                                  jboolean normals, jboolean shadows,
+                                                                  jfloat framesPerSecond, jboolean md2Packed,
+                                                                  jboolean md2ReverseNormals, jboolean md2BackNormals,
+                                                                  jint md2RegionFrame, jfloat md2FitWidth,
+                                                                  jfloat md2FitHeight) {
     ModelLoadOptions options = {};
-    options.format = md2 ? MODEL_FORMAT_MD2 : MODEL_FORMAT_MS3D;
     options.normals = normals ? 1 : 0;
     options.shadows = shadows ? 1 : 0;
     options.framesPerSecond = framesPerSecond;
@@ -38,12 +39,8 @@ JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_loadAsset(JNIEnv* en
     options.md2RegionFrame = md2RegionFrame;
     options.md2FitWidth = md2FitWidth;
     options.md2FitHeight = md2FitHeight;
-    const jsize size = env->GetArrayLength(file);
-    jbyte* bytes = env->GetByteArrayElements(file, nullptr);
-    if (bytes == nullptr) return 0;
-    ModelAsset* asset = modelLoad(bytes, static_cast<size_t>(size), &options, nullptr);
-    env->ReleaseByteArrayElements(file, bytes, JNI_ABORT);
-    return handleOf(asset);
+    if (md2) return handleOf(modelAssetAdopt(nullptr, md2ModelOf(record), &options));
+    return handleOf(modelAssetAdopt(ms3dModelOf(record), nullptr, &options));
 }
 
 JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_releaseAsset(JNIEnv*, jclass, jlong asset) {

@@ -30,12 +30,12 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dJoints(JNIEnv* env, jclas
 JNIEXPORT jfloat JNICALL Java_com_tarn_model_Natives_ms3dFirstKey(JNIEnv*, jclass, jlong handle);
 
 // ---- com.tarn.model.InstanceNatives (instance_jni.cpp) ----
-JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_loadAsset(JNIEnv* env, jclass, jbyteArray file,
-                                                                      jboolean md2, jboolean normals, jboolean shadows,
-                                                                      jfloat framesPerSecond, jboolean md2Packed,
-                                                                      jboolean md2ReverseNormals,
-                                                                      jboolean md2BackNormals, jint md2RegionFrame,
-                                                                      jfloat md2FitWidth, jfloat md2FitHeight);
+JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_adopt(JNIEnv*, jclass, jlong record, jboolean md2,
+                                                                  jboolean normals, jboolean shadows,
+                                                                  jfloat framesPerSecond, jboolean md2Packed,
+                                                                  jboolean md2ReverseNormals, jboolean md2BackNormals,
+                                                                  jint md2RegionFrame, jfloat md2FitWidth,
+                                                                  jfloat md2FitHeight);
 JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_releaseAsset(JNIEnv*, jclass, jlong asset);
 JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_create(JNIEnv*, jclass, jlong asset);
 JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_release(JNIEnv*, jclass, jlong instance);

@@ -30,11 +30,15 @@ final class InstanceNatives {
             BACK_NORMALS = 5;
 
     /**
-     * Loads an asset from a whole file with the options of a Java model.
+     * Makes an asset over the record of a Java model (a handle of
+     * {@code Natives.ms3dLoad} or {@code Natives.md2Load}, set up), with the
+     * model's options. The asset takes the record over: from then on it is
+     * freed with the asset's last hold, {@link #releaseAsset} being the
+     * model's; the model goes on posing it.
      *
-     * @return the asset, 0 when the file is refused or memory runs out
+     * @return the asset, 0 without memory (the record is then still the model's)
      */
-    static native long loadAsset(byte[] file, boolean md2, boolean normals, boolean shadows, float framesPerSecond,
+    static native long adopt(long record, boolean md2, boolean normals, boolean shadows, float framesPerSecond,
             boolean md2Packed, boolean md2ReverseNormals, boolean md2BackNormals, int md2RegionFrame,
             float md2FitWidth, float md2FitHeight);
 

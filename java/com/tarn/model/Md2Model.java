@@ -419,10 +419,9 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     private int shadowColorWrites;
     private final float[] box = new float[6];
 
-    private Md2Model(long handle, Options options, byte[] file) {
+    private Md2Model(long handle, Options options) {
         super(handle, MdModel::md2ReleaseModel, "Md2Model", options.shadows());
         this.options = options;
-        keepSource(file);
         triangles = MdModel.md2GetNumTriangles(handle);
         frames = MdModel.md2GetTotalFrames(handle);
         buffer.vertexBuffer = MdModel.newFloatBuffer(9 * triangles);
@@ -564,17 +563,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         long[] out = new long[1];
         int status = Natives.md2Load(file, copy.packed(), copy.reverseNormals(), copy.shadows(), copy.regionFrame(),
                 out);
-        return open("MD2", status, out[0], h -> new Md2Model(h, copy, file.clone()), MdModel::md2ReleaseModel);
-    }
-
-    /** Loads a file that no one else holds: the model keeps it for its instances without a copy. */
-    private static Md2Model loadOwn(byte[] file, Options options) throws ModelFormatException {
-        checkLoad(file, options);
-        Options copy = options.copy();
-        long[] out = new long[1];
-        int status = Natives.md2Load(file, copy.packed(), copy.reverseNormals(), copy.shadows(), copy.regionFrame(),
-                out);
-        return open("MD2", status, out[0], h -> new Md2Model(h, copy, file), MdModel::md2ReleaseModel);
+        return open("MD2", status, out[0], h -> new Md2Model(h, copy), MdModel::md2ReleaseModel);
     }
 
     /**
@@ -587,7 +576,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IOException when reading fails
      */
     public static Md2Model load(InputStream in) throws IOException {
-        return loadOwn(Playback.readAll(in), new Options());
+        return load(Playback.readAll(in), new Options());
     }
 
     /**
@@ -600,7 +589,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IOException when reading fails
      */
     public static Md2Model load(InputStream in, Options options) throws IOException {
-        return loadOwn(Playback.readAll(in), options);
+        return load(Playback.readAll(in), options);
     }
 
     /**
@@ -867,10 +856,10 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws OutOfMemoryError when there is no memory for the instance
      */
     public Md2Instance newInstance() {
-        guard.retain();
+        long h = guard.retain();
         boolean made = false;
         try {
-            long instance = InstanceNatives.create(asset());
+            long instance = InstanceNatives.create(asset(h));
             if (instance == 0) throw new OutOfMemoryError("no memory for an instance");
             try {
                 Md2Instance i = new Md2Instance(this, instance, guard);
@@ -885,9 +874,9 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     }
 
     @Override
-    long loadAsset(byte[] file) {
+    long adoptRecord(long handle) {
         Options o = options;
-        return InstanceNatives.loadAsset(file, true, o.normals(), o.shadows(), o.framesPerSecond(), o.packed(),
+        return InstanceNatives.adopt(handle, true, o.normals(), o.shadows(), o.framesPerSecond(), o.packed(),
                 o.reverseNormals(), o.normals() && o.backNormals(), o.regionFrame(), o.fitWidth(), o.fitHeight());
     }
 

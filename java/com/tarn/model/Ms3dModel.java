@@ -321,10 +321,9 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     /** The defined clips: replaced whole on each definition, so instances on other threads read a complete list. */
     private volatile List<Clip> clips = Collections.emptyList();
 
-    private Ms3dModel(long handle, Options options, byte[] file) {
+    private Ms3dModel(long handle, Options options) {
         super(handle, MsModel::ms3dReleaseModel, "Ms3dModel", options.shadows());
         this.options = options;
-        keepSource(file);
         MsModel.ms3dSetupJoints(handle);
         int joints = Math.max(0, Natives.ms3dJointCount(handle));
         byte[] jointNameBytes = new byte[33 * joints];
@@ -415,16 +414,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         Options copy = options.copy();
         long[] out = new long[1];
         int status = Natives.ms3dLoad(file, copy.shadows(), out);
-        return open("MS3D", status, out[0], h -> new Ms3dModel(h, copy, file.clone()), MsModel::ms3dReleaseModel);
-    }
-
-    /** Loads a file that no one else holds: the model keeps it for its instances without a copy. */
-    private static Ms3dModel loadOwn(byte[] file, Options options) throws ModelFormatException {
-        checkLoad(file, options);
-        Options copy = options.copy();
-        long[] out = new long[1];
-        int status = Natives.ms3dLoad(file, copy.shadows(), out);
-        return open("MS3D", status, out[0], h -> new Ms3dModel(h, copy, file), MsModel::ms3dReleaseModel);
+        return open("MS3D", status, out[0], h -> new Ms3dModel(h, copy), MsModel::ms3dReleaseModel);
     }
 
     /**
@@ -437,7 +427,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IOException when reading fails
      */
     public static Ms3dModel load(InputStream in) throws IOException {
-        return loadOwn(Playback.readAll(in), new Options());
+        return load(Playback.readAll(in), new Options());
     }
 
     /**
@@ -450,7 +440,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IOException when reading fails
      */
     public static Ms3dModel load(InputStream in, Options options) throws IOException {
-        return loadOwn(Playback.readAll(in), options);
+        return load(Playback.readAll(in), options);
     }
 
     private int checkGroup(int group) {
@@ -884,10 +874,10 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws OutOfMemoryError when there is no memory for the instance
      */
     public Ms3dInstance newInstance() {
-        guard.retain();
+        long h = guard.retain();
         boolean made = false;
         try {
-            long instance = InstanceNatives.create(asset());
+            long instance = InstanceNatives.create(asset(h));
             if (instance == 0) throw new OutOfMemoryError("no memory for an instance");
             try {
                 Ms3dInstance i = new Ms3dInstance(this, instance, guard, jointNames.length);
@@ -902,8 +892,8 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     }
 
     @Override
-    long loadAsset(byte[] file) {
-        return InstanceNatives.loadAsset(file, false, options.normals(), options.shadows(), 0, true, false, false, 0,
+    long adoptRecord(long handle) {
+        return InstanceNatives.adopt(handle, false, options.normals(), options.shadows(), rate, true, false, false, 0,
                 0, 0);
     }
 

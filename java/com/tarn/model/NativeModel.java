@@ -33,45 +33,45 @@ abstract class NativeModel implements AutoCloseable {
      */
     NativeModel(long handle, HandleGuard.Free free, String className, boolean shadows) {
         this.guard = new HandleGuard(handle, h -> {
-            free.free(h);
-            dropAsset();
+            // Once the instances' shared data own the record, it goes with
+            // their last hold; before, it is freed here.
+            long a = takeAsset();
+            if (a != 0)
+                InstanceNatives.releaseAsset(a);
+            else
+                free.free(h);
         }, className);
         this.shadows = shadows;
     }
 
-    /** The file, kept until the first instance makes the model's shared asset from it. */
-    private byte[] source;
-    /** The instances' shared native data, made by the first instance; 0 before. */
+    /**
+     * The instances' shared native data, made by the first instance over the
+     * model's own record (which the model goes on posing); 0 before.
+     */
     private long asset;
 
-    /** Keeps the file the model was loaded from, for its instances (not copied). */
-    final void keepSource(byte[] file) {
-        source = file;
-    }
-
-    /** Loads the shared data of the instances from the file, with the model's options; 0 when that fails. */
-    abstract long loadAsset(byte[] file);
+    /** Makes the shared data over the model's record, with the model's options; 0 without memory. */
+    abstract long adoptRecord(long handle);
 
     /**
      * The instances' shared native data, made the first time; the caller
-     * holds the guard (entered or retained).
+     * holds the guard (entered or retained) and, as for every call on the
+     * model, makes no other call on it meanwhile.
      *
      * @throws OutOfMemoryError when there is no memory for it
      */
-    final synchronized long asset() {
+    final synchronized long asset(long handle) {
         if (asset == 0) {
-            asset = loadAsset(source);
+            asset = adoptRecord(handle);
             if (asset == 0) throw new OutOfMemoryError("no memory for the instances' shared data");
-            source = null;
         }
         return asset;
     }
 
-    /** Drops the hold on the shared data; the guard's last user calls it. */
-    private synchronized void dropAsset() {
-        if (asset != 0) InstanceNatives.releaseAsset(asset);
+    private synchronized long takeAsset() {
+        long a = asset;
         asset = 0;
-        source = null;
+        return a;
     }
 
     /** Poses the native model at a frame position. */
