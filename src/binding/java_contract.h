@@ -156,7 +156,7 @@
     X(Natives, ms3dJointCount, "(J)I")                    \
     X(Natives, ms3dJoints, "(J[B[I[F)I")                  \
     X(Natives, ms3dFirstKey, "(J)F")                      \
-    X(InstanceNatives, adopt, "(JZZZFZZZIFF)J")      \
+    X(InstanceNatives, adopt, "(JZZZFZZZIFF)J")           \
     X(InstanceNatives, releaseAsset, "(J)V")              \
     X(InstanceNatives, create, "(J)J")                    \
     X(InstanceNatives, release, "(J)V")                   \
