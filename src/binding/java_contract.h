@@ -45,6 +45,10 @@
 #define MODEL_MD_RENDER_BUFFER_TYPE "L" MODEL_MD_RENDER_BUFFER_CLASS ";"
 #define MODEL_BUFFER_TYPE "Ljava/nio/Buffer;"
 #define MODEL_FLOAT_BUFFER_TYPE "Ljava/nio/FloatBuffer;"
+// The signatures of SkinningNatives' corner and palette methods.
+#define MODEL_CORNERS \
+    "(JI" MODEL_FLOAT_BUFFER_TYPE MODEL_FLOAT_BUFFER_TYPE MODEL_FLOAT_BUFFER_TYPE MODEL_FLOAT_BUFFER_TYPE ")Z"
+#define MODEL_PALETTE "(J" MODEL_FLOAT_BUFFER_TYPE ")I"
 
 // ---- Fields, in slot order: X(slot, field, type) --------------------------
 
@@ -174,7 +178,10 @@
     X(InstanceNatives, setShadowParameters, "(JFF)I")     \
     X(InstanceNatives, fill, "(J)I")                      \
     X(InstanceNatives, bounds, "(J[F)I")                  \
-    X(InstanceNatives, jointTransform, "(JI[F)I")
+    X(InstanceNatives, jointTransform, "(JI[F)I")         \
+    X(SkinningNatives, ms3dPaletteJoints, "(J)I")         \
+    X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)    \
+    X(SkinningNatives, ms3dSkinPalette, MODEL_PALETTE)
 
 // ---- Why a load was refused -------------------------------------------------
 // X(constant, status): the constants of com.tarn.model.ModelFormatException.Reason

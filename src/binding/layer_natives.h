@@ -61,6 +61,14 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_fill(JNIEnv*, jclass,
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_bounds(JNIEnv* env, jclass, jlong instance, jfloatArray out);
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_jointTransform(JNIEnv* env, jclass, jlong instance,
                                                                           jint joint, jfloatArray out);
+// ---- com.tarn.model.SkinningNatives (gpu_skinning_jni.cpp) ----
+JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dPaletteJoints(JNIEnv*, jclass, jlong handle);
+JNIEXPORT jboolean JNICALL Java_com_tarn_model_SkinningNatives_ms3dSkinCorners(JNIEnv* env, jclass, jlong handle,
+                                                                               jint group, jobject positions,
+                                                                               jobject normals, jobject joints,
+                                                                               jobject weights);
+JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dSkinPalette(JNIEnv* env, jclass, jlong handle,
+                                                                           jobject out);
 
 }  // extern "C"
 

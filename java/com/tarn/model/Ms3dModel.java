@@ -4,6 +4,7 @@ package com.tarn.model;
 import com.tarn.model.ms3d.MsModel;
 import java.io.IOException;
 import java.io.InputStream;
+import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -320,6 +321,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     private final int firstKey;
     /** The defined clips: replaced whole on each definition, so instances on other threads read a complete list. */
     private volatile List<Clip> clips = Collections.emptyList();
+    private SkinningData skinning;
 
     private Ms3dModel(long handle, Options options) {
         super(handle, MsModel::ms3dReleaseModel, "Ms3dModel", options.shadows());
@@ -820,6 +822,76 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         config.scaleX = x;
         config.scaleY = y;
         dirty = true;
+    }
+
+    /**
+     * The factor on x of {@link #setScale(float, float)}.
+     *
+     * @return the factor, 1 by default
+     */
+    public float scaleX() {
+        live();
+        return config.scaleX;
+    }
+
+    /**
+     * The factor on y of {@link #setScale(float, float)}.
+     *
+     * @return the factor, 1 by default
+     */
+    public float scaleY() {
+        live();
+        return config.scaleY;
+    }
+
+    /**
+     * The model in the form a vertex shader skins it (bind pose, joints and
+     * weights per corner), made at the first call; with
+     * {@link #skinPalette(FloatBuffer)} per frame it draws what
+     * {@link #fill()} writes, without the fill.
+     *
+     * @return the same object at every call
+     */
+    public SkinningData skinningData() {
+        long h = guard.enter();
+        try {
+            if (skinning == null) skinning = new SkinningData(h, triangles);
+            return skinning;
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Writes the joint palette of the current pose (the last
+     * {@link #setFrame(float)} or {@link #setTime(double)}; no {@link #fill()}
+     * needed): for each of the {@link SkinningData#paletteJoints()} joints, its
+     * posed matrix times the inverse of its bind matrix, as the three rows of
+     * a 4×4 matrix, 12 floats, joint by joint from index 0 of {@code out}
+     * (as {@code glUniform4fv} takes three {@code vec4} per joint). The scale of
+     * {@link #setScale(float, float)} is not in it. Allocates nothing.
+     *
+     * @param out a direct buffer in native byte order with room for
+     *     {@link SkinningData#paletteFloats()} floats; its position and limit are not used or changed
+     * @return the number of joints written
+     * @throws IllegalArgumentException when {@code out} is null, not direct, not in native order or too small
+     */
+    public int skinPalette(FloatBuffer out) {
+        live();
+        if (out == null || !out.isDirect() || out.order() != ByteOrder.nativeOrder())
+            throw new IllegalArgumentException("the palette buffer must be direct, in native byte order");
+        int joints, needed;
+        long h = guard.enter();
+        try {
+            joints = SkinningNatives.ms3dSkinPalette(h, out);
+            needed = joints < 0 ? 12 * SkinningNatives.ms3dPaletteJoints(h) : 0;
+        } finally {
+            guard.exit();
+        }
+        if (joints < 0)
+            throw new IllegalArgumentException("the palette needs " + needed + " floats, the buffer holds "
+                    + out.capacity());
+        return joints;
     }
 
     /**

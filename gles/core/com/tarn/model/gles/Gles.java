@@ -2,6 +2,7 @@
 package com.tarn.model.gles;
 
 import java.nio.Buffer;
+import java.nio.FloatBuffer;
 
 /**
  * The OpenGL ES 2.0 calls that {@link GlesRenderer} makes, with the names,
@@ -85,6 +86,8 @@ public interface Gles {
     int GL_LINK_STATUS = 0x8B82;
     /** OpenGL ES 2.0 {@code GL_UNPACK_ALIGNMENT}. */
     int GL_UNPACK_ALIGNMENT = 0x0CF5;
+    /** OpenGL ES 2.0 {@code GL_MAX_VERTEX_UNIFORM_VECTORS}. */
+    int GL_MAX_VERTEX_UNIFORM_VECTORS = 0x8DFB;
     /** OpenGL ES 2.0 {@code GL_MAX_TEXTURE_SIZE}. */
     int GL_MAX_TEXTURE_SIZE = 0x0D33;
     /** OpenGL ES 2.0 {@code GL_LINEAR_MIPMAP_LINEAR}. */
@@ -557,5 +560,20 @@ public interface Gles {
      */
     default void glGenerateMipmap(int target) {
         throw new UnsupportedOperationException("glGenerateMipmap");
+    }
+
+    /**
+     * Calls {@code glUniform4fv} with the floats of a direct buffer from its
+     * position on, as GLES20 takes them. The default throws: a binding
+     * written for the first release, for which the renderer then skins and
+     * blends on the CPU.
+     *
+     * @param location {@code location} as OpenGL ES 2.0 defines it
+     * @param count {@code count} as OpenGL ES 2.0 defines it
+     * @param value {@code value} as OpenGL ES 2.0 defines it
+     * @throws UnsupportedOperationException when the binding does not forward the call
+     */
+    default void glUniform4fv(int location, int count, FloatBuffer value) {
+        throw new UnsupportedOperationException("glUniform4fv");
     }
 }

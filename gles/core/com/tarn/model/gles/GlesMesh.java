@@ -5,7 +5,9 @@ package com.tarn.model.gles;
  * A model's geometry on the GPU: per part (an MS3D group, or the MD2 model)
  * buffer objects for the streams its pose changes, with the texture
  * coordinates and texture that every mesh of the model shares. Made by
- * {@link GlesRenderer#add}; the model stays the app's, and must stay open
+ * {@link GlesRenderer#add}, or by {@link GlesRenderer#addGpuSkinned} with the
+ * model's bind pose or decoded frames, which the GPU skins or blends
+ * ({@link #skinning()}); the model stays the app's, and must stay open
  * while the mesh is drawn. Close the mesh, on the GL thread, to delete its
  * buffers (and the textures, with the last mesh of the model). A mesh whose
  * context was lost deletes nothing when closed: its objects went with the
@@ -17,6 +19,8 @@ public final class GlesMesh implements AutoCloseable {
     private final GlesRenderer renderer;
     private boolean closed;
     private int uploads;
+    /** What {@link #skinning()} says. */
+    String skinning = "CPU fill";
 
     GlesMesh(GlesRenderer renderer, ModelParts model, MeshGeometry geometry) {
         this.renderer = renderer;
@@ -63,6 +67,27 @@ public final class GlesMesh implements AutoCloseable {
      */
     public boolean textured(int part) {
         return model.parts[part].texture != 0;
+    }
+
+    /**
+     * Whether the GPU skins (MS3D) or blends (MD2) this mesh: then a draw
+     * sends only the pose and never fills the model.
+     *
+     * @return true for a mesh of {@link GlesRenderer#addGpuSkinned} that fits the GPU
+     */
+    public boolean gpuSkinned() {
+        return geometry.posedOnGpu();
+    }
+
+    /**
+     * How the mesh gets its pose, in words: "GPU skinning" or "GPU frame
+     * blend" with the palette or frame figures, or "CPU fill" and, when the
+     * GPU path was asked for and could not be taken, why not.
+     *
+     * @return the note, for a log
+     */
+    public String skinning() {
+        return skinning;
     }
 
     /**

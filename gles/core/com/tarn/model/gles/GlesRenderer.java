@@ -57,9 +57,8 @@ public final class GlesRenderer implements AutoCloseable {
     private Object context;
     /** Counts the contexts this renderer has made its objects in. */
     private int generation;
-    private int surface, shadow;
-    private int surfaceMatrix, surfaceModel, surfaceNormalMatrix, surfaceLight, surfaceColor, surfaceTextured,
-            surfaceTexture;
+    private SurfaceProgram surface;
+    private int shadow;
     private int shadowMatrix, shadowModel;
     /** The model matrix of {@link #draw(GlesMesh)}. */
     private static final float[] IDENTITY = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -70,6 +69,8 @@ public final class GlesRenderer implements AutoCloseable {
     /** The largest texture side of the current context's GL. */
     private int maxTextureSize;
     private boolean closed;
+    /** The programs of skinning on the GPU, made at the first {@link #addGpuSkinned}. */
+    private GpuSkinning gpuSkinning;
 
     /**
      * Compiles the programs in the current context.
@@ -86,15 +87,8 @@ public final class GlesRenderer implements AutoCloseable {
 
     private void setUpContext() {
         maxTextureSize = queryMaxTextureSize();
-        surface = program(Shaders.SURFACE_VERTEX, Shaders.SURFACE_FRAGMENT);
+        surface = new SurfaceProgram(gl, program(Shaders.SURFACE_VERTEX, Shaders.SURFACE_FRAGMENT));
         shadow = program(Shaders.SHADOW_VERTEX, Shaders.SHADOW_FRAGMENT);
-        surfaceMatrix = gl.glGetUniformLocation(surface, "uViewProjection");
-        surfaceLight = gl.glGetUniformLocation(surface, "uLight");
-        surfaceColor = gl.glGetUniformLocation(surface, "uColor");
-        surfaceTextured = gl.glGetUniformLocation(surface, "uTextured");
-        surfaceTexture = gl.glGetUniformLocation(surface, "uTexture");
-        surfaceModel = gl.glGetUniformLocation(surface, "uModel");
-        surfaceNormalMatrix = gl.glGetUniformLocation(surface, "uNormalMatrix");
         shadowMatrix = gl.glGetUniformLocation(shadow, "uViewProjection");
         shadowModel = gl.glGetUniformLocation(shadow, "uModel");
     }
@@ -117,6 +111,7 @@ public final class GlesRenderer implements AutoCloseable {
         context = now;
         generation++;
         for (GlesMesh m : meshes) m.geometry.forget();
+        if (gpuSkinning != null) gpuSkinning.forget();
         setUpContext();
         for (GlesMesh m : meshes) m.create();
     }
@@ -206,18 +201,32 @@ public final class GlesRenderer implements AutoCloseable {
     public GlesMesh add(Ms3dModel model, TextureSource textures) {
         if (closed) throw new IllegalStateException("renderer closed");
         Ms3dModel.Options options = model.options();
-        List<Ms3dModel.Material> materials = model.materials();
         int groups = model.groupCount();
-        ModelParts.Part[] parts = new ModelParts.Part[groups];
-        for (int g = 0; g < groups; g++) {
+        FloatBuffer[][] streams = FilledStreams.streams(groups, options.normals(), options.shadows(), model::positions,
+                model::normals, model::shadowPositions, model::shadowColors);
+        ModelParts shared = parts(model, textures);
+        return mesh(shared, new FilledStreams(shared.triangles(), streams, () -> model.fill() ? FilledStreams.ALL : 0));
+    }
+
+    /** An MS3D model's parts: per group its material's diffuse colour or texture, and its texture coordinates. */
+    static ModelParts parts(Ms3dModel model, TextureSource textures) {
+        List<Ms3dModel.Material> materials = model.materials();
+        ModelParts.Part[] parts = new ModelParts.Part[model.groupCount()];
+        for (int g = 0; g < parts.length; g++) {
             int m = model.materialIndex(g);
             float[] color = m >= 0 ? materials.get(m).diffuse() : MS3D_DEFAULT_COLOR;
             parts[g] = new ModelParts.Part(model.triangleCount(g), color, model.texCoords(g), model.textureName(g));
         }
-        ModelParts shared = new ModelParts(model, parts, frontFace(model.frontFace()), textures);
-        FloatBuffer[][] streams = FilledStreams.streams(groups, options.normals(), options.shadows(), model::positions,
-                model::normals, model::shadowPositions, model::shadowColors);
-        return mesh(shared, new FilledStreams(shared.triangles(), streams, () -> model.fill() ? FilledStreams.ALL : 0));
+        return new ModelParts(model, parts, frontFace(model.frontFace()), textures);
+    }
+
+    /** An MD2 model's one part: the first of its skins found, else {@code skin}, and its texture coordinates. */
+    static ModelParts parts(Md2Model model, TextureSource textures, String skin) {
+        List<String> skins = new ArrayList<>(model.textureNames());
+        skins.add(skin);
+        ModelParts.Part part = new ModelParts.Part(model.triangleCount(), MD2_DEFAULT_COLOR, model.texCoords(),
+                skins.toArray(new String[0]));
+        return new ModelParts(model, new ModelParts.Part[] {part}, frontFace(model.frontFace()), textures);
     }
 
     /**
@@ -232,14 +241,85 @@ public final class GlesRenderer implements AutoCloseable {
     public GlesMesh add(Md2Model model, TextureSource textures, String skin) {
         if (closed) throw new IllegalStateException("renderer closed");
         Md2Model.Options options = model.options();
-        List<String> skins = new ArrayList<>(model.textureNames());
-        skins.add(skin);
-        ModelParts.Part part = new ModelParts.Part(model.triangleCount(), MD2_DEFAULT_COLOR, model.texCoords(),
-                skins.toArray(new String[0]));
         FloatBuffer[][] streams = FilledStreams.streams(1, options.normals(), options.shadows(), p -> model.positions(),
                 p -> model.normals(), p -> model.shadowPositions(), p -> model.shadowColors());
-        ModelParts shared = new ModelParts(model, new ModelParts.Part[] {part}, frontFace(model.frontFace()), textures);
+        ModelParts shared = parts(model, textures, skin);
         return mesh(shared, new FilledStreams(shared.triangles(), streams, new Md2Fill(model)));
+    }
+
+    /**
+     * Puts an MS3D model on the GPU to be skinned there: the bind pose and
+     * each corner's joints and weights are uploaded once
+     * ({@link Ms3dModel#skinningData()}), with the texture coordinates and
+     * textures that {@link #add(Ms3dModel, TextureSource)} uses; a draw then
+     * sends only the joint palette of the model's current pose
+     * ({@link Ms3dModel#skinPalette}) and never fills the model. The picture
+     * is the one {@code add} draws. A model whose palette does not fit the
+     * vertex uniforms ({@code GL_MAX_VERTEX_UNIFORM_VECTORS}: 3 per joint
+     * beside 16 of the program's own, so 37 joints where only the 128 that
+     * OpenGL ES 2.0 promises are there), a model loaded with shadows (the
+     * planar shadow is made from the filled positions), or a {@link Gles}
+     * without {@code glGetIntegerv} and {@code glUniform4fv} gets the mesh of
+     * {@code add} instead; {@link GlesMesh#skinning()} says which and why.
+     *
+     * @param model an open model; it must stay open while the mesh is drawn
+     * @param textures where texture names are looked up, or null for none
+     * @return the mesh, to draw and to close
+     */
+    public GlesMesh addGpuSkinned(Ms3dModel model, TextureSource textures) {
+        return gpuSkinning().add(model, textures);
+    }
+
+    /**
+     * Puts an MD2 model on the GPU with every decoded frame uploaded once
+     * (positions and normals per corner, as the fill writes them at each
+     * whole frame), with the texture coordinates and skin that
+     * {@link #add(Md2Model, TextureSource, String)} uses; a draw then sends
+     * only which two frames to blend and the weight, and never fills the
+     * model. The picture is the one {@code add} draws. A model whose frames
+     * take more than the frame budget ({@link #setGpuFrameBudget(long)}, 16
+     * MiB unless set), a model loaded with shadows, or a {@link Gles} whose
+     * program does not build gets the mesh of {@code add} instead;
+     * {@link GlesMesh#skinning()} says which and why. Making the mesh poses
+     * the model at every frame and then back at its frame.
+     *
+     * @param model an open model; it must stay open while the mesh is drawn
+     * @param textures where skin names are looked up, or null for none
+     * @param skin a skin to try after the file's own, or null
+     * @return the mesh, to draw and to close
+     */
+    public GlesMesh addGpuSkinned(Md2Model model, TextureSource textures, String skin) {
+        return gpuSkinning().add(model, textures, skin);
+    }
+
+    /**
+     * Bytes of GPU memory the decoded frames of one MD2 model may take by
+     * default in {@link #addGpuSkinned(Md2Model, TextureSource, String)}: 16 MiB.
+     */
+    public static final long GPU_FRAME_BUDGET = 16L << 20;
+
+    /**
+     * Sets how many bytes of GPU memory the decoded frames of one MD2 model may
+     * take in later {@link #addGpuSkinned(Md2Model, TextureSource, String)}
+     * calls: 24 bytes per corner and frame (12 without normals).
+     *
+     * @param bytes the budget, 0 or more
+     * @throws IllegalArgumentException when {@code bytes} is negative
+     */
+    public void setGpuFrameBudget(long bytes) {
+        if (bytes < 0) throw new IllegalArgumentException("negative frame budget " + bytes);
+        gpuSkinning().frameBudget = bytes;
+    }
+
+    private GpuSkinning gpuSkinning() {
+        if (closed) throw new IllegalStateException("renderer closed");
+        if (gpuSkinning == null) gpuSkinning = new GpuSkinning(this);
+        return gpuSkinning;
+    }
+
+    /** The program of filled surfaces. */
+    SurfaceProgram surfaceProgram() {
+        return surface;
     }
 
     /**
@@ -320,7 +400,7 @@ public final class GlesRenderer implements AutoCloseable {
         return mesh(base.model, new FilledStreams(base.model.triangles(), streams, fill));
     }
 
-    private GlesMesh mesh(ModelParts shared, MeshGeometry geometry) {
+    GlesMesh mesh(ModelParts shared, MeshGeometry geometry) {
         GlesMesh mesh = new GlesMesh(this, shared, geometry);
         meshes.add(mesh);
         return mesh;
@@ -372,12 +452,14 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glEnable(Gles.GL_DEPTH_TEST);
         if (geometry.hasShadow()) drawShadow(geometry, parts, model, offset);
 
-        gl.glUseProgram(surface);
-        gl.glUniformMatrix4fv(surfaceMatrix, 1, false, viewProjection, 0);
-        gl.glUniformMatrix4fv(surfaceModel, 1, false, model, offset);
-        gl.glUniformMatrix4fv(surfaceNormalMatrix, 1, false, normalMatrix, 0);
-        gl.glUniform3f(surfaceLight, lightX, lightY, lightZ);
-        gl.glUniform1i(surfaceTexture, 0);
+        SurfaceProgram program = geometry.surfaceProgram(this);
+        gl.glUseProgram(program.id);
+        gl.glUniformMatrix4fv(program.viewProjection, 1, false, viewProjection, 0);
+        gl.glUniformMatrix4fv(program.model, 1, false, model, offset);
+        gl.glUniformMatrix4fv(program.normalMatrix, 1, false, normalMatrix, 0);
+        gl.glUniform3f(program.light, lightX, lightY, lightZ);
+        gl.glUniform1i(program.texture, 0);
+        geometry.beginSurface(this);
         gl.glEnable(Gles.GL_CULL_FACE);
         gl.glCullFace(Gles.GL_BACK);
         int front = mesh.model.frontFace;
@@ -394,17 +476,18 @@ public final class GlesRenderer implements AutoCloseable {
                 gl.glEnableVertexAttribArray(Shaders.TEXCOORD);
                 attribute(Shaders.TEXCOORD, p.texCoordVbo, 2);
                 gl.glBindTexture(Gles.GL_TEXTURE_2D, p.texture);
-                gl.glUniform1f(surfaceTextured, 1);
+                gl.glUniform1f(program.textured, 1);
             } else {
                 gl.glDisableVertexAttribArray(Shaders.TEXCOORD);
                 gl.glBindTexture(Gles.GL_TEXTURE_2D, 0);
-                gl.glUniform1f(surfaceTextured, 0);
+                gl.glUniform1f(program.textured, 0);
             }
-            gl.glUniform4f(surfaceColor, p.color[0], p.color[1], p.color[2], 1);
+            gl.glUniform4f(program.color, p.color[0], p.color[1], p.color[2], 1);
             gl.glDrawArrays(Gles.GL_TRIANGLES, 0, 3 * p.triangles);
         }
         gl.glDisableVertexAttribArray(Shaders.NORMAL);
         gl.glDisableVertexAttribArray(Shaders.TEXCOORD);
+        geometry.endSurface(this);
         gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, 0);
     }
 
@@ -517,11 +600,13 @@ public final class GlesRenderer implements AutoCloseable {
         if (closed) return;
         closed = true;
         if (!contextCurrent()) return;
-        gl.glDeleteProgram(surface);
+        gl.glDeleteProgram(surface.id);
         gl.glDeleteProgram(shadow);
+        if (gpuSkinning != null) gpuSkinning.delete();
     }
 
-    private int program(String vertexSource, String fragmentSource) {
+    /** Compiles and links a program with the attribute locations of {@link Shaders} and {@link SkinningShaders}. */
+    int program(String vertexSource, String fragmentSource) {
         int vs = shader(Gles.GL_VERTEX_SHADER, vertexSource), fs = shader(Gles.GL_FRAGMENT_SHADER, fragmentSource);
         int p = gl.glCreateProgram();
         gl.glAttachShader(p, vs);
@@ -530,6 +615,8 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glBindAttribLocation(p, Shaders.NORMAL, "aNormal");
         gl.glBindAttribLocation(p, Shaders.TEXCOORD, "aTexCoord");
         gl.glBindAttribLocation(p, Shaders.COLOR, "aColor");
+        for (int i = 0; i < SkinningShaders.ATTRIBUTE_NAMES.length; i++)
+            gl.glBindAttribLocation(p, SkinningShaders.ATTRIBUTE_LOCATIONS[i], SkinningShaders.ATTRIBUTE_NAMES[i]);
         gl.glLinkProgram(p);
         int[] status = new int[1];
         gl.glGetProgramiv(p, Gles.GL_LINK_STATUS, status, 0);

@@ -36,4 +36,24 @@ interface MeshGeometry {
 
     /** Drops the GL objects' names without deleting them: their context is gone. */
     void forget();
+
+    /** The program that draws the surfaces: the renderer's own, unless the pose is computed on the GPU. */
+    default SurfaceProgram surfaceProgram(GlesRenderer renderer) {
+        return renderer.surfaceProgram();
+    }
+
+    /** Sends the program what it needs of the pose; the program is in use. */
+    default void beginSurface(GlesRenderer renderer) {}
+
+    /** Disables the attributes that {@link #bindSurface} enabled beyond position, normal and texture coordinates. */
+    default void endSurface(GlesRenderer renderer) {}
+
+    /**
+     * Whether the GPU computes the pose from data uploaded once.
+     *
+     * @return false for the model's fill
+     */
+    default boolean posedOnGpu() {
+        return false;
+    }
 }

@@ -3,6 +3,7 @@ package com.tarn.model.tool;
 
 import com.tarn.model.gles.Gles;
 import java.nio.Buffer;
+import java.nio.FloatBuffer;
 
 /**
  * A {@link Gles} that passes every call to another; tests override the calls
@@ -179,6 +180,11 @@ class ForwardingGles implements Gles {
     @Override
     public void glUniform1f(int location, float x) {
         gl.glUniform1f(location, x);
+    }
+
+    @Override
+    public void glUniform4fv(int location, int count, FloatBuffer value) {
+        gl.glUniform4fv(location, count, value);
     }
 
     @Override

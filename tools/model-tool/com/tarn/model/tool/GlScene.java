@@ -9,7 +9,8 @@ import com.tarn.model.gles.GlesRenderer;
 /**
  * The model that {@code render --gl} draws: loaded through the Java layer
  * ({@link Ms3dModel}, {@link Md2Model}) with the options that match the
- * software path's scene, and put on the GPU with {@link GlesRenderer#add}.
+ * software path's scene, and put on the GPU with {@link GlesRenderer#add},
+ * or with {@link GlesRenderer#addGpuSkinned} to have the GPU skin it.
  * Posing only sets the frame: the renderer fills the model when it draws.
  */
 final class GlScene implements AutoCloseable {
@@ -18,6 +19,11 @@ final class GlScene implements AutoCloseable {
     final GlesMesh mesh;
 
     GlScene(ModelFile file, boolean shadow, float[] fit, GlesRenderer renderer) throws ToolException {
+        this(file, shadow, fit, renderer, false);
+    }
+
+    GlScene(ModelFile file, boolean shadow, float[] fit, GlesRenderer renderer, boolean gpuSkinning)
+            throws ToolException {
         Textures textures = new Textures(file.file);
         Ms3dModel m = null;
         Md2Model d = null;
@@ -26,13 +32,15 @@ final class GlScene implements AutoCloseable {
                 m = file.loadMs3d(new Ms3dModel.Options().normals(true).shadows(shadow));
                 // As the software scene.
                 if (fit != null) Ms3dScene.stretchToFit(m, fit);
-                mesh = renderer.add(m, textures.files());
+                mesh = gpuSkinning ? renderer.addGpuSkinned(m, textures.files()) : renderer.add(m, textures.files());
             } else {
                 Md2Model.Options options = new Md2Model.Options().normals(true).shadows(shadow)
                         .packed(file.md2.compressed).reverseNormals(true);
                 if (fit != null) options.fitSize(fit[0], fit[1]);
                 d = file.loadMd2(options);
-                mesh = renderer.add(d, textures.files(), file.stem() + ".png");
+                String skin = file.stem() + ".png";
+                mesh = gpuSkinning ? renderer.addGpuSkinned(d, textures.files(), skin)
+                        : renderer.add(d, textures.files(), skin);
             }
         } catch (RuntimeException e) {
             if (m != null) m.close();

@@ -10,12 +10,13 @@ package com.tarn.model.tool;
 final class Options {
     static final String USAGE = "usage: model-tool info [FILE] [--json]\n"
             + "       model-tool render [FILE] [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow]"
-            + " [--fit WxH] [--gl] [--out PATH]\n"
+            + " [--fit WxH] [--gl [--gpu-skinning]] [--out PATH]\n"
             + "With no FILE both commands use the sample models. render writes PATH.png (one frame) or\n"
             + "PATH.gif (an animated, looping GIF); the default is out/NAME.gif, or out/NAME.png with --frame.\n"
             + "--out may also name a directory (with no FILE it must: the samples are rendered into it).\n"
             + "--gl draws through OpenGL ES 2 (JOGL, offscreen on the X display in DISPLAY; the model-tool\n"
-            + "launcher starts one with xvfb-run when DISPLAY is unset) instead of the software rasteriser.";
+            + "launcher starts one with xvfb-run when DISPLAY is unset) instead of the software rasteriser;\n"
+            + "with --gpu-skinning the GPU skins the MS3D pose (blends the MD2 frames) where the model fits.";
 
     String command;
     String file;
@@ -25,6 +26,7 @@ final class Options {
     int width = 400, height = 300;
     boolean shadow;
     boolean gl;
+    boolean gpuSkinning;
     float[] fit;
     String out;
 
@@ -49,9 +51,11 @@ final class Options {
                 name = a.substring(0, eq);
                 value = a.substring(eq + 1);
             }
-            boolean flag = name.equals("--json") || name.equals("--shadow") || name.equals("--gl");
+            boolean flag = name.equals("--json") || name.equals("--shadow") || name.equals("--gl")
+                    || name.equals("--gpu-skinning");
             boolean known = name.equals("--json") ? !render
-                    : render && (name.equals("--shadow") || name.equals("--gl") || name.equals("--frame")
+                    : render && (name.equals("--shadow") || name.equals("--gl") || name.equals("--gpu-skinning")
+                            || name.equals("--frame")
                             || name.equals("--frames") || name.equals("--size") || name.equals("--fit") || name.equals("--out"));
             if (!known) throw ToolException.usage("unknown option " + name + " for " + o.command);
             if (flag) {
@@ -64,6 +68,7 @@ final class Options {
                 case "--json": o.json = true; break;
                 case "--shadow": o.shadow = true; break;
                 case "--gl": o.gl = true; break;
+                case "--gpu-skinning": o.gpuSkinning = true; break;
                 case "--frame":
                     if (o.frames != null) throw ToolException.usage("--frame and --frames exclude each other");
                     o.frame = number(name, value);
@@ -84,6 +89,7 @@ final class Options {
                 default: o.out = value;
             }
         }
+        if (o.gpuSkinning && !o.gl) throw ToolException.usage("--gpu-skinning draws through OpenGL ES: it needs --gl");
         return o;
     }
 

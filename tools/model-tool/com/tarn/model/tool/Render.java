@@ -82,6 +82,7 @@ final class Render {
             if (dir != null && !dir.isDirectory() && !dir.mkdirs())
                 throw new ToolException(ToolException.OUTPUT, target + ": cannot create the directory " + dir);
             try (Painter painter = o.gl ? new GlFrames(file, o) : new SoftwareFrames(scene, o)) {
+                if (o.gpuSkinning) out.println(file.file.getName() + ": " + ((GlFrames) painter).scene.mesh.skinning());
                 if (!gif) {
                     BufferedImage image = painter.paint(frames[0], camera);
                     if (!ImageIO.write(image, "png", target)) throw new IOException("no PNG writer");
@@ -147,7 +148,7 @@ final class Render {
     /** The GLES renderer in an offscreen OpenGL ES 2 context ({@code --gl}). */
     static final class GlFrames implements Painter {
         private final GlPainter painter;
-        private final GlScene scene;
+        final GlScene scene;
 
         GlFrames(ModelFile file, Options o) throws ToolException {
             try {
@@ -158,7 +159,7 @@ final class Render {
                         + " (the model-tool launcher starts xvfb-run when DISPLAY is unset)");
             }
             try {
-                scene = new GlScene(file, o.shadow, o.fit, painter.renderer);
+                scene = new GlScene(file, o.shadow, o.fit, painter.renderer, o.gpuSkinning);
             } catch (ToolException | RuntimeException e) {
                 painter.close();
                 throw e;

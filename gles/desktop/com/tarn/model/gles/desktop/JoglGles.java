@@ -5,6 +5,7 @@ import com.jogamp.opengl.GL2ES2;
 import com.jogamp.opengl.GLContext;
 import com.tarn.model.gles.Gles;
 import java.nio.Buffer;
+import java.nio.FloatBuffer;
 import java.nio.charset.StandardCharsets;
 
 /**
@@ -205,6 +206,11 @@ public final class JoglGles implements Gles {
     @Override
     public void glUniform1f(int location, float x) {
         gl.glUniform1f(location, x);
+    }
+
+    @Override
+    public void glUniform4fv(int location, int count, FloatBuffer value) {
+        gl.glUniform4fv(location, count, value);
     }
 
     @Override

@@ -5,6 +5,7 @@ import android.opengl.EGL14;
 import android.opengl.GLES20;
 import com.tarn.model.gles.Gles;
 import java.nio.Buffer;
+import java.nio.FloatBuffer;
 
 /**
  * {@link Gles} over android.opengl.GLES20: each call goes to the GLES20 method of the same name, on
@@ -177,6 +178,11 @@ public final class AndroidGles implements Gles {
     @Override
     public void glUniform1f(int location, float x) {
         GLES20.glUniform1f(location, x);
+    }
+
+    @Override
+    public void glUniform4fv(int location, int count, FloatBuffer value) {
+        GLES20.glUniform4fv(location, count, value);
     }
 
     @Override

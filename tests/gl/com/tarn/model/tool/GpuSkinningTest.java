@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: Apache-2.0
+package com.tarn.model.tool;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import com.tarn.model.gles.Gles;
+import com.tarn.model.gles.GlesMesh;
+import com.tarn.model.gles.GlesRenderer;
+import java.io.File;
+import java.lang.management.ManagementFactory;
+import java.util.List;
+import java.util.Locale;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * Skinning on the GPU ({@link GlesRenderer#addGpuSkinned}) against the CPU
+ * fill drawn by the same renderer: on every skeletal and MD2 file, at several
+ * frames, the two pictures must show the same silhouette and the same
+ * colours; a model that does not fit the GPU is filled on the CPU, and its
+ * mesh says why.
+ */
+class GpuSkinningTest {
+    static final int WIDTH = 400, HEIGHT = 300;
+
+    /**
+     * The GL as the renderer sees it here: a smaller uniform limit and a
+     * binding without the calls skinning needs can be faked; buffer uploads
+     * are counted.
+     */
+    static final class LimitedGles extends ForwardingGles {
+        /** GL_MAX_VERTEX_UNIFORM_VECTORS to report; 0 reports the GL's own. */
+        int uniformVectors;
+        /** Behave as a binding written before glGetIntegerv and glUniform4fv. */
+        boolean old;
+        int subDataCalls;
+
+        @Override
+        public void glBufferSubData(int target, int offset, int size, java.nio.Buffer data) {
+            subDataCalls++;
+            gl.glBufferSubData(target, offset, size, data);
+        }
+
+        LimitedGles(Gles gl) {
+            super(gl);
+        }
+
+        @Override
+        public void glGetIntegerv(int pname, int[] params, int offset) {
+            if (old) throw new UnsupportedOperationException("glGetIntegerv");
+            gl.glGetIntegerv(pname, params, offset);
+            if (pname == GL_MAX_VERTEX_UNIFORM_VECTORS && uniformVectors > 0) params[offset] = uniformVectors;
+        }
+    }
+
+    static LimitedGles gl;
+    static GlPainter painter;
+
+    @BeforeAll
+    static void context() {
+        painter = new GlPainter(WIDTH, HEIGHT, g -> gl = new LimitedGles(g));
+        int[] vectors = new int[1];
+        gl.glGetIntegerv(Gles.GL_MAX_VERTEX_UNIFORM_VECTORS, vectors, 0);
+        GlRenderTest.figure("GPU skinning on " + painter.context.description() + ": GL_MAX_VERTEX_UNIFORM_VECTORS "
+                + vectors[0]);
+    }
+
+    @BeforeEach
+    void current() {
+        painter.context.makeCurrent(); // another test class may have made its own context current
+        gl.uniformVectors = 0;
+        gl.old = false;
+    }
+
+    @AfterAll
+    static void release() {
+        if (painter != null) painter.close();
+    }
+
+    static List<String> models() {
+        return GlRenderTest.models();
+    }
+
+    static List<String> sampleModels() {
+        return GlRenderTest.sampleModels();
+    }
+
+    @ParameterizedTest
+    @MethodSource("models")
+    void theGpuDrawsWhatTheCpuFillDraws(String path) throws ToolException {
+        assumeTrue(new File(path).isFile(), "missing " + path + ": skipped");
+        expectTheSamePictures(ModelFile.open(path), null, new float[] {0, 0.37f, 0.71f, 1});
+    }
+
+    /** Stretched to a size (MS3D: the scale of Ms3dModel.setScale; MD2: the fit fill's). */
+    @ParameterizedTest
+    @MethodSource("sampleModels")
+    void stretchedModelsAgreeToo(String path) throws ToolException {
+        expectTheSamePictures(ModelFile.open(path), new float[] {60, 25}, new float[] {0.2f, 0.5f});
+    }
+
+    /**
+     * Draws the file filled and GPU-skinned at the frames (shares of its
+     * animation; blends between whole frames) and compares the pictures.
+     */
+    private static void expectTheSamePictures(ModelFile file, float[] fit, float[] shares) throws ToolException {
+        try (Scene scene = Scene.open(file, false, fit);
+                GlScene cpu = new GlScene(file, false, fit, painter.renderer, false);
+                GlScene gpu = new GlScene(file, false, fit, painter.renderer, true)) {
+            assertFalse(cpu.mesh.gpuSkinned());
+            assertTrue(gpu.mesh.gpuSkinned(), file.file.getName() + ": " + gpu.mesh.skinning());
+            float first = scene.firstFrame(), last = scene.lastFrame();
+            float[] frames = new float[shares.length];
+            for (int i = 0; i < frames.length; i++) {
+                float whole = (float) Math.floor(first + shares[i] * (last - first));
+                frames[i] = Math.min(last, whole + (i % 2 == 1 ? 0.5f : i % 4 == 2 ? 0.25f : 0));
+            }
+            Camera camera = Render.camera(scene, frames, new Options());
+            for (float f : frames) {
+                cpu.setFrame(f);
+                int[] filled = draw(cpu.mesh, camera);
+                gpu.setFrame(f);
+                int[] skinned = draw(gpu.mesh, camera);
+                int both = 0, either = 0;
+                long colour = 0;
+                for (int i = 0; i < filled.length; i++) {
+                    boolean a = filled[i] != Rasterizer.BACKGROUND, b = skinned[i] != Rasterizer.BACKGROUND;
+                    if (a && b) {
+                        both++;
+                        colour += distance(filled[i], skinned[i]);
+                    }
+                    if (a || b) either++;
+                }
+                double silhouette = either == 0 ? 0 : (double) both / either, mean = both == 0 ? 0 : (double) colour / both;
+                String where = file.file.getName() + (fit != null ? " fitted" : "") + " frame " + Format.num(f);
+                GlRenderTest.figure(String.format(Locale.ROOT, "%s, %s: GPU and CPU fill silhouettes agree on %.3f %%"
+                        + " of %d samples; colours differ by %.3f levels on average", where, gpu.mesh.skinning(),
+                        100 * silhouette, either, mean));
+                assertTrue(either > 1000, where + ": the model covers only " + either + " samples");
+                assertTrue(silhouette >= 0.995, where + ": silhouettes agree on " + silhouette);
+                assertTrue(mean <= 2, where + ": colours differ by " + mean + " levels on average");
+            }
+        }
+    }
+
+    private static int[] draw(GlesMesh mesh, Camera camera) {
+        painter.drawSamples(mesh, camera); // throws on a GL error
+        return painter.samples.clone();
+    }
+
+    private static int distance(int a, int b) {
+        int d = 0;
+        for (int shift = 0; shift <= 16; shift += 8) d = Math.max(d, Math.abs(((a >> shift) & 0xff) - ((b >> shift) & 0xff)));
+        return d;
+    }
+
+    /** The mesh a fresh renderer over the test's GL makes of a sample. */
+    private static String skinning(String sample, boolean shadow, long frameBudget, boolean expectGpu)
+            throws ToolException {
+        try (GlesRenderer renderer = new GlesRenderer(gl)) {
+            if (frameBudget >= 0) renderer.setGpuFrameBudget(frameBudget);
+            try (GlScene scene = new GlScene(ModelFile.open(GlRenderTest.SOURCE + "/samples/" + sample), shadow, null,
+                    renderer, true)) {
+                String note = scene.mesh.skinning();
+                assertEquals(expectGpu, scene.mesh.gpuSkinned(), note);
+                return note;
+            }
+        }
+    }
+
+    @Test
+    void whatDoesNotFitIsFilledOnTheCpuAndSaysWhy() throws ToolException {
+        // The 128 vectors every OpenGL ES 2.0 device has leave room for 37 joints; robot.ms3d has 11.
+        gl.uniformVectors = 128;
+        String fits = skinning("robot.ms3d", false, -1, true);
+        assertTrue(fits.contains("room for 37"), fits);
+        gl.uniformVectors = 40;
+        String note = skinning("robot.ms3d", false, -1, false);
+        assertTrue(note.startsWith("CPU fill: a palette of 11 joints does not fit: GL_MAX_VERTEX_UNIFORM_VECTORS 40"
+                + " leaves room for 8"), note);
+        gl.uniformVectors = 0;
+        assertTrue(skinning("robot.ms3d", true, -1, false).contains("shadow"));
+        gl.old = true;
+        assertTrue(skinning("robot.ms3d", false, -1, false).contains("no glGetIntegerv"));
+        gl.old = false;
+
+        // fish.md2: 30 frames of 318 triangles, 24 bytes per corner and frame.
+        long bytes = 30L * 318 * 3 * 24;
+        assertTrue(skinning("fish.md2", false, bytes, true).startsWith("GPU frame blend: 30 frames"));
+        note = skinning("fish.md2", false, bytes - 1, false);
+        assertTrue(note.startsWith("CPU fill: 30 frames take 0.7 MiB, more than the frame budget of 0.7 MiB"), note);
+        assertTrue(skinning("fish.md2", true, -1, false).contains("shadow"));
+    }
+
+    /**
+     * A GPU-skinned frame uploads no geometry and allocates nothing on the
+     * Java side; the pose still reaches the picture.
+     */
+    @ParameterizedTest
+    @MethodSource("sampleModels")
+    void gpuFramesUploadNothingAndAllocateNothing(String path) throws ToolException {
+        ModelFile file = ModelFile.open(path);
+        try (Scene scene = Scene.open(file, false, null);
+                GlScene gpu = new GlScene(file, false, null, painter.renderer, true)) {
+            assertTrue(gpu.mesh.gpuSkinned(), gpu.mesh.skinning());
+            Camera camera = Render.camera(scene, new float[] {0, 3}, new Options());
+            gpu.setFrame(0);
+            int[] first = draw(gpu.mesh, camera);
+            int calls = gl.subDataCalls;
+            gpu.setFrame(3);
+            int[] later = draw(gpu.mesh, camera);
+            assertEquals(calls, gl.subDataCalls, "a GPU-skinned frame uploaded geometry");
+            assertFalse(java.util.Arrays.equals(first, later), "frames 0 and 3 look the same");
+            assertEquals(0, gpu.mesh.uploads());
+
+            com.sun.management.ThreadMXBean threads = (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
+            long thread = Thread.currentThread().getId();
+            GlesRenderer r = painter.renderer;
+            // A frame's work allocates nothing: a pass of 200 frames allocates 0
+            // bytes. Compilation now and then makes the thread allocate once
+            // (an object it had optimised away, materialised when the compiled
+            // code is left), so a few passes may show a few bytes.
+            int passes = 12, clean = 0;
+            StringBuilder bytes = new StringBuilder();
+            for (int pass = 0; pass < passes; pass++) {
+                long before = threads.getThreadAllocatedBytes(thread);
+                for (int i = 0; i < 200; i++) {
+                    gpu.setTime(i / 60.0);
+                    r.beginFrame(painter.context.width, painter.context.height, 1, 1, 1);
+                    r.draw(gpu.mesh);
+                }
+                long allocated = threads.getThreadAllocatedBytes(thread) - before;
+                if (allocated == 0) clean++;
+                bytes.append(pass == 0 ? "" : ", ").append(allocated);
+            }
+            GlRenderTest.figure(file.file.getName() + ": " + passes + " passes of 200 GPU-skinned frames (setTime, pose,"
+                    + " draw) allocated " + bytes + " bytes");
+            assertTrue(clean >= passes - 2, "passes of 200 frames that allocated: " + bytes);
+            assertEquals(calls, gl.subDataCalls);
+            assertEquals(Gles.GL_NO_ERROR, painter.context.gl().glGetError());
+        }
+    }
+}
