@@ -25,6 +25,7 @@ const char kMsRenderBuffer[] = MODEL_MS_RENDER_BUFFER_CLASS;
 const char kMdModel[] = MODEL_MD_MODEL_CLASS;
 const char kMdConfig[] = MODEL_MD_CONFIG_CLASS;
 const char kMdRenderBuffer[] = MODEL_MD_RENDER_BUFFER_CLASS;
+const char kNatives[] = "com/tarn/model/Natives";
 const char kFloatBufferClass[] = "java/nio/FloatBuffer";
 
 namespace {
@@ -40,7 +41,7 @@ namespace {
     std::abort();
 }
 
-enum class Kind { Class, Instance, PrimitiveArray, ObjectArray, Buffer };
+enum class Kind { Class, Instance, PrimitiveArray, ObjectArray, Buffer, String };
 
 // Every object handle points at one of these; the kind tells which.
 struct Object {
@@ -111,6 +112,11 @@ struct Buffer : Object {
     ~Buffer() override { std::free(data); }
 };
 
+struct String : Object {
+    std::string text;
+    explicit String(const char* t) : Object(Kind::String), text(t) {}
+};
+
 struct Pinned {
     PrimitiveArray* array;
 };
@@ -149,6 +155,7 @@ struct World {
         add(kMdModel, {});
         add(kMdConfig, {MODEL_MD_CONFIG_FIELDS(MODEL_FAKE_FIELD)});
         add(kMdRenderBuffer, {MODEL_MD_RENDER_BUFFER_FIELDS(MODEL_FAKE_FIELD)});
+        add(kNatives, {});
 #undef MODEL_FAKE_FIELD
         for (const char* name :
              {"java/lang/Object", "java/nio/Buffer", kFloatBufferClass, "java/nio/ByteBuffer", "java/nio/ShortBuffer",
@@ -425,6 +432,33 @@ void JNICALL releaseFloatArrayElementsFn(JNIEnv*, jfloatArray a, jfloat* e, jint
     releaseElements(a, e, mode, 'F', "ReleaseFloatArrayElements");
 }
 
+// Set<Type>ArrayRegion: a JVM throws for a region outside the array, which
+// the library must never ask for.
+void setRegion(jarray a, jsize start, jsize length, const void* values, char type, const char* what) {
+    enter(what);
+    PrimitiveArray* arr = objectOf<PrimitiveArray>(a, Kind::PrimitiveArray, what);
+    if (arr->type != type) fail("%s: array of type %c", what, arr->type);
+    if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) > arr->length)
+        fail("%s: region %d + %d outside an array of %zu", what, start, length, arr->length);
+    if (length > 0 && values == nullptr) fail("%s: null values", what);
+    if (length > 0)
+        std::memcpy(static_cast<char*>(arr->data) + static_cast<size_t>(start) * arr->elementSize, values,
+                    static_cast<size_t>(length) * arr->elementSize);
+}
+
+void JNICALL setLongArrayRegionFn(JNIEnv*, jlongArray a, jsize start, jsize length, const jlong* values) {
+    setRegion(a, start, length, values, 'J', "SetLongArrayRegion");
+}
+void JNICALL setFloatArrayRegionFn(JNIEnv*, jfloatArray a, jsize start, jsize length, const jfloat* values) {
+    setRegion(a, start, length, values, 'F', "SetFloatArrayRegion");
+}
+
+jstring JNICALL newStringUTFFn(JNIEnv*, const char* text) {
+    enter("NewStringUTF");
+    if (text == nullptr) return nullptr;
+    return static_cast<jstring>(local(handle(track(new String(text)))));
+}
+
 // ---- Every other slot aborts ----------------------------------------------
 
 template <size_t Slot>
@@ -482,6 +516,9 @@ struct Environment {
         functions.ReleaseIntArrayElements = releaseIntArrayElementsFn;
         functions.ReleaseLongArrayElements = releaseLongArrayElementsFn;
         functions.ReleaseFloatArrayElements = releaseFloatArrayElementsFn;
+        functions.SetLongArrayRegion = setLongArrayRegionFn;
+        functions.SetFloatArrayRegion = setFloatArrayRegionFn;
+        functions.NewStringUTF = newStringUTFFn;
         invoke.reserved0 = invoke.reserved1 = invoke.reserved2 = nullptr;
         invoke.GetEnv = getEnvFn;
         env.functions = &functions;
@@ -640,6 +677,8 @@ jobject newHeapFloatBuffer(size_t floats) {
 float* bufferFloats(jobject buffer) { return objectOf<Buffer>(buffer, Kind::Buffer, "bufferFloats")->data; }
 
 size_t bufferCapacity(jobject buffer) { return objectOf<Buffer>(buffer, Kind::Buffer, "bufferCapacity")->capacity; }
+
+const char* stringText(jstring string) { return objectOf<String>(string, Kind::String, "stringText")->text.c_str(); }
 
 void freeObject(jobject o) {
     if (o == nullptr || isClass(o)) return;

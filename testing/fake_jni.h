@@ -7,9 +7,10 @@
 // RegisterNatives, NewGlobalRef, GetFieldID, Get{Boolean,Int,Float,Object}Field,
 // GetArrayLength, GetObjectArrayElement, DeleteLocalRef,
 // GetDirectBufferAddress, GetDirectBufferCapacity, IsInstanceOf,
-// ExceptionCheck, ExceptionClear and the get and release element functions of
-// byte[], short[], int[], long[] and float[]. Every other slot of the function
-// table prints its slot number and aborts.
+// ExceptionCheck, ExceptionClear, the get and release element functions of
+// byte[], short[], int[], long[] and float[], Set{Long,Float}ArrayRegion and
+// NewStringUTF. Every other slot of the function table prints its slot number
+// and aborts.
 //
 // Bounds are real: a Java array's storage and every copy handed out by a
 // Get<Type>ArrayElements call are heap blocks of exactly the array's size, and
@@ -17,11 +18,12 @@
 // AddressSanitizer or valgrind report any access past them. Misuse that a
 // checking JVM would refuse (a field of another class or type, an array of the
 // wrong element type, releasing elements that were not taken from that array,
-// an object index out of range, a call with an exception pending after a failed
-// FindClass or GetFieldID) aborts with a message.
+// an object index or array region out of range, a call with an exception
+// pending after a failed FindClass or GetFieldID) aborts with a message.
 //
 // The classes of the library (MsModel, MdModel and their Config and
-// RenderBuffer) are known with the fields of the Java contract
+// RenderBuffer, and the Java layer's Natives) are known with the fields of the
+// Java contract
 // (src/binding/java_contract.h, which the library expands too); objects are
 // made and freed by the caller with the functions below. Field IDs stay valid
 // for the life of the process, as a JVM's do.
@@ -41,6 +43,7 @@ extern const char kMsRenderBuffer[];
 extern const char kMdModel[];
 extern const char kMdConfig[];
 extern const char kMdRenderBuffer[];
+extern const char kNatives[];
 
 JavaVM* javaVm();
 JNIEnv* env();
@@ -84,6 +87,9 @@ jobject newDirectFloatBuffer(size_t floats);
 jobject newHeapFloatBuffer(size_t floats);
 float* bufferFloats(jobject buffer);
 size_t bufferCapacity(jobject buffer);
+
+// The text of a string that NewStringUTF made (modified UTF-8, as given).
+const char* stringText(jstring string);
 
 // Frees one object made above, or every instance, array and buffer made so
 // far (the classes stay).

@@ -9,8 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "binding/handle.h"
+#include "binding/layer_natives.h"
 #include "binding/natives.h"
 #include "io/little_endian.h"
+#include "io/load_status.h"
+#include "md2/md2_model.h"
+#include "ms3d/ms3d_model.h"
 #include "testing/fake_jni.h"
 
 namespace fuzzlife {
@@ -172,6 +177,130 @@ bool hostileControls(const uint8_t* control, size_t controlSize) {
     return controlSize >= kControlBytes && control[kControlBytes - 1] == kHostileMark;
 }
 
+// ---- The Java layer's natives ---------------------------------------------
+// Hashed apart from the specified natives, and driven without reading control
+// bytes, so that the specified life stays exactly what it was.
+
+void mixLayer(uint64_t value) {
+    if (!gHashing) return;
+    for (int i = 0; i < 8; ++i) {
+        gReport.layerHash ^= (value >> (8 * i)) & 0xFF;
+        gReport.layerHash *= 1099511628211ull;
+    }
+}
+
+void mixLayerBytes(const void* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) mixLayer(static_cast<const uint8_t*>(bytes)[i]);
+}
+
+// A section's name: null exactly for section 0 (none).
+void checkSectionName(JNIEnv* env, jclass natives, bool md2, jint section) {
+    jstring name = CALL(Java_com_tarn_model_Natives_loadSectionName, env, natives, md2, section);
+    if ((name == nullptr) != (section == 0)) fault("Natives.loadSectionName: null for a section, or a name for none");
+    if (name != nullptr) mixLayerBytes(fakejni::stringText(name), std::strlen(fakejni::stringText(name)));
+}
+
+// What the layer's loader gives for what the core reported: 0, or the reason
+// (a null argument reads as too short) with the section in bits 8-15.
+jint layerStatusOf(const ModelLoadReport& r) {
+    if (r.status == MODEL_LOAD_OK) return 0;
+    const jint reason = r.status == MODEL_LOAD_NULL_ARGUMENT ? MODEL_LOAD_TOO_SHORT : r.status;
+    return reason | r.section << 8;
+}
+
+constexpr jlong kUnwritten = 0x5eed;
+
+// A load through the layer, load(handleOut): a status of 0 with a handle, or
+// a reason with a section and no handle (a refused record is freed by the
+// loader). Names the section and releases a loaded record; returns the status.
+template <typename Load, typename Release>
+jint layerLoad(JNIEnv* env, jclass natives, bool md2, Load load, Release release) {
+    jlongArray out = fakejni::newLongArray(1);
+    jlong* stored = static_cast<jlong*>(fakejni::arrayStorage(out));
+    stored[0] = kUnwritten;
+    const jint status = load(out);
+    const jlong h = stored[0];
+    if (status == 0 ? (h == 0 || h == kUnwritten) : h != 0) fault("a layer load's handle does not match its status");
+    const jint reason = status & 0xff;
+    if ((status >> 16) != 0 || (status != 0 && (reason < MODEL_LOAD_TOO_SHORT || reason > MODEL_LOAD_OUT_OF_MEMORY)))
+        fault("a layer load's status is not a reason and a section");
+    checkSectionName(env, natives, md2, (status >> 8) & 0xff);
+    mixLayer(static_cast<uint32_t>(status));
+    if (h != 0) release(h);
+    fakejni::freeObject(out);
+    return status;
+}
+
+// With hostile arguments: loads without bytes or without room for the
+// handle are refused as too short and write nothing; any section number has
+// a name.
+template <typename Load>
+void layerHostileLoads(JNIEnv* env, jclass natives, bool md2, jbyteArray bytes, Load load) {
+    jlongArray one = fakejni::newLongArray(1), none = fakejni::newLongArray(0);
+    static_cast<jlong*>(fakejni::arrayStorage(one))[0] = kUnwritten;
+    if (load(static_cast<jbyteArray>(nullptr), one) != MODEL_LOAD_TOO_SHORT ||
+        load(bytes, nullptr) != MODEL_LOAD_TOO_SHORT || load(bytes, none) != MODEL_LOAD_TOO_SHORT)
+        fault("a layer load without bytes or handle array was not refused as too short");
+    if (static_cast<jlong*>(fakejni::arrayStorage(one))[0] != kUnwritten) fault("a refused layer load wrote a handle");
+    for (jint section : {-1, 1, 255, 256, 0x7fffffff, static_cast<jint>(0x80000000u)})
+        checkSectionName(env, natives, md2, section);
+    fakejni::freeObject(one);
+    fakejni::freeObject(none);
+}
+
+// The names the Java layer reads from an MD2 model: every frame's and skin's,
+// 16 and 64 bytes each. With hostile arguments, an array one byte short, or
+// none, gets -1 and nothing.
+void md2LayerNames(JNIEnv* env, jclass natives, jlong h, int frames) {
+    const jint skins = CALL(Java_com_tarn_model_Natives_md2SkinCount, env, natives, h);
+    if (skins < 0) fault("Natives.md2SkinCount below 0");
+    mixLayer(static_cast<uint32_t>(skins));
+    using Names = jint (*)(JNIEnv*, jclass, jlong, jbyteArray);
+    const struct {
+        Names names;
+        int count;
+        size_t width;
+    } lists[] = {{Java_com_tarn_model_Natives_md2FrameNames, frames, 16},
+                 {Java_com_tarn_model_Natives_md2SkinNames, skins, 64}};
+    for (const auto& list : lists) {
+        const size_t bytes = static_cast<size_t>(list.count) * list.width;
+        jbyteArray all = fakejni::newByteArray(nullptr, bytes);
+        if (CALL(list.names, env, natives, h, all) != list.count) fault("Natives: not every MD2 name was copied");
+        mixLayerBytes(fakejni::arrayStorage(all), bytes);
+        fakejni::freeObject(all);
+        if (!gHostile || list.count == 0) continue;
+        jbyteArray shortOne = fakejni::newByteArray(nullptr, bytes - 1);
+        if (CALL(list.names, env, natives, h, shortOne) != -1 || CALL(list.names, env, natives, h, nullptr) != -1)
+            fault("Natives: MD2 names into too short an array, or none, did not give -1");
+        const uint8_t* left = static_cast<const uint8_t*>(fakejni::arrayStorage(shortOne));
+        for (size_t i = 0; i + 1 < bytes; ++i)
+            if (left[i] != 0) fault("Natives: MD2 names were written into too short an array");
+        fakejni::freeObject(shortOne);
+    }
+}
+
+// The box the Java layer reads after each MD2 fill; with hostile arguments
+// also into an array too short for it (nothing written) and into none.
+void md2LayerBounds(JNIEnv* env, jclass natives, jlong h) {
+    jfloatArray box = fakejni::newFloatArray(6);
+    CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, box);
+    const float* b = static_cast<const float*>(fakejni::arrayStorage(box));
+    for (int i = 0; i < 6; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &b[i], sizeof bits);
+        mixLayer(std::isnan(b[i]) ? 0x7FC00000u : bits);
+    }
+    fakejni::freeObject(box);
+    if (!gHostile) return;
+    jfloatArray five = fakejni::newFloatArray(5);
+    CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, five);
+    CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, nullptr);
+    for (int i = 0; i < 5; ++i)
+        if (static_cast<const float*>(fakejni::arrayStorage(five))[i] != 0.0f)
+            fault("Natives.md2Bounds wrote into too short an array");
+    fakejni::freeObject(five);
+}
+
 // ---- MS3D ----------------------------------------------------------------
 
 struct MsGroupBuffers {
@@ -297,6 +426,7 @@ JNIEnv* startLife(const uint8_t* control, size_t controlSize) {
     fakejni::ensureLoaded();
     gReport = LifeReport{};
     gReport.hash = 14695981039346656037ull;
+    gReport.layerHash = 14695981039346656037ull;
     gHostile = hostileControls(control, controlSize);
     return fakejni::env();
 }
@@ -309,10 +439,21 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
     Controls c(control, controlSize);
 
     jobject config = fakejni::newInstance(fakejni::kMsConfig);
-    fakejni::setBoolean(config, "enableShadow", c.bit());
+    const bool shadows = c.bit();
+    fakejni::setBoolean(config, "enableShadow", shadows);
     fakejni::setBoolean(config, "enableNormal", c.bit());  // ignored by the loader
     jbyteArray bytes = fakejni::newByteArray(file, fileSize);
     jlongArray handleOut = fakejni::newLongArray(1);
+
+    // The Java layer's load of the same file first.
+    jclass natives = fakejni::findClass(fakejni::kNatives);
+    auto ms3dLoad = [&](jbyteArray data, jlongArray out) {
+        return CALL(Java_com_tarn_model_Natives_ms3dLoad, env, natives, data, shadows, out);
+    };
+    const jint layerStatus = layerLoad(
+        env, natives, false, [&](jlongArray out) { return ms3dLoad(bytes, out); },
+        [&](jlong lh) { CALLV(ms3dReleaseModel, env, cls, lh); });
+    if (gHostile) layerHostileLoads(env, natives, false, bytes, ms3dLoad);
 
     // The number of valid bytes: mostly the whole array, sometimes less,
     // none, or a negative count.
@@ -332,6 +473,9 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
     fakejni::freeObject(bytes);
     if (gReport.loadResult != 0 && gReport.loadResult != -1) fault("ms3dLoadModel returned neither 0 nor -1");
     if (h == 0) fault("ms3dLoadModel left no handle");
+    // Given every byte, the layer's loader reports what the core reported.
+    if (length == static_cast<jint>(fileSize) && layerStatus != layerStatusOf(ms3dModelOf(h)->loadReport))
+        fault("Natives.ms3dLoad and ms3dLoadModel disagree");
     mix(static_cast<uint32_t>(gReport.loadResult));
     if (gReport.loadResult != 0) {
         CALLV(ms3dReleaseModel, env, cls, h);
@@ -461,20 +605,35 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
     int32_t headerFrames = headerInt(file, fileSize, 40);
 
     jobject config = fakejni::newInstance(fakejni::kMdConfig);
-    fakejni::setBoolean(config, "compressed", !c.bit());
-    fakejni::setBoolean(config, "reverseNormal", c.bit());
-    fakejni::setBoolean(config, "enableShadow", c.bit());
+    const bool packed = !c.bit();
+    const bool reverseNormals = c.bit();
+    const bool shadows = c.bit();
+    fakejni::setBoolean(config, "compressed", packed);
+    fakejni::setBoolean(config, "reverseNormal", reverseNormals);
+    fakejni::setBoolean(config, "enableShadow", shadows);
     jint regionFrame = 0;
     if (headerFrames > 0 && c.bit()) regionFrame = static_cast<jint>(c.below(static_cast<uint32_t>(headerFrames)));
     if (gHostile && c.byte() % 4 == 0) regionFrame = static_cast<jint>(c.u32());
     fakejni::setInt(config, "regionFrame", regionFrame);
     jbyteArray bytes = fakejni::newByteArray(file, fileSize);
     jlongArray handleOut = fakejni::newLongArray(1);
+
+    // The Java layer's load of the same file with the same options first.
+    jclass natives = fakejni::findClass(fakejni::kNatives);
+    auto md2Load = [&](jbyteArray data, jlongArray out) {
+        return CALL(Java_com_tarn_model_Natives_md2Load, env, natives, data, packed, reverseNormals, shadows,
+                    regionFrame, out);
+    };
+    const jint layerStatus = layerLoad(
+        env, natives, true, [&](jlongArray out) { return md2Load(bytes, out); },
+        [&](jlong lh) { CALLV(md2ReleaseModel, env, cls, lh); });
+    if (gHostile) layerHostileLoads(env, natives, true, bytes, md2Load);
     gReport.loadResult = CALL(md2LoadModel, env, cls, static_cast<jint>(c.u16()), bytes, config, handleOut);
     jlong h = static_cast<const jlong*>(fakejni::arrayStorage(handleOut))[0];
     fakejni::freeObject(bytes);
     if (gReport.loadResult != 0 && gReport.loadResult != -1) fault("md2LoadModel returned neither 0 nor -1");
     if (h == 0) fault("md2LoadModel left no handle");
+    if (layerStatus != layerStatusOf(md2ModelOf(h)->loadReport)) fault("Natives.md2Load and md2LoadModel disagree");
     mix(static_cast<uint32_t>(gReport.loadResult));
     if (gReport.loadResult != 0) {
         CALLV(md2ReleaseModel, env, cls, h);
@@ -491,6 +650,7 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
     gReport.frames = frames;
     int vertices = frames > 0 && headerVertices > 0 ? headerVertices : 0;
     size_t t = static_cast<size_t>(triangles);
+    md2LayerNames(env, natives, h, frames);
 
     jobject rb = fakejni::newInstance(fakejni::kMdRenderBuffer);
     jobject vertex = fakejni::newDirectFloatBuffer(capacityFor(c, 9 * t));
@@ -558,6 +718,7 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
         }
         ++gReport.fills;
         for (jobject b : {vertex, normal, shadowVertex, normalBack}) mixBuffer(b);
+        md2LayerBounds(env, natives, h);
 
         switch (c.byte() % 4) {
             case 0: CALLV(md2SetShadowHeight, env, cls, h, gHostile ? anyFloat(c) : pickFloat(c)); break;

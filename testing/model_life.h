@@ -15,6 +15,13 @@
 // library. After every native call the driver checks that no array elements
 // are still taken.
 //
+// Each life also drives the natives of the Java layer (Natives: the loaders
+// with their report, the section names, MD2 frame and skin names, skin count
+// and box) beside the specified ones, on the same file and with the same
+// choices, without reading further control bytes: the layer's loader must
+// accept exactly what the specified one accepts, with the status and section
+// the core reported, and a refused load must leave no handle.
+//
 // When the last control byte is kHostileMark the drive also passes hostile
 // arguments that a careless caller could pass and that the library checks:
 // any float as a frame position or setting (NaN and infinities included),
@@ -50,6 +57,7 @@ struct LifeReport {
     int fills;  // fill calls made
     uint64_t hash;  // FNV-1a over every value read back from the library (NaNs
                     // folded into one pattern), the same on every CPU
+    uint64_t layerHash;  // the same over what the Java layer's natives gave back
 };
 const LifeReport& lastReport();
 

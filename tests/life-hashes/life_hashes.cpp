@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Prints one line per model life: the hash of every value the library handed
-// back to Java (model_life.h) for each real model file and fuzz seed under a
-// few control sets. ci/check-android-arch.sh compares the lines of the host
-// with those of an ARM build run under qemu: the arithmetic is defined to the
-// operation, so they must be the same bits.
+// back to Java (model_life.h), and of what the Java layer's natives handed
+// back, for each real model file and fuzz seed under a few control sets.
+// ci/check-android-arch.sh compares the lines of the host with those of an ARM
+// build run under qemu: the arithmetic is defined to the operation, so they
+// must be the same bits.
 #include <dirent.h>
 
 #include <algorithm>
@@ -33,8 +34,8 @@ void runSeed(const char* format, const std::string& path, bool md2) {
     }
     const fuzzlife::LifeReport& r = fuzzlife::lastReport();
     std::string name = path.substr(path.rfind('/') + 1);
-    std::printf("%s %s seed load=%d triangles=%ld fills=%d hash=%016" PRIx64 "\n", format, name.c_str(), r.loadResult,
-                r.triangles, r.fills, r.hash);
+    std::printf("%s %s seed load=%d triangles=%ld fills=%d hash=%016" PRIx64 " layer=%016" PRIx64 "\n", format,
+                name.c_str(), r.loadResult, r.triangles, r.fills, r.hash, r.layerHash);
 }
 
 void run(const char* format, const std::string& path, bool md2, int only = -1) {
@@ -52,8 +53,8 @@ void run(const char* format, const std::string& path, bool md2, int only = -1) {
         }
         const fuzzlife::LifeReport& r = fuzzlife::lastReport();
         std::string name = path.substr(path.rfind('/') + 1);
-        std::printf("%s %s set%d load=%d triangles=%ld fills=%d hash=%016" PRIx64 "\n", format, name.c_str(), set,
-                    r.loadResult, r.triangles, r.fills, r.hash);
+        std::printf("%s %s set%d load=%d triangles=%ld fills=%d hash=%016" PRIx64 " layer=%016" PRIx64 "\n", format,
+                    name.c_str(), set, r.loadResult, r.triangles, r.fills, r.hash, r.layerHash);
     }
 }
 
