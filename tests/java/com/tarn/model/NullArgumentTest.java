@@ -19,8 +19,9 @@ import java.util.Map;
 import org.junit.jupiter.api.Test;
 
 /**
- * Every native method of MsModel, MdModel and Natives, called on a loaded
- * model with each object argument null in turn and every other argument
+ * Every native method of MsModel, MdModel, Natives and InstanceNatives, called
+ * on a loaded model (or an instance of it) with each object argument null in
+ * turn and every other argument
  * valid: the call gives its failure value, writes none of the other
  * arguments, leaves the model as it was, and raises nothing in the JVM (the
  * suite runs under -Xcheck:jni, which fails it on any JNI warning; a null
@@ -46,6 +47,12 @@ class NullArgumentTest {
         // The layer's loaders: a refusal ("too short": no bytes to read).
         FAILURE.put("ms3dLoad", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
         FAILURE.put("md2Load", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
+        FAILURE.put("ms3dJoints", -1);
+        // The instances' natives: no asset, or the C interface's refusal.
+        FAILURE.put("loadAsset", 0L);
+        FAILURE.put("bind", InstanceNatives.ERROR_ARGUMENT);
+        FAILURE.put("bounds", InstanceNatives.ERROR_ARGUMENT);
+        FAILURE.put("jointTransform", InstanceNatives.ERROR_ARGUMENT);
     }
 
     /** A loaded model of one format, with what its calls need. */
@@ -53,6 +60,8 @@ class NullArgumentTest {
         final boolean md2;
         final byte[] file;
         final long handle;
+        /** An asset of the same file and an instance of it, posed and filled once. */
+        final long asset, instance;
 
         Subject(boolean md2, byte[] file) {
             this.md2 = md2;
@@ -65,19 +74,29 @@ class NullArgumentTest {
                 MsModel.ms3dSetupJoints(out[0]);
             }
             handle = out[0];
+            asset = InstanceNatives.loadAsset(file, md2, true, true, 10, true, true, true, 0, 0, 0);
+            assertNotEquals(0L, asset);
+            instance = InstanceNatives.create(asset);
+            assertNotEquals(0L, instance);
+            InstanceNatives.setFrame(instance, 1.5f);
+            InstanceNatives.fill(instance);
         }
 
-        /** What a later call can see of the model: bounds, frame, and whether a fill still has work. */
+        /** What a later call can see of the model and the instance: bounds, frame, and whether a fill still has work. */
         String state() {
             float[] a = new float[3], b = new float[3], c = new float[3];
+            float[] box = new float[6];
+            String of = InstanceNatives.bounds(instance, box) + Arrays.toString(box) + InstanceNatives.frame(instance);
             if (md2) {
                 MdModel.md2GetSphereCenter(handle, c);
-                return Arrays.toString(c) + MdModel.md2GetSphereRadius(handle) + "@" + MdModel.md2GetCurrentFrames(handle);
+                return of + Arrays.toString(c) + MdModel.md2GetSphereRadius(handle) + "@"
+                        + MdModel.md2GetCurrentFrames(handle);
             }
             MsModel.ms3dGetSphereMin(handle, a);
             MsModel.ms3dGetSphereMax(handle, b);
             MsModel.ms3dGetSphereCenter(handle, c);
-            return Arrays.toString(a) + Arrays.toString(b) + Arrays.toString(c) + MsModel.ms3dGetSphereRadius(handle);
+            return of + Arrays.toString(a) + Arrays.toString(b) + Arrays.toString(c)
+                    + MsModel.ms3dGetSphereRadius(handle);
         }
 
         /** Whether the dirt flag is still set: a valid fill writes into fresh buffers. */
@@ -103,6 +122,8 @@ class NullArgumentTest {
         }
 
         void release() {
+            InstanceNatives.release(instance);
+            InstanceNatives.releaseAsset(asset);
             if (md2) {
                 MdModel.md2ReleaseModel(handle);
             } else {
@@ -140,7 +161,12 @@ class NullArgumentTest {
     /** A valid value of a parameter of a method of the subject's format. */
     private static Object valid(Subject s, Method m, int index, Class<?> type) {
         boolean loader = m.getName().toLowerCase().contains("load") && !m.getName().equals("loadSectionName");
-        if (type == long.class) return s.handle;
+        if (m.getName().equals("loadAsset")) {
+            // file, md2, then the options: normals, shadows, 10 frames per second, packed, matching normals.
+            Object[] values = {s.file.clone(), s.md2, true, true, 10f, true, true, true, 0, 0f, 0f};
+            return values[index];
+        }
+        if (type == long.class) return m.getDeclaringClass() == InstanceNatives.class ? s.instance : s.handle;
         if (type == int.class) return loader && index == 0 && m.getName().equals("ms3dLoadModel") ? s.file.length : 0;
         if (type == float.class) return 0.5f;
         if (type == boolean.class) return true;
@@ -248,6 +274,8 @@ class NullArgumentTest {
             assertNotEquals(0, callWithEachObjectNull(MdModel.class, md2, ""));
             assertNotEquals(0, callWithEachObjectNull(Natives.class, ms3d, "ms3d"));
             assertNotEquals(0, callWithEachObjectNull(Natives.class, md2, "md2"));
+            assertNotEquals(0, callWithEachObjectNull(InstanceNatives.class, ms3d, ""));
+            assertNotEquals(0, callWithEachObjectNull(InstanceNatives.class, md2, ""));
         } finally {
             ms3d.release();
             md2.release();
