@@ -13,7 +13,8 @@
 # MODEL_COMPARE_BUILD names the build directory (default: build);
 # MODEL_COMPARE_CHART the chart written (default: docs/compare.svg);
 # MODEL_COMPARE_FRESH_JVMS the number of fresh JVMs per first load (default 7);
-# MODEL_COMPARE_NO_COUNT=1 skips the instruction counts.
+# MODEL_COMPARE_NO_COUNT=1 skips the instruction counts, MODEL_COMPARE_NO_ARM64=1
+# those of arm64 (bench/arm64-instructions.sh).
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
@@ -68,6 +69,10 @@ if [ -z "$MODEL_COMPARE_NO_COUNT" ]; then
   counts="$build/callgrind"
   rm -rf "$counts"
   mkdir -p "$counts"
+  # glibc copies and clears large blocks with rep movsb / rep stosb, which
+  # callgrind counts once per byte; told never to, it uses its vector loops,
+  # counted as the instructions they are.
+  GLIBC_TUNABLES=glibc.cpu.x86_rep_movsb_threshold=2147483647:glibc.cpu.x86_rep_stosb_threshold=2147483647 \
   valgrind --tool=callgrind --callgrind-out-file="$counts/out" \
     "$build/bench/compare/model_compare" --count_instructions "$@" >"$counts/log" 2>&1
   awk '/^desc: Trigger: Client Request: / { name = $5 }
@@ -79,7 +84,13 @@ if [ -z "$MODEL_COMPARE_NO_COUNT" ]; then
     >"$instructions"
 fi
 
+# Ours on arm64: the same work counted under qemu-aarch64 (a cross build).
+arm64="$build/arm64-instructions.txt"
+rm -f "$arm64"
+if [ -z "$MODEL_COMPARE_NO_ARM64" ]; then sh bench/arm64-instructions.sh "$arm64"; fi
+
 # The native side; the per-benchmark output goes to the log, the table to stdout.
 mkdir -p "$(dirname "$chart")"
-MODEL_COMPARE_JAVA="$figures" MODEL_COMPARE_INSTRUCTIONS="$instructions" MODEL_COMPARE_LOG="$build/model_compare.log" \
+MODEL_COMPARE_JAVA="$figures" MODEL_COMPARE_INSTRUCTIONS="$instructions" MODEL_COMPARE_ARM64="$arm64" \
+  MODEL_COMPARE_LOG="$build/model_compare.log" \
   MODEL_COMPARE_CHART="$chart" "$build/bench/compare/model_compare" "$@"

@@ -32,14 +32,7 @@ dir=$build_root/build-$triple
 prefix=$dir/target-prefix
 
 # GoogleTest for the target, from the Debian sources.
-if [ ! -f "$prefix/.gtest-done" ]; then
-  echo "== GoogleTest for $triple"
-  cmake -S /usr/src/googletest -B "$dir/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON >/dev/null
-  cmake --build "$dir/googletest" -j "$jobs" >/dev/null
-  cmake --install "$dir/googletest" >/dev/null
-  touch "$prefix/.gtest-done"
-fi
+sh "$root/ci/cross-googletest.sh" "$toolchain" "$dir/googletest" "$prefix"
 
 echo "== library and native tests for $triple"
 (cd "$root" && cmake --preset "$preset" -B "$dir/model" -DMODEL_TARGET_PREFIX="$prefix" \

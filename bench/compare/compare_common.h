@@ -15,40 +15,11 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "workloads.h"
 
 namespace compare {
 
-// A zero-filled heap block that starts on a 4096-byte boundary. Copy floors
-// use two of them so that destination minus source is a multiple of the page
-// size: glibc's memcpy runs many times slower on some AMD parts when that
-// difference is 1 to 31 bytes past a multiple of 4096.
-class PageBuffer {
-public:
-    PageBuffer() = default;
-    explicit PageBuffer(size_t bytes) { resize(bytes); }
-    PageBuffer(const PageBuffer&) = delete;
-    PageBuffer& operator=(const PageBuffer&) = delete;
-    ~PageBuffer() { std::free(data_); }
-    void resize(size_t bytes) {
-        std::free(data_);
-        size_ = bytes;
-        size_t rounded = (bytes + 4095) / 4096 * 4096;
-        data_ = static_cast<uint8_t*>(std::aligned_alloc(4096, rounded ? rounded : 4096));
-        std::memset(data_, 0, rounded ? rounded : 4096);
-    }
-    void assign(const std::vector<uint8_t>& bytes) {
-        resize(bytes.size());
-        if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
-    }
-    uint8_t* data() { return data_; }
-    const uint8_t* data() const { return data_; }
-    float* floats() { return reinterpret_cast<float*>(data_); }
-    size_t size() const { return size_; }
-
-private:
-    uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-};
+using workloads::PageBuffer;
 
 // A named model file.
 struct ModelFile {
@@ -68,14 +39,10 @@ std::vector<ModelFile> ms3dLoadFiles();
 // four influences per vertex).
 std::vector<ModelFile> skinnedFiles();
 
-// Fractional MD2 animation positions on quarter frames (Irrlicht's MD2 frame
-// argument counts quarter frames), none of them on a whole frame or the last.
-std::vector<float> md2Positions(int frames);
+using workloads::md2Positions;
+using workloads::ms3dPositions;
 // totalFrames of an MS3D file, read by our loader (0 when it rejects it).
 float ms3dAnimationFrames(const std::vector<uint8_t>& bytes);
-// Fractional MS3D animation positions in frames, inside the keyed range.
-std::vector<float> ms3dPositions(float lastKeyFrame);
-
 // Adds the heap allocations per iteration as a counter "allocs".
 class AllocationScope {
 public:

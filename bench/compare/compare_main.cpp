@@ -9,7 +9,8 @@
 // MODEL_COMPARE_JAVA=<file> adds the figures of the Java harness (lines
 // "name median_ns") to the table; MODEL_COMPARE_INSTRUCTIONS=<file> the
 // instructions per iteration counted by an earlier run under callgrind with
-// --count_instructions (lines "name instructions"); MODEL_COMPARE_LOG=<file>
+// --count_instructions (lines "name instructions"), MODEL_COMPARE_ARM64=<file>
+// ours on arm64 (bench/arm64-instructions.sh); MODEL_COMPARE_LOG=<file>
 // sends the per-benchmark console output there, leaving only the table on
 // stdout.
 #include <benchmark/benchmark.h>
@@ -203,8 +204,8 @@ Side native(const std::string& name) {
     return s;
 }
 
-// A copy floor: judged by time only, since glibc's memcpy copies large
-// blocks with "rep movsb", which callgrind counts once per byte.
+// A copy floor: judged by time only (a copy's instructions say little of its
+// time: 32 bytes per vector move, whatever the memory does).
 Side floorOf(const std::string& name) { return timeOnly(ns(name)); }
 
 // ratio = a / b, in time and in instructions; the target holds when both
@@ -388,12 +389,14 @@ void printTargets() {
                     : "");
 }
 
-// What one iteration executes, ours and the peers', counted under callgrind.
-void printInstructions() {
-    if (gInstructions.empty()) return;
-    std::printf("\nInstructions per iteration (x86-64, valgrind's callgrind; same work as the medians)\n");
+// Instructions per iteration of our work on arm64 (bench/arm64-instructions.sh,
+// MODEL_COMPARE_ARM64).
+std::map<std::string, double> gArm64;
+
+// Prints, per "group/case", the count of every engine.
+void printCounts(const std::map<std::string, double>& counts) {
     std::map<std::string, std::map<std::string, double>> rows;
-    for (const auto& kv : gInstructions) {
+    for (const auto& kv : counts) {
         const size_t slash = kv.first.rfind('/');
         if (slash == std::string::npos) continue;
         rows[kv.first.substr(0, slash)][kv.first.substr(slash + 1)] = kv.second;
@@ -404,9 +407,22 @@ void printInstructions() {
             if (errorOf(row.first + "/" + e.first).empty()) std::printf("  %s %.4g", e.first.c_str(), e.second);
         std::printf("\n");
     }
+}
+
+// What one iteration executes, ours and the peers', counted under callgrind,
+// and ours on arm64 where counted.
+void printInstructions() {
+    if (!gArm64.empty()) {
+        std::printf(
+            "\nInstructions per iteration on arm64 (ours; aarch64 build under qemu-aarch64, counting plugin)\n");
+        printCounts(gArm64);
+    }
+    if (gInstructions.empty()) return;
+    std::printf("\nInstructions per iteration (x86-64, valgrind's callgrind; same work as the medians)\n");
+    printCounts(gInstructions);
     std::printf(
-        "  (copy floors are judged by time only: glibc's memcpy copies large blocks with rep movsb, which\n"
-        "   callgrind counts once per byte)\n");
+        "  (counted with glibc's vector loops for large copies and clears instead of rep movsb / rep stosb,\n"
+        "   which callgrind would count once per byte; copy floors are judged by time only)\n");
 }
 
 // From Java: per work, the time in a JVM with the allocator as it comes, in a
@@ -702,6 +718,7 @@ int main(int argc, char** argv) {
     std::printf("\nCPU: %s, %ld cores online\n", compare::cpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     compare::gJava = compare::readFigures("MODEL_COMPARE_JAVA");
     compare::gInstructions = compare::readFigures("MODEL_COMPARE_INSTRUCTIONS");
+    compare::gArm64 = compare::readFigures("MODEL_COMPARE_ARM64");
     compare::printMedians();
     compare::printTargets();
     compare::printInstructions();

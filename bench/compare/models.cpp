@@ -62,20 +62,6 @@ std::vector<ModelFile> skinnedFiles() {
     return files;
 }
 
-std::vector<float> md2Positions(int frames) {
-    std::vector<float> out;
-    if (frames < 2) {
-        out.push_back(0.0f);
-        return out;
-    }
-    for (int j = 0; j < 16; ++j) {
-        const int whole = (j * 23 + 5) % (frames - 1);
-        const int quarters = 1 + j % 3;  // .25, .5, .75
-        out.push_back(static_cast<float>(whole) + 0.25f * static_cast<float>(quarters));
-    }
-    return out;
-}
-
 float ms3dAnimationFrames(const std::vector<uint8_t>& bytes) {
     Ms3dModel* model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
     const int32_t size = static_cast<int32_t>(bytes.size());
@@ -85,15 +71,6 @@ float ms3dAnimationFrames(const std::vector<uint8_t>& bytes) {
         frames = static_cast<float>(model->totalFrames);
     ms3dReleaseModelData(model);
     return frames;
-}
-
-std::vector<float> ms3dPositions(float lastKeyFrame) {
-    std::vector<float> out;
-    for (int j = 0; j < 16; ++j) {
-        const double u = std::fmod(0.618034 * (j + 1), 1.0);
-        out.push_back(static_cast<float>(1.0 + u * (lastKeyFrame - 2.0)) + 0.37f);
-    }
-    return out;
 }
 
 }  // namespace compare
