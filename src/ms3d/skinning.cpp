@@ -50,22 +50,6 @@ void blend(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f v, vector3
     *out = sum;
 }
 
-// The record's own pose, as the fill sees it.
-MsPoseState recordPose(const Ms3dModel* model) {
-    MsPoseState p;
-    p.currentFrame = model->currentFrame;
-    p.poseGlobal = model->numJoints > 0 ? &model->joints[0].poseGlobal : nullptr;
-    p.poseStride = static_cast<int64_t>(sizeof(Ms3dJoint));
-    p.skinnedVertices = model->skinnedVertices;
-    p.boundsDirtFlag = model->boundsDirtFlag;
-    p.boundsMin = model->boundsMin;
-    p.boundsMax = model->boundsMax;
-    p.sphereCenter = model->sphereCenter;
-    p.sphereRadius = model->sphereRadius;
-    p.floorY = model->floorY;
-    return p;
-}
-
 }  // namespace
 
 extern "C" {
@@ -128,6 +112,21 @@ int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer,
     return capacity >= 9 * static_cast<int64_t>(model->groups[group].numTriangles) ? 1 : 0;
 }
 
+MsPoseState msRecordPose(const Ms3dModel* model) {
+    MsPoseState p;
+    p.currentFrame = model->currentFrame;
+    p.poseGlobal = model->numJoints > 0 ? &model->joints[0].poseGlobal : nullptr;
+    p.poseStride = static_cast<int64_t>(sizeof(Ms3dJoint));
+    p.skinnedVertices = model->skinnedVertices;
+    p.boundsDirtFlag = model->boundsDirtFlag;
+    p.boundsMin = model->boundsMin;
+    p.boundsMax = model->boundsMax;
+    p.sphereCenter = model->sphereCenter;
+    p.sphereRadius = model->sphereRadius;
+    p.floorY = model->floorY;
+    return p;
+}
+
 int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers) {
     if (numBuffers != static_cast<int32_t>(model->numGroups)) return MS_FILL_NOT_NEEDED;
     if (model->dirtFlag == 0) return MS_FILL_NOT_NEEDED;
@@ -139,7 +138,7 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
         model->skinScratch = newMsSkinScratch(model->skinCache);
     if (model->skinScratch == nullptr) return MS_FILL_OUT_OF_MEMORY;
     refreshMsSkinBind(model, model->skinCache);
-    MsPoseState pose = recordPose(model);
+    MsPoseState pose = msRecordPose(model);
     startMsPoseFill(model, model->skinCache, model->skinScratch, &pose, options);
     model->boundsDirtFlag = pose.boundsDirtFlag;
     model->boundsMin = pose.boundsMin;
@@ -150,7 +149,7 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
 
 void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices, float* normals) {
     if (model->skinScratch == nullptr) return;  // no fill was started
-    const MsPoseState pose = recordPose(model);
+    const MsPoseState pose = msRecordPose(model);
     fillMsGroupCached(model, model->skinCache, model->skinScratch, &pose, options, group, vertices, normals,
                       model->groups[group].shadowVertices);
 }

@@ -63,6 +63,10 @@ struct MsPoseState {
     float floorY;
 };
 
+// The record's own pose: its frame, its joints' poseGlobal, its skinned
+// positions, box, sphere and floor.
+MsPoseState msRecordPose(const Ms3dModel* model);
+
 // indices = (boneId, boneIds[0], boneIds[1], boneIds[2]); weights =
 // (100, 0, 0, 0) when the three stored weights are 0, else (w0, w1, w2,
 // 100 - w0 - w1 - w2), the last possibly zero or negative.

@@ -94,10 +94,10 @@ int32_t md2InstanceInit(ModelInstance* instance) {
                       allocPose(&instance->md2From, model->numVertices) &&
                       allocPose(&instance->md2Snapshot, model->numVertices);
     // The box and sphere as a fresh load holds them.
-    instance->md2State.boundsMin = model->boundsMin;
-    instance->md2State.boundsMax = model->boundsMax;
-    instance->md2State.sphereCenter = model->sphereCenter;
-    instance->md2State.sphereRadius = model->sphereRadius;
+    Md2PoseState fresh = md2RecordPose(model);
+    fresh.currentVertices = instance->md2State.currentVertices;
+    fresh.currentNormals = instance->md2State.currentNormals;
+    instance->md2State = fresh;
     return made ? 1 : 0;
 }
 

@@ -20,18 +20,14 @@ int32_t ms3dInstanceInit(ModelInstance* instance) {
     instance->global = allocZeroed<matrix3x4>(joints);
     instance->skinned = allocZeroed<vector3f>(model->numVertices);
     instance->scratch = newMsSkinScratch(model->skinCache);
+    // The box and floor as a fresh load holds them, in the instance's own
+    // memory.
     MsPoseState& s = instance->ms3dState;
+    s = msRecordPose(model);
     s.currentFrame = 0.0f;
     s.poseGlobal = instance->global;
     s.poseStride = static_cast<int64_t>(sizeof(matrix3x4));
     s.skinnedVertices = instance->skinned;
-    // The box and floor as a fresh load holds them.
-    s.boundsDirtFlag = model->boundsDirtFlag;
-    s.boundsMin = model->boundsMin;
-    s.boundsMax = model->boundsMax;
-    s.sphereCenter = model->sphereCenter;
-    s.sphereRadius = model->sphereRadius;
-    s.floorY = model->floorY;
     return instance->samples && instance->snapshot && instance->local && instance->global && instance->skinned &&
                    instance->scratch
                ? 1
