@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
 // Little-endian byte reader shared by both loaders.
 //
-// A read takes the data pointer, reads one value at the cursor and advances
-// the cursor past it. The cursor and the size of the data are per thread, so
+// The loaders' section readers read through a ByteReader of their own (the
+// data, its size, the cursor and the overrun mark, passed explicitly; the
+// byteReader namespace below). The exported C functions keep one such state
+// per thread for callers of the interface: a read takes the data pointer,
+// reads one value at the thread's cursor and advances the cursor past it, so
 // loads on different threads cannot disturb each other.
 //
 // Bounds: setDataSize() tells the reader how many bytes the data holds. A read
 // that would pass the end reads nothing, returns 0 (readString stores an
 // empty text), leaves the cursor at the end of the data and marks the overrun,
 // which readOverrun() reports until setDataSize() is called again. Every read
-// inside the data behaves as a plain little-endian read.
+// inside the data behaves as a plain little-endian read. A ByteReader follows
+// the same rules, its size given when it is made.
 #ifndef MODEL_IO_BYTE_READER_H
 #define MODEL_IO_BYTE_READER_H
 
@@ -46,6 +50,40 @@ float readFloat(const uint8_t* data);
 void readString(const uint8_t* data, char* destination, int32_t length);
 
 }  // extern "C"
+
+// A reader's whole state. Made by byteReader::over(); the fields may be read
+// directly (position is the offset of the next read).
+struct ByteReader {
+    const uint8_t* data;
+    int32_t size;  // readable bytes, 0 or more
+    int32_t position;  // may lie outside 0 .. size after a seek: reads there overrun
+    int32_t overrun;  // 1 once a read would have passed the end
+};
+
+namespace byteReader {
+
+// A reader at the start of size bytes at data (a negative size reads nothing).
+inline ByteReader over(const uint8_t* data, int32_t size) { return ByteReader{data, size < 0 ? 0 : size, 0, 0}; }
+
+// Bytes left between the cursor and the end of the data (0 when outside it).
+inline int32_t remaining(const ByteReader& r) {
+    return r.position < 0 || r.position > r.size ? 0 : r.size - r.position;
+}
+
+// The values below read as the exported functions of the same name do, on r.
+uint8_t u8(ByteReader& r);
+uint16_t u16(ByteReader& r);
+int32_t i32(ByteReader& r);
+float f32(ByteReader& r);
+void text(ByteReader& r, char* destination, int32_t length);
+
+// The thread's reader of the exported functions, over data; and storing a
+// reader's size, cursor and overrun mark back as the thread's, as if its reads
+// had been made through the exported functions.
+ByteReader threadReader(const uint8_t* data);
+void setThreadReader(const ByteReader& r);
+
+}  // namespace byteReader
 
 // The section check of both loaders: true when count entries of entryBytes
 // bytes each fit in bytesLeft bytes (pass bytesRemaining() for the bytes

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// MD2 loading: header, skins, texture coordinates, triangles and frames, read
-// back to back from byte 68 (the header's section offsets are not used), then
-// the per-corner texture coordinates (see md2/loader.h).
+// MD2 loading: header, skins, texture coordinates, triangles and frames, each
+// at the header's offset when the offsets describe the sections, else back to
+// back from byte 68; then the per-corner texture coordinates (see
+// md2/loader.h).
 //
-// Each section reader returns a ModelLoadStatus; the exported load steps
-// wrap them and answer 1 or 0.
+// Each section reader reads through the ByteReader it is given and returns a
+// ModelLoadStatus; the exported load steps run them on the thread's reader
+// and answer 1 or 0.
 #include "md2/loader.h"
 
 #include <cmath>
@@ -39,21 +41,22 @@ inline int64_t frameBytes(const Md2Model* model, int compressed) {
     return kFrameHeaderBytes + static_cast<int64_t>(model->numVertices) * frameVertexBytes(compressed);
 }
 
-ModelLoadStatus readSkins(Md2Model* model, const uint8_t* data) {
-    if (!sectionFits(bytesRemaining(), model->numSkins, kSkinBytes)) return MODEL_LOAD_TOO_SHORT;
+ModelLoadStatus readSkins(Md2Model* model, ByteReader& r) {
+    if (!sectionFits(byteReader::remaining(r), model->numSkins, kSkinBytes)) return MODEL_LOAD_TOO_SHORT;
     model->skins = allocZeroed<char>(static_cast<int64_t>(model->numSkins) * 65);
     if (model->skins == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
-    for (int32_t i = 0; i < model->numSkins; ++i) readString(data, model->skins + 65 * i, 64);
+    for (int32_t i = 0; i < model->numSkins; ++i) byteReader::text(r, model->skins + 65 * i, 64);
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus readTexCoords(Md2Model* model, const uint8_t* data, int compressed) {
-    if (!sectionFits(bytesRemaining(), model->numTexCoords, texCoordBytes(compressed))) return MODEL_LOAD_TOO_SHORT;
+ModelLoadStatus readTexCoords(Md2Model* model, ByteReader& r, int compressed) {
+    if (!sectionFits(byteReader::remaining(r), model->numTexCoords, texCoordBytes(compressed)))
+        return MODEL_LOAD_TOO_SHORT;
     model->texCoords = allocUninitialized<Md2TexCoord>(model->numTexCoords);
     if (model->texCoords == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     // The section fits: decoded straight from the bytes, then the cursor
     // moves past it.
-    const uint8_t* p = data + getPosition();
+    const uint8_t* p = r.data + r.position;
     const float width = static_cast<float>(model->skinWidth), height = static_cast<float>(model->skinHeight);
     for (int32_t i = 0; i < model->numTexCoords; ++i) {
         Md2TexCoord& tc = model->texCoords[i];
@@ -69,18 +72,18 @@ ModelLoadStatus readTexCoords(Md2Model* model, const uint8_t* data, int compress
             tc.v = loadLeFloat(p + 8 * i + 4);
         }
     }
-    setPosition(getPosition() + static_cast<int32_t>(model->numTexCoords * texCoordBytes(compressed)));
+    r.position += static_cast<int32_t>(model->numTexCoords * texCoordBytes(compressed));
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus readTriangles(Md2Model* model, const uint8_t* data) {
-    if (!sectionFits(bytesRemaining(), model->numTriangles, kTriangleBytes)) return MODEL_LOAD_TOO_SHORT;
+ModelLoadStatus readTriangles(Md2Model* model, ByteReader& r) {
+    if (!sectionFits(byteReader::remaining(r), model->numTriangles, kTriangleBytes)) return MODEL_LOAD_TOO_SHORT;
     model->triangles = allocZeroed<Md2Triangle>(model->numTriangles);
     if (model->triangles == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     // The section fits: decoded straight from the bytes, then the cursor
     // moves past it (also when a triangle is rejected: the load stops then).
-    const uint8_t* p = data + getPosition();
-    setPosition(getPosition() + static_cast<int32_t>(model->numTriangles * kTriangleBytes));
+    const uint8_t* p = r.data + r.position;
+    r.position += static_cast<int32_t>(model->numTriangles * kTriangleBytes);
     for (int32_t i = 0; i < model->numTriangles; ++i, p += kTriangleBytes) {
         int32_t vertex[3], texCoord[3];
         for (int k = 0; k < 3; ++k) vertex[k] = loadLe16(p + 2 * k);
@@ -436,10 +439,11 @@ bool decodeFloatFrame(const uint8_t* entry, int32_t numVertices, const lanes4::f
 // The frames, all decoded into one block (frameData) that nothing zero-fills:
 // every float of it is written below. A region frame outside the frames is
 // reported with its own status (MD2_SECTION_REGION for the caller).
-ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal, int regionFrame) {
+ModelLoadStatus readFrames(Md2Model* model, ByteReader& r, int compressed, int reverseNormal, int regionFrame) {
     if (model->numFrames < 1) return MODEL_LOAD_NO_FRAMES;
     if (model->numVertices < 0) return MODEL_LOAD_BAD_COUNT;
-    if (!sectionFits(bytesRemaining(), model->numFrames, frameBytes(model, compressed))) return MODEL_LOAD_TOO_SHORT;
+    if (!sectionFits(byteReader::remaining(r), model->numFrames, frameBytes(model, compressed)))
+        return MODEL_LOAD_TOO_SHORT;
     if (regionFrame < 0 || regionFrame >= model->numFrames) return MODEL_LOAD_BAD_REGION_FRAME;
     // The section fits in the data, so numFrames * numVertices is below 2^31
     // and the block at most six times the data size.
@@ -453,7 +457,8 @@ ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed,
     block[floats - 4] = block[floats - 3] = block[floats - 2] = block[floats - 1] = 0.0f;
     lanes4::f4 table[256];
     normalTable(reverseNormal, table);
-    const uint8_t* p = data + getPosition();
+    const uint8_t* const start = r.data + r.position;
+    const uint8_t* p = start;
     const int64_t entryBytes = frameVertexBytes(compressed);
 #if defined(MODEL_MD2_AVX2_DECODE)
     const bool avx2 = useAvx2();
@@ -491,7 +496,7 @@ ModelLoadStatus readFrames(Md2Model* model, const uint8_t* data, int compressed,
         frame.min = vector3f{lanes4::f4lane(low, 0), lanes4::f4lane(low, 1), lanes4::f4lane(low, 2)};
         frame.max = vector3f{lanes4::f4lane(high, 0), lanes4::f4lane(high, 1), lanes4::f4lane(high, 2)};
     }
-    setPosition(getPosition() + static_cast<int32_t>(p - (data + getPosition())));
+    r.position += static_cast<int32_t>(p - start);
     vector3fSet(&model->frames[regionFrame].max, &model->boundsMax);
     vector3fSet(&model->frames[regionFrame].min, &model->boundsMin);
     model->regionSize.x = model->boundsMax.x - model->boundsMin.x;
@@ -532,13 +537,14 @@ bool take(int64_t* remaining, int64_t count, int64_t entryBytes) {
 }
 
 // Every count is non-negative and every section fits in the bytes after the
-// header, checked before anything is allocated or read.
-ModelLoadStatus checkSections(Md2Model* model, int compressed, int32_t regionFrame, Md2LoadSection* at) {
+// header, read back to back, checked before anything is allocated or read.
+ModelLoadStatus checkSections(const Md2Model* model, const ByteReader& r, int compressed, int32_t regionFrame,
+                              Md2LoadSection* at) {
     *at = MD2_SECTION_HEADER;
     if (model->numSkins < 0 || model->numVertices < 0 || model->numTexCoords < 0 || model->numTriangles < 0 ||
         model->numFrames < 0)
         return MODEL_LOAD_BAD_COUNT;
-    int64_t remaining = bytesRemaining();
+    int64_t remaining = byteReader::remaining(r);
     *at = MD2_SECTION_SKINS;
     if (!take(&remaining, model->numSkins, kSkinBytes)) return MODEL_LOAD_TOO_SHORT;
     *at = MD2_SECTION_TEX_COORDS;
@@ -553,39 +559,92 @@ ModelLoadStatus checkSections(Md2Model* model, int compressed, int32_t regionFra
     return MODEL_LOAD_OK;
 }
 
-}  // namespace
+// The four sections the loader reads, in file order as usual: skins, texture
+// coordinates, triangles, frames.
+struct SectionSpans {
+    int64_t start[4];
+    int64_t bytes[4];
+};
 
-extern "C" {
+// True when the header's offsets describe the four sections: each one that
+// holds entries lies after the header and inside the data, with room for its
+// count, and no two of them overlap (the GL commands, which are not read, are
+// not looked at). Such a file's sections are read at their offsets, in
+// whatever order the file holds them; any other file is read back to back
+// from the header's end, as files in the usual order lie. A file in the usual
+// order reads the same bytes either way.
+bool offsetsDescribeSections(const Md2Model* m, int32_t size, int compressed, SectionSpans* spans) {
+    const int64_t counts[4] = {m->numSkins, m->numTexCoords, m->numTriangles, m->numFrames};
+    const int64_t entryBytes[4] = {kSkinBytes, texCoordBytes(compressed), kTriangleBytes, frameBytes(m, compressed)};
+    const int64_t offsets[4] = {m->offsetSkins, m->offsetTexCoords, m->offsetTriangles, m->offsetFrames};
+    if (m->numFrames < 1 || m->numVertices < 0) return false;
+    for (int s = 0; s < 4; ++s) {
+        if (counts[s] < 0) return false;
+        spans->start[s] = offsets[s];
+        spans->bytes[s] = 0;
+        if (counts[s] == 0) continue;
+        if (offsets[s] < kHeaderSize || offsets[s] > size) return false;
+        if (!sectionFits(size - offsets[s], counts[s], entryBytes[s])) return false;
+        spans->bytes[s] = counts[s] * entryBytes[s];
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            if (spans->bytes[a] == 0 || spans->bytes[b] == 0) continue;
+            const bool apart = spans->start[a] + spans->bytes[a] <= spans->start[b] ||
+                               spans->start[b] + spans->bytes[b] <= spans->start[a];
+            if (!apart) return false;
+        }
+    return true;
+}
 
-int loadMdHeader(Md2Model* model, const uint8_t* data) {
-    if (model == nullptr || data == nullptr) return 0;
+// The fifteen header integers after the version, in file order.
+void readHeaderFields(Md2Model* model, ByteReader& r) {
     int32_t* fields[] = {&model->skinWidth,    &model->skinHeight,       &model->frameSize,
                          &model->numSkins,     &model->numVertices,      &model->numTexCoords,
                          &model->numTriangles, &model->numGlCommands,    &model->numFrames,
                          &model->offsetSkins,  &model->offsetTexCoords,  &model->offsetTriangles,
                          &model->offsetFrames, &model->offsetGlCommands, &model->offsetEnd};
-    for (int32_t* field : fields) *field = readInt(data);
-    return 1;
+    for (int32_t* field : fields) *field = byteReader::i32(r);
+}
+
+// A load step on its own, at the thread's reader (the exported functions'):
+// 1 when the section was read, 0 without a record or data or when the
+// section was rejected.
+template <typename Read>
+int onThreadReader(Md2Model* model, const uint8_t* data, Read read) {
+    if (model == nullptr || data == nullptr) return 0;
+    ByteReader r = byteReader::threadReader(data);
+    const ModelLoadStatus status = read(r);
+    byteReader::setThreadReader(r);
+    return status == MODEL_LOAD_OK ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int loadMdHeader(Md2Model* model, const uint8_t* data) {
+    return onThreadReader(model, data, [model](ByteReader& r) {
+        readHeaderFields(model, r);
+        return MODEL_LOAD_OK;
+    });
 }
 
 int loadMdSkin(Md2Model* model, const uint8_t* data) {
-    if (model == nullptr || data == nullptr) return 0;
-    return readSkins(model, data) == MODEL_LOAD_OK ? 1 : 0;
+    return onThreadReader(model, data, [model](ByteReader& r) { return readSkins(model, r); });
 }
 
 int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed) {
-    if (model == nullptr || data == nullptr) return 0;
-    return readTexCoords(model, data, compressed) == MODEL_LOAD_OK ? 1 : 0;
+    return onThreadReader(model, data, [=](ByteReader& r) { return readTexCoords(model, r, compressed); });
 }
 
 int loadMdTriangles(Md2Model* model, const uint8_t* data) {
-    if (model == nullptr || data == nullptr) return 0;
-    return readTriangles(model, data) == MODEL_LOAD_OK ? 1 : 0;
+    return onThreadReader(model, data, [model](ByteReader& r) { return readTriangles(model, r); });
 }
 
 int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal, int regionFrame) {
-    if (model == nullptr || data == nullptr) return 0;
-    return readFrames(model, data, compressed, reverseNormal, regionFrame) == MODEL_LOAD_OK ? 1 : 0;
+    return onThreadReader(model, data,
+                          [=](ByteReader& r) { return readFrames(model, r, compressed, reverseNormal, regionFrame); });
 }
 
 int initMdTexCoordBuffer(Md2Model* model) {
@@ -596,28 +655,52 @@ int initMdTexCoordBuffer(Md2Model* model) {
 ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size, const Md2LoadOptions* options) {
     if (model == nullptr) return MODEL_LOAD_NULL_ARGUMENT;
     if (options == nullptr) return report(model, MODEL_LOAD_NULL_ARGUMENT, MD2_SECTION_HEADER);
-    if (data == nullptr) size = 0;
-    setDataSize(size);
-    setPosition(0);
-    if (bytesRemaining() < 4) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
-    model->ident = readInt(data);
+    ByteReader r = byteReader::over(data, data == nullptr ? 0 : size);
+    const ModelLoadStatus status = md2LoadModelFrom(model, &r, options);
+    byteReader::setThreadReader(r);
+    return status;
+}
+
+ModelLoadStatus md2LoadModelFrom(Md2Model* model, ByteReader* reader, const Md2LoadOptions* options) {
+    if (model == nullptr) return MODEL_LOAD_NULL_ARGUMENT;
+    if (options == nullptr || reader == nullptr) return report(model, MODEL_LOAD_NULL_ARGUMENT, MD2_SECTION_HEADER);
+    ByteReader& r = *reader;
+    if (r.data == nullptr) r.size = 0;
+    if (byteReader::remaining(r) < 4) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
+    model->ident = byteReader::i32(r);
     if (model->ident != kMagic) return report(model, MODEL_LOAD_BAD_MAGIC, MD2_SECTION_HEADER);
-    if (bytesRemaining() < 4) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
-    model->version = readInt(data);
+    if (byteReader::remaining(r) < 4) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
+    model->version = byteReader::i32(r);
     if (model->version != kVersion) return report(model, MODEL_LOAD_BAD_VERSION, MD2_SECTION_HEADER);
-    if (bytesRemaining() < kHeaderSize - 8) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
-    loadMdHeader(model, data);
+    if (byteReader::remaining(r) < kHeaderSize - 8) return report(model, MODEL_LOAD_TOO_SHORT, MD2_SECTION_HEADER);
+    readHeaderFields(model, r);
 
     const int compressed = options->compressed != 0;
     Md2LoadSection at = MD2_SECTION_HEADER;
-    ModelLoadStatus status = checkSections(model, compressed, options->regionFrame, &at);
-    if (status != MODEL_LOAD_OK) return report(model, status, at);
+    ModelLoadStatus status = MODEL_LOAD_OK;
+    SectionSpans spans;
+    // Offsets are relative to the start of the data, where the header is.
+    const bool atOffsets = r.position == kHeaderSize && offsetsDescribeSections(model, r.size, compressed, &spans);
+    if (atOffsets) {
+        if (options->regionFrame < 0 || options->regionFrame >= model->numFrames)
+            return report(model, MODEL_LOAD_BAD_REGION_FRAME, MD2_SECTION_REGION);
+    } else if ((status = checkSections(model, r, compressed, options->regionFrame, &at)) != MODEL_LOAD_OK) {
+        return report(model, status, at);
+    }
+    // Before each section: its offset, or (back to back) where the last one ended.
+    auto seek = [&](int section) {
+        if (atOffsets) r.position = static_cast<int32_t>(spans.start[section]);
+    };
 
-    if ((status = readSkins(model, data)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_SKINS);
-    if ((status = readTexCoords(model, data, compressed)) != MODEL_LOAD_OK)
+    seek(0);
+    if ((status = readSkins(model, r)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_SKINS);
+    seek(1);
+    if ((status = readTexCoords(model, r, compressed)) != MODEL_LOAD_OK)
         return report(model, status, MD2_SECTION_TEX_COORDS);
-    if ((status = readTriangles(model, data)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_TRIANGLES);
-    status = readFrames(model, data, compressed, options->reverseNormal, options->regionFrame);
+    seek(2);
+    if ((status = readTriangles(model, r)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_TRIANGLES);
+    seek(3);
+    status = readFrames(model, r, compressed, options->reverseNormal, options->regionFrame);
     if (status != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_FRAMES);
 
     model->dirtFlag = 1;

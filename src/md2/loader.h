@@ -6,6 +6,12 @@
 // is freed with md2ReleaseModelData() (md2_model.h), which copes with a
 // partial record.
 //
+// Section order: each section is read at the header's offset when the
+// offsets describe the sections (inside the data, after the header, with room
+// for their counts, none overlapping another), whatever their order; else the
+// sections are read back to back from byte 68 (skins, texture coordinates,
+// triangles, frames), which is where files in the usual order keep them.
+//
 // Bad input: every read is bounded by the data size. Before anything is
 // allocated or read from a section, every count is checked to be
 // non-negative and every section to fit in the bytes that remain; every
@@ -20,6 +26,7 @@
 
 #include <cstdint>
 
+#include "io/byte_reader.h"
 #include "io/load_status.h"
 #include "md2/md2_model.h"
 
@@ -52,6 +59,12 @@ struct Md2LoadOptions {
 // far (release it with md2ReleaseModelData). The byte reader's cursor is used
 // (one load per thread at a time).
 ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size, const Md2LoadOptions* options);
+// The same load through a reader of the caller's over the whole file
+// (byteReader::over), which it leaves where the load stopped;
+// md2LoadModelData loads through its own and then stores it as the thread's
+// reader (io/byte_reader.h), where the load leaves the exported functions'
+// cursor. A null reader gives MODEL_LOAD_NULL_ARGUMENT.
+ModelLoadStatus md2LoadModelFrom(Md2Model* model, ByteReader* reader, const Md2LoadOptions* options);
 // A short English name of a section, e.g. "frames"; "unknown" for any other
 // number.
 const char* md2LoadSectionName(int32_t section);

@@ -21,50 +21,51 @@ constexpr int32_t kKeyBytes = 16;
 constexpr int32_t kCommentMinBytes = 8;  // index and length
 
 // True when count entries of at least entryBytes each fit in the bytes left.
-bool fits(int64_t count, int32_t entryBytes) { return sectionFits(bytesRemaining(), count, entryBytes); }
+bool fits(const ByteReader& r, int64_t count, int32_t entryBytes) {
+    return sectionFits(byteReader::remaining(r), count, entryBytes);
+}
 
 // Ends the reading of this file: moves the cursor to the end and performs one
 // read there, which sets the reader's overrun mark. Used when a count or a
 // length cannot fit in the data, so that the loader treats it like data that
 // ends early and every later step reads nothing.
-ModelLoadStatus cutShort(const uint8_t* data) {
-    setPosition(getDataSize());
-    readUnsignedByte(data);
+ModelLoadStatus cutShort(ByteReader& r) {
+    r.position = r.size;
+    byteReader::u8(r);
     return MODEL_LOAD_TOO_SHORT;
 }
 
 // TOO_SHORT when a read of the section passed the end of the data.
-ModelLoadStatus endOfSection() { return readOverrun() ? MODEL_LOAD_TOO_SHORT : MODEL_LOAD_OK; }
+ModelLoadStatus endOfSection(const ByteReader& r) { return r.overrun ? MODEL_LOAD_TOO_SHORT : MODEL_LOAD_OK; }
 
-void readFloats(const uint8_t* data, float* out, int n) {
-    for (int i = 0; i < n; ++i) out[i] = readFloat(data);
+void readFloats(ByteReader& r, float* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = byteReader::f32(r);
 }
 
 // Reads one comment entry's length and text into *text; TOO_SHORT (the
 // section is then cut short) when the length is negative or runs past the
 // data.
-ModelLoadStatus readCommentText(const uint8_t* data, char** text) {
+ModelLoadStatus readCommentText(ByteReader& r, char** text) {
     *text = nullptr;
-    const int32_t length = readInt(data);
-    if (readOverrun() || length < 0 || length > bytesRemaining()) return cutShort(data);
+    const int32_t length = byteReader::i32(r);
+    if (r.overrun || length < 0 || length > byteReader::remaining(r)) return cutShort(r);
     *text = allocZeroed<char>(static_cast<int64_t>(length) + 1);
     if (!*text) return MODEL_LOAD_OUT_OF_MEMORY;
-    readString(data, *text, length);
+    byteReader::text(r, *text, length);
     return MODEL_LOAD_OK;
 }
 
 // Reads one list of comments (group, material or joint) into the records'
 // comment fields.
-ModelLoadStatus readCommentList(const uint8_t* data, int32_t kinds, char** (*slot)(Ms3dModel*, int32_t),
-                                Ms3dModel* model) {
-    const int32_t count = readInt(data);
-    if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
+ModelLoadStatus readCommentList(ByteReader& r, int32_t kinds, char** (*slot)(Ms3dModel*, int32_t), Ms3dModel* model) {
+    const int32_t count = byteReader::i32(r);
+    if (r.overrun) return MODEL_LOAD_TOO_SHORT;
     if (count <= 0) return MODEL_LOAD_OK;
-    if (!fits(count, kCommentMinBytes)) return cutShort(data);
+    if (!fits(r, count, kCommentMinBytes)) return cutShort(r);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t index = readInt(data);
+        const int32_t index = byteReader::i32(r);
         char* text = nullptr;
-        const ModelLoadStatus status = readCommentText(data, &text);
+        const ModelLoadStatus status = readCommentText(r, &text);
         if (status != MODEL_LOAD_OK) return status;
         if (index >= 0 && index < kinds) {
             char** field = slot(model, index);
@@ -101,7 +102,7 @@ void dropComments(Ms3dModel* m) {
 
 // An optional section is entered while the cursor is below the length that
 // Java passed and no earlier read (or dropped section) ended the data.
-bool sectionFollows(int32_t length) { return !readOverrun() && getPosition() < length; }
+bool sectionFollows(const ByteReader& r, int32_t length) { return !r.overrun && r.position < length; }
 
 // The section whose cross-references later code would dereference without a
 // test points outside its array: triangles (a vertex index) or groups (a
@@ -122,10 +123,10 @@ Ms3dLoadSection badIndexSection(const Ms3dModel* m) {
 // fit in entries of at least entryBytes each, and the array for them: zeroed,
 // or (kWrittenWhole) left for the caller to write in full.
 template <bool kWrittenWhole = false, typename Count, typename Entry>
-ModelLoadStatus beginSection(const uint8_t* data, int32_t entryBytes, Count* count, Entry** entries) {
-    *count = readUnsignedShort(data);
-    if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
-    if (!fits(*count, entryBytes)) return cutShort(data);
+ModelLoadStatus beginSection(ByteReader& r, int32_t entryBytes, Count* count, Entry** entries) {
+    *count = byteReader::u16(r);
+    if (r.overrun) return MODEL_LOAD_TOO_SHORT;
+    if (!fits(r, *count, entryBytes)) return cutShort(r);
     *entries = kWrittenWhole ? allocUninitialized<Entry>(*count) : allocZeroed<Entry>(*count);
     return *entries ? MODEL_LOAD_OK : MODEL_LOAD_OUT_OF_MEMORY;
 }
@@ -138,12 +139,12 @@ static_assert(offsetof(Ms3dTriangle, vertexIndices) == 2 && offsetof(Ms3dTriangl
                   sizeof(Ms3dTriangle) >= 70,
               "the triangle record lays its fields out as the file entry");
 
-ModelLoadStatus readVertices(Ms3dModel* model, const uint8_t* data) {
-    const ModelLoadStatus status = beginSection(data, kVertexBytes, &model->numVertices, &model->vertices);
+ModelLoadStatus readVertices(Ms3dModel* model, ByteReader& r) {
+    const ModelLoadStatus status = beginSection(r, kVertexBytes, &model->numVertices, &model->vertices);
     if (status != MODEL_LOAD_OK) return status;
     // The whole section fits (checked above): decode it straight from the bytes
     // (the extras' fields stay zero until the extras are read).
-    const uint8_t* p = data + getPosition();
+    const uint8_t* p = r.data + r.position;
     for (int32_t i = 0; i < model->numVertices; ++i, p += kVertexBytes) {
         Ms3dVertex& v = model->vertices[i];
         v.flags = p[0];
@@ -151,15 +152,15 @@ ModelLoadStatus readVertices(Ms3dModel* model, const uint8_t* data) {
         v.boneId = p[13];
         v.referenceCount = p[14];
     }
-    setPosition(getPosition() + model->numVertices * kVertexBytes);
+    r.position += model->numVertices * kVertexBytes;
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus readTriangles(Ms3dModel* model, const uint8_t* data) {
-    const ModelLoadStatus status = beginSection<true>(data, kTriangleBytes, &model->numTriangles, &model->triangles);
+ModelLoadStatus readTriangles(Ms3dModel* model, ByteReader& r) {
+    const ModelLoadStatus status = beginSection<true>(r, kTriangleBytes, &model->numTriangles, &model->triangles);
     if (status != MODEL_LOAD_OK) return status;
     // The whole section fits (checked above): decode it straight from the bytes.
-    const uint8_t* p = data + getPosition();
+    const uint8_t* p = r.data + r.position;
     for (int32_t i = 0; i < model->numTriangles; ++i, p += kTriangleBytes) {
         Ms3dTriangle& t = model->triangles[i];
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -176,29 +177,29 @@ ModelLoadStatus readTriangles(Ms3dModel* model, const uint8_t* data) {
         t.groupIndex = p[69];
 #endif
     }
-    setPosition(getPosition() + model->numTriangles * kTriangleBytes);
+    r.position += model->numTriangles * kTriangleBytes;
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus readGroups(Ms3dModel* model, const uint8_t* data) {
-    const ModelLoadStatus status = beginSection(data, kGroupMinBytes, &model->numGroups, &model->groups);
+ModelLoadStatus readGroups(Ms3dModel* model, ByteReader& r) {
+    const ModelLoadStatus status = beginSection(r, kGroupMinBytes, &model->numGroups, &model->groups);
     if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numGroups; ++i) {
         Ms3dGroup& g = model->groups[i];
-        g.flags = static_cast<uint8_t>(readByte(data));
-        readString(data, g.name, 32);
-        g.numTriangles = readUnsignedShort(data);
-        if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
-        if (!fits(g.numTriangles, 2)) return cutShort(data);
+        g.flags = byteReader::u8(r);
+        byteReader::text(r, g.name, 32);
+        g.numTriangles = byteReader::u16(r);
+        if (r.overrun) return MODEL_LOAD_TOO_SHORT;
+        if (!fits(r, g.numTriangles, 2)) return cutShort(r);
         g.triangleIndices = allocZeroed<uint16_t>(g.numTriangles);
         if (!g.triangleIndices) return MODEL_LOAD_OUT_OF_MEMORY;
         // The indices fit (checked above): decode them straight from the bytes.
-        const uint8_t* p = data + getPosition();
+        const uint8_t* p = r.data + r.position;
         for (int32_t k = 0; k < g.numTriangles; ++k) g.triangleIndices[k] = loadLe16(p + 2 * k);
-        setPosition(getPosition() + g.numTriangles * 2);
-        g.materialIndex = static_cast<uint8_t>(readByte(data));
+        r.position += g.numTriangles * 2;
+        g.materialIndex = byteReader::u8(r);
     }
-    return endOfSection();
+    return endOfSection(r);
 }
 
 // Appends name (cut to 128 characters) to the texture list unless it is
@@ -220,59 +221,59 @@ bool addTexture(Ms3dModel* model, const char* name) {
     return true;
 }
 
-ModelLoadStatus readMaterials(Ms3dModel* model, const uint8_t* data) {
-    const ModelLoadStatus status = beginSection(data, kMaterialBytes, &model->numMaterials, &model->materials);
+ModelLoadStatus readMaterials(Ms3dModel* model, ByteReader& r) {
+    const ModelLoadStatus status = beginSection(r, kMaterialBytes, &model->numMaterials, &model->materials);
     if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numMaterials; ++i) {
         Ms3dMaterial& m = model->materials[i];
-        readString(data, m.name, 32);
-        readFloats(data, m.ambient, 4);
-        readFloats(data, m.diffuse, 4);
-        readFloats(data, m.specular, 4);
-        readFloats(data, m.emissive, 4);
-        m.shininess = readFloat(data);
-        m.transparency = readFloat(data);
-        m.mode = static_cast<uint8_t>(readByte(data));
-        readString(data, m.texture, 128);
+        byteReader::text(r, m.name, 32);
+        readFloats(r, m.ambient, 4);
+        readFloats(r, m.diffuse, 4);
+        readFloats(r, m.specular, 4);
+        readFloats(r, m.emissive, 4);
+        m.shininess = byteReader::f32(r);
+        m.transparency = byteReader::f32(r);
+        m.mode = byteReader::u8(r);
+        byteReader::text(r, m.texture, 128);
         if (!addTexture(model, m.texture)) return MODEL_LOAD_OUT_OF_MEMORY;
-        readString(data, m.alphamap, 128);
+        byteReader::text(r, m.alphamap, 128);
         // The file's alpha values are replaced by the material's transparency.
         m.ambient[3] = m.transparency;
         m.diffuse[3] = m.transparency;
         m.specular[3] = m.transparency;
         m.emissive[3] = m.transparency;
     }
-    return endOfSection();
+    return endOfSection(r);
 }
 
-ModelLoadStatus readKeyframeHeader(Ms3dModel* model, const uint8_t* data) {
-    model->animationFps = readFloat(data);
-    model->currentTime = readFloat(data);
-    model->totalFrames = readInt(data);
-    return endOfSection();
+ModelLoadStatus readKeyframeHeader(Ms3dModel* model, ByteReader& r) {
+    model->animationFps = byteReader::f32(r);
+    model->currentTime = byteReader::f32(r);
+    model->totalFrames = byteReader::i32(r);
+    return endOfSection(r);
 }
 
-ModelLoadStatus readJoints(Ms3dModel* model, const uint8_t* data) {
-    const ModelLoadStatus status = beginSection(data, kJointMinBytes, &model->numJoints, &model->joints);
+ModelLoadStatus readJoints(Ms3dModel* model, ByteReader& r) {
+    const ModelLoadStatus status = beginSection(r, kJointMinBytes, &model->numJoints, &model->joints);
     if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numJoints; ++i) {
         Ms3dJoint& j = model->joints[i];
-        j.flags = static_cast<uint8_t>(readByte(data));
-        readString(data, j.name, 32);
-        readString(data, j.parentName, 32);
-        readFloats(data, j.rotation, 3);
-        readFloats(data, j.position, 3);
-        j.numKeyFramesRot = readUnsignedShort(data);
-        j.numKeyFramesTrans = readUnsignedShort(data);
-        if (readOverrun()) return MODEL_LOAD_TOO_SHORT;
-        if (!fits(int64_t(j.numKeyFramesRot) + j.numKeyFramesTrans, kKeyBytes)) return cutShort(data);
+        j.flags = byteReader::u8(r);
+        byteReader::text(r, j.name, 32);
+        byteReader::text(r, j.parentName, 32);
+        readFloats(r, j.rotation, 3);
+        readFloats(r, j.position, 3);
+        j.numKeyFramesRot = byteReader::u16(r);
+        j.numKeyFramesTrans = byteReader::u16(r);
+        if (r.overrun) return MODEL_LOAD_TOO_SHORT;
+        if (!fits(r, int64_t(j.numKeyFramesRot) + j.numKeyFramesTrans, kKeyBytes)) return cutShort(r);
         j.keyFramesRot = allocZeroed<Ms3dKeyframe>(j.numKeyFramesRot);
         j.keyFramesTrans = allocZeroed<Ms3dKeyframe>(j.numKeyFramesTrans);
         j.tangents = allocZeroed<Ms3dTangent>(j.numKeyFramesTrans);
         if (!j.keyFramesRot || !j.keyFramesTrans || !j.tangents) return MODEL_LOAD_OUT_OF_MEMORY;
         // Key times are stored in frames.
         // The keys fit (checked above): decode them straight from the bytes.
-        const uint8_t* p = data + getPosition();
+        const uint8_t* p = r.data + r.position;
         for (int32_t k = 0; k < j.numKeyFramesRot; ++k, p += kKeyBytes) {
             j.keyFramesRot[k].time = loadLeFloat(p) * model->animationFps;
             loadLeFloats(p + 4, j.keyFramesRot[k].key, 3);
@@ -281,7 +282,7 @@ ModelLoadStatus readJoints(Ms3dModel* model, const uint8_t* data) {
             j.keyFramesTrans[k].time = loadLeFloat(p) * model->animationFps;
             loadLeFloats(p + 4, j.keyFramesTrans[k].key, 3);
         }
-        setPosition(getPosition() + (j.numKeyFramesRot + j.numKeyFramesTrans) * kKeyBytes);
+        r.position += (j.numKeyFramesRot + j.numKeyFramesTrans) * kKeyBytes;
     }
     return MODEL_LOAD_OK;
 }
@@ -289,20 +290,20 @@ ModelLoadStatus readJoints(Ms3dModel* model, const uint8_t* data) {
 // The comment section, when it follows. A section that is cut short is
 // dropped (OK: the load goes on without comments); only running out of memory
 // is an error.
-ModelLoadStatus readComments(Ms3dModel* model, const uint8_t* data, int32_t length) {
-    if (!sectionFollows(length)) return MODEL_LOAD_OK;
-    const int32_t subVersion = readInt(data);
-    if (readOverrun() || subVersion != 1) return MODEL_LOAD_OK;
-    ModelLoadStatus status = readCommentList(data, model->numGroups, groupComment, model);
-    if (status == MODEL_LOAD_OK) status = readCommentList(data, model->numMaterials, materialComment, model);
-    if (status == MODEL_LOAD_OK) status = readCommentList(data, model->numJoints, jointComment, model);
+ModelLoadStatus readComments(Ms3dModel* model, ByteReader& r, int32_t length) {
+    if (!sectionFollows(r, length)) return MODEL_LOAD_OK;
+    const int32_t subVersion = byteReader::i32(r);
+    if (r.overrun || subVersion != 1) return MODEL_LOAD_OK;
+    ModelLoadStatus status = readCommentList(r, model->numGroups, groupComment, model);
+    if (status == MODEL_LOAD_OK) status = readCommentList(r, model->numMaterials, materialComment, model);
+    if (status == MODEL_LOAD_OK) status = readCommentList(r, model->numJoints, jointComment, model);
     if (status == MODEL_LOAD_OK) {
-        const int32_t flag = readInt(data);
-        if (readOverrun()) {
+        const int32_t flag = byteReader::i32(r);
+        if (r.overrun) {
             status = MODEL_LOAD_TOO_SHORT;
         } else if (flag == 1) {
             char* text = nullptr;
-            status = readCommentText(data, &text);
+            status = readCommentText(r, &text);
             if (text) {
                 free(model->comment);
                 model->comment = text;
@@ -312,7 +313,7 @@ ModelLoadStatus readComments(Ms3dModel* model, const uint8_t* data, int32_t leng
     if (status == MODEL_LOAD_OK) return MODEL_LOAD_OK;
     dropComments(model);
     if (status == MODEL_LOAD_OUT_OF_MEMORY) {
-        cutShort(data);  // nothing after it is read
+        cutShort(r);  // nothing after it is read
         return status;
     }
     return MODEL_LOAD_OK;
@@ -320,50 +321,50 @@ ModelLoadStatus readComments(Ms3dModel* model, const uint8_t* data, int32_t leng
 
 // The vertex, joint and model extras, each when it follows. They allocate
 // nothing; one that is cut short is dropped with the ones after it.
-void readExtras(Ms3dModel* model, const uint8_t* data, int32_t length) {
+void readExtras(Ms3dModel* model, ByteReader& r, int32_t length) {
     // Vertex extras: sub-version 1 has 6 bytes per vertex, 2 has 10; any other
     // sub-version (3 in some real files) reads nothing more.
-    if (!sectionFollows(length)) return;
-    int32_t subVersion = readInt(data);
-    if (readOverrun()) return;
+    if (!sectionFollows(r, length)) return;
+    int32_t subVersion = byteReader::i32(r);
+    if (r.overrun) return;
     if (subVersion == 1 || subVersion == 2) {
         const int32_t entryBytes = subVersion == 1 ? 6 : 10;
-        if (!fits(model->numVertices, entryBytes) || (model->numVertices && !model->vertices)) {
-            cutShort(data);
+        if (!fits(r, model->numVertices, entryBytes) || (model->numVertices && !model->vertices)) {
+            cutShort(r);
             return;
         }
         for (int32_t i = 0; i < model->numVertices; ++i) {
             Ms3dVertex& v = model->vertices[i];
-            for (int c = 0; c < 3; ++c) v.boneIds[c] = static_cast<uint8_t>(readByte(data));
-            for (int c = 0; c < 3; ++c) v.weights[c] = static_cast<uint8_t>(readByte(data));
-            if (subVersion == 2) v.extra = static_cast<uint32_t>(readInt(data));
+            for (int c = 0; c < 3; ++c) v.boneIds[c] = byteReader::u8(r);
+            for (int c = 0; c < 3; ++c) v.weights[c] = byteReader::u8(r);
+            if (subVersion == 2) v.extra = static_cast<uint32_t>(byteReader::i32(r));
         }
     }
 
     // Joint extras: a colour per joint.
-    if (!sectionFollows(length)) return;
-    subVersion = readInt(data);
-    if (readOverrun()) return;
+    if (!sectionFollows(r, length)) return;
+    subVersion = byteReader::i32(r);
+    if (r.overrun) return;
     if (subVersion == 1) {
-        if (!fits(model->numJoints, 12) || (model->numJoints && !model->joints)) {
-            cutShort(data);
+        if (!fits(r, model->numJoints, 12) || (model->numJoints && !model->joints)) {
+            cutShort(r);
             return;
         }
-        for (int32_t i = 0; i < model->numJoints; ++i) readFloats(data, model->joints[i].color, 3);
+        for (int32_t i = 0; i < model->numJoints; ++i) readFloats(r, model->joints[i].color, 3);
     }
 
     // Model extras.
-    if (!sectionFollows(length)) return;
-    subVersion = readInt(data);
-    if (readOverrun()) return;
+    if (!sectionFollows(r, length)) return;
+    subVersion = byteReader::i32(r);
+    if (r.overrun) return;
     if (subVersion == 1) {
-        if (!fits(1, 12)) {
-            cutShort(data);
+        if (!fits(r, 1, 12)) {
+            cutShort(r);
             return;
         }
-        model->jointSize = readFloat(data);
-        model->transparencyMode = readInt(data);
-        model->alphaRef = readFloat(data);
+        model->jointSize = byteReader::f32(r);
+        model->transparencyMode = byteReader::i32(r);
+        model->alphaRef = byteReader::f32(r);
     }
 }
 
@@ -410,12 +411,25 @@ ModelLoadStatus report(Ms3dModel* model, ModelLoadStatus status, Ms3dLoadSection
     return status;
 }
 
-// A load step on its own: 0 without a record or data, else 1 whatever the
-// section's status (ms3dLoadModelData uses the statuses).
-template <ModelLoadStatus (*kRead)(Ms3dModel*, const uint8_t*)>
+// A load step on its own, at the thread's reader (the exported functions'):
+// 0 without a record or data, else 1 whatever the section's status
+// (ms3dLoadModelData uses the statuses).
+template <ModelLoadStatus (*kRead)(Ms3dModel*, ByteReader&)>
 int step(Ms3dModel* model, const uint8_t* data) {
     if (!model || !data) return 0;
-    kRead(model, data);
+    ByteReader r = byteReader::threadReader(data);
+    kRead(model, r);
+    byteReader::setThreadReader(r);
+    return 1;
+}
+
+// The optional sections, which also take the length.
+template <typename Result, Result (*kRead)(Ms3dModel*, ByteReader&, int32_t)>
+int optionalStep(Ms3dModel* model, const uint8_t* data, int32_t length) {
+    if (!model || !data) return 0;
+    ByteReader r = byteReader::threadReader(data);
+    kRead(model, r, length);
+    byteReader::setThreadReader(r);
     return 1;
 }
 
@@ -430,15 +444,11 @@ int loadMsMaterial(Ms3dModel* model, const uint8_t* data) { return step<readMate
 int loadMsJoint(Ms3dModel* model, const uint8_t* data) { return step<readJoints>(model, data); }
 
 int loadMsComment(Ms3dModel* model, const uint8_t* data, int32_t length) {
-    if (!model || !data) return 0;
-    readComments(model, data, length);
-    return 1;
+    return optionalStep<ModelLoadStatus, readComments>(model, data, length);
 }
 
 int loadMsExtra(Ms3dModel* model, const uint8_t* data, int32_t length) {
-    if (!model || !data) return 0;
-    readExtras(model, data, length);
-    return 1;
+    return optionalStep<void, readExtras>(model, data, length);
 }
 
 int initMsBuffer(Ms3dModel* model, int enableShadow) {
@@ -457,17 +467,23 @@ ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t
     if (!options || (!data && size > 0)) return report(model, MODEL_LOAD_NULL_ARGUMENT, MS3D_SECTION_HEADER);
     // An empty array may come without a pointer; the reader then reads nothing.
     static const uint8_t kNothing = 0;
-    if (!data) data = &kNothing;
-    setDataSize(size);
-    setPosition(0);
+    ByteReader r = byteReader::over(data ? data : &kNothing, size);
+    const ModelLoadStatus status = ms3dLoadModelFrom(model, &r, options);
+    byteReader::setThreadReader(r);
+    return status;
+}
 
-    readString(data, model->id, 10);
-    model->version = readInt(data);
-    if (readOverrun()) return report(model, MODEL_LOAD_TOO_SHORT, MS3D_SECTION_HEADER);
+ModelLoadStatus ms3dLoadModelFrom(Ms3dModel* model, ByteReader* reader, const Ms3dLoadOptions* options) {
+    if (!model) return MODEL_LOAD_NULL_ARGUMENT;
+    if (!options || !reader || !reader->data) return report(model, MODEL_LOAD_NULL_ARGUMENT, MS3D_SECTION_HEADER);
+    ByteReader& r = *reader;
+    byteReader::text(r, model->id, 10);
+    model->version = byteReader::i32(r);
+    if (r.overrun) return report(model, MODEL_LOAD_TOO_SHORT, MS3D_SECTION_HEADER);
     if (model->version != 3 && model->version != 4) return report(model, MODEL_LOAD_BAD_VERSION, MS3D_SECTION_HEADER);
 
     struct Step {
-        ModelLoadStatus (*read)(Ms3dModel*, const uint8_t*);
+        ModelLoadStatus (*read)(Ms3dModel*, ByteReader&);
         Ms3dLoadSection section;
     };
     static const Step kRequired[] = {
@@ -479,15 +495,15 @@ ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t
         {readJoints, MS3D_SECTION_JOINTS},
     };
     for (const Step& step : kRequired) {
-        const ModelLoadStatus status = step.read(model, data);
+        const ModelLoadStatus status = step.read(model, r);
         if (status != MODEL_LOAD_OK) return report(model, status, step.section);
     }
     const Ms3dLoadSection badIndex = badIndexSection(model);
     if (badIndex != MS3D_SECTION_NONE) return report(model, MODEL_LOAD_BAD_INDEX, badIndex);
 
-    if (readComments(model, data, options->length) != MODEL_LOAD_OK)
+    if (readComments(model, r, options->length) != MODEL_LOAD_OK)
         return report(model, MODEL_LOAD_OUT_OF_MEMORY, MS3D_SECTION_COMMENTS);
-    readExtras(model, data, options->length);
+    readExtras(model, r, options->length);
 
     model->dirtFlag = 1;
     model->boundsDirtFlag = 1;

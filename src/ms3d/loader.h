@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "io/byte_reader.h"
 #include "io/load_status.h"
 #include "ms3d/ms3d_model.h"
 
@@ -55,6 +56,12 @@ struct Ms3dLoadOptions {
 // report). On MODEL_LOAD_OK the model is complete (dirt flags set, bounds
 // seeded, skinnedVertices and texCoords allocated).
 ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size, const Ms3dLoadOptions* options);
+// The same load through a reader of the caller's (byteReader::over), which
+// it leaves where the load stopped; ms3dLoadModelData loads through its own
+// and then stores it as the thread's reader (io/byte_reader.h), where the
+// load leaves the exported functions' cursor. A null reader (or one without
+// data) gives MODEL_LOAD_NULL_ARGUMENT.
+ModelLoadStatus ms3dLoadModelFrom(Ms3dModel* model, ByteReader* reader, const Ms3dLoadOptions* options);
 // A short English name of a section, e.g. "joints"; "unknown" for any other
 // number.
 const char* ms3dLoadSectionName(int32_t section);
@@ -63,8 +70,9 @@ const char* ms3dLoadSectionName(int32_t section);
 // partial record of a rejected load.
 void ms3dReleaseModelData(Ms3dModel* model);
 
-// The load steps, in file order. Each reads at the byte reader's cursor (the
-// caller has called setDataSize and positioned it) and returns 1, or 0 without
+// The load steps, in file order. Each reads at the thread's cursor of the
+// exported byte reader functions (the caller has called setDataSize and
+// positioned it) and returns 1, or 0 without
 // doing anything when model or data is null. A step that meets the end of the
 // data leaves the reader's overrun mark set (readOverrun()); an allocation that
 // fails leaves the array absent with its count.

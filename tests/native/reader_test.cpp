@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "io/byte_reader.h"
+#include "md2/loader.h"
+#include "ms3d/loader.h"
+#include "testing/md2_writer.h"
+#include "testing/ms3d_writer.h"
 
 namespace {
 
@@ -115,6 +120,48 @@ TEST(ByteReader, EachThreadHasItsOwnCursor) {
     for (uint8_t x : b) eb += x;
     EXPECT_EQ(sa, ea);
     EXPECT_EQ(sb, eb);
+}
+
+// The loaders read through the reader they are given: a load through a
+// reader of its own leaves the thread's cursor, size and overrun mark as they
+// were, stops its own reader where the thread's would have stopped, and gives
+// the same record.
+TEST(ByteReader, LoadsThroughTheirOwnReaderLeaveTheThreadsCursorAlone) {
+    const std::vector<uint8_t> md2 = md2w::write(md2w::sampleModel());
+    const std::vector<uint8_t> ms3d = ms3dw::write(ms3dw::sampleModel());
+    const Md2LoadOptions md2Options = {1, 0, 1, 0};
+    const Ms3dLoadOptions ms3dOptions = {static_cast<int32_t>(ms3d.size()), 1};
+
+    Md2Model* a = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+    Md2Model* b = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+    ASSERT_EQ(md2LoadModelData(a, md2.data(), static_cast<int32_t>(md2.size()), &md2Options), MODEL_LOAD_OK);
+    const int32_t md2End = getPosition();
+    Ms3dModel* c = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
+    Ms3dModel* d = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
+    ASSERT_EQ(ms3dLoadModelData(c, ms3d.data(), static_cast<int32_t>(ms3d.size()), &ms3dOptions), MODEL_LOAD_OK);
+    const int32_t ms3dEnd = getPosition();
+
+    setDataSize(7);
+    setPosition(5);
+    readInt(md2.data());  // past the end: the cursor goes to 7, the overrun mark is set
+    ByteReader r = byteReader::over(md2.data(), static_cast<int32_t>(md2.size()));
+    EXPECT_EQ(md2LoadModelFrom(b, &r, &md2Options), MODEL_LOAD_OK);
+    EXPECT_EQ(r.position, md2End);
+    ByteReader q = byteReader::over(ms3d.data(), static_cast<int32_t>(ms3d.size()));
+    EXPECT_EQ(ms3dLoadModelFrom(d, &q, &ms3dOptions), MODEL_LOAD_OK);
+    EXPECT_EQ(q.position, ms3dEnd);
+    EXPECT_EQ(getPosition(), 7);
+    EXPECT_EQ(getDataSize(), 7);
+    EXPECT_EQ(readOverrun(), 1);
+
+    ASSERT_EQ(a->numFrames, b->numFrames);
+    EXPECT_EQ(0, std::memcmp(a->frameData, b->frameData, 6 * sizeof(float) * a->numVertices * a->numFrames));
+    ASSERT_EQ(c->numVertices, d->numVertices);
+    EXPECT_EQ(0, std::memcmp(c->vertices, d->vertices, sizeof(Ms3dVertex) * c->numVertices));
+    md2ReleaseModelData(a);
+    md2ReleaseModelData(b);
+    ms3dReleaseModelData(c);
+    ms3dReleaseModelData(d);
 }
 
 }  // namespace
