@@ -412,7 +412,9 @@ void place(uint8_t* block, int64_t offset, T* const* from, T** to, int64_t count
 void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*joint)[4], uint32_t* order,
             uint32_t* start, uint32_t* cursor, const float** normalOf, uint64_t* keys) {
     bool influenced = false;
-    for (int32_t v = 0; v < c->numVertices; ++v) {
+    // Without joints no vertex has an influence (count 0, as the counts
+    // start); otherwise each vertex's are counted.
+    for (int32_t v = 0; model->numJoints > 0 && v < c->numVertices; ++v) {
         c->count[v] =
             static_cast<uint8_t>(msVertexInfluences(&model->vertices[v], model->numJoints, joint[v], c->weight[v]));
         influenced = influenced || c->count[v] != 0;
@@ -425,12 +427,10 @@ void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*j
         for (int32_t g = 0; g < model->numGroups; ++g) {
             c->groupStart[g] = static_cast<uint32_t>(at);
             const Ms3dGroup& group = model->groups[g];
-            for (int32_t t = 0; t < group.numTriangles; ++t) {
+            for (int32_t t = 0; t < group.numTriangles; ++t, at += 3) {
                 const Ms3dTriangle& tri = model->triangles[group.triangleIndices[t]];
-                for (int k = 0; k < 3; ++k, ++at) {
-                    c->cornerVertex[at] = tri.vertexIndices[k];
-                    std::memcpy(c->uniqueNormal[at], tri.vertexNormals[k], 12);
-                }
+                std::memcpy(&c->cornerVertex[at], tri.vertexIndices, sizeof tri.vertexIndices);
+                std::memcpy(c->uniqueNormal[at], tri.vertexNormals, sizeof tri.vertexNormals);
             }
         }
         c->groupStart[model->numGroups] = static_cast<uint32_t>(at);
@@ -528,11 +528,13 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     const int64_t wNormalOf = w.add<const float*>(corners);
     const int64_t wKeys = w.add<uint64_t>(2 * static_cast<int64_t>(std::max(corners, nv)));
     // Zeroed only where the derivation reads before it writes (the counts of
-    // corners per vertex) or leaves entries unwritten (the joints and weights
-    // past a vertex's influences): a model of many corners would otherwise
-    // spend a good part of its setup on zeroing this block.
+    // corners per vertex) or leaves entries unwritten (the influence counts
+    // of a model without joints, the joints and weights past a vertex's
+    // influences): a model of many corners would otherwise spend a good part
+    // of its setup on zeroing this block.
     uint8_t* work = allocUninitialized<uint8_t>(w.size());
     if (!work) return nullptr;
+    std::memset(work + wCount, 0, static_cast<size_t>(nv));
     std::memset(work + wStart, 0, sizeof(uint32_t) * (nv + 1u));
     std::memset(work + wJoint, 0, 4u * nv);
     std::memset(work + wWeight, 0, sizeof(float[4]) * nv);
