@@ -128,8 +128,7 @@ void Ms3dFixture::fill(float frame, bool setFrame) {
 
 bool md2Parse(const std::vector<uint8_t>& bytes) {
     Md2Model* model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
-    const ModelLoadStatus status =
-        md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &kMd2Load);
+    const ModelLoadStatus status = md2LoadModelData(model, bytes.data(), static_cast<int32_t>(bytes.size()), &kMd2Load);
     md2ReleaseModelData(model);
     return status == MODEL_LOAD_OK;
 }

@@ -110,8 +110,8 @@ TEST(Md2SectionOrder, SydneyInAnyOrderLoadsAsTheOriginal) {
             ASSERT_EQ(moved.size(), file.size());
             ASSERT_NE(moved, file);
             Loaded l(moved, options(true, true, true, region));
-            ASSERT_EQ(l.status, MODEL_LOAD_OK) << modelLoadStatusName(l.status) << " in section "
-                                               << md2LoadSectionName(l.model->loadReport.section);
+            ASSERT_EQ(l.status, MODEL_LOAD_OK)
+                << modelLoadStatusName(l.status) << " in section " << md2LoadSectionName(l.model->loadReport.section);
             expectSameRecord(*original.model, *l.model);
             EXPECT_EQ(0, std::memcmp(original.model->shadowColors, l.model->shadowColors,
                                      12 * sizeof(float) * original.model->numTriangles));
