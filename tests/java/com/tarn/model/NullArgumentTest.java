@@ -48,8 +48,7 @@ class NullArgumentTest {
         FAILURE.put("ms3dLoad", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
         FAILURE.put("md2Load", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
         FAILURE.put("ms3dJoints", -1);
-        // The instances' natives: no asset, or the C interface's refusal.
-        FAILURE.put("loadAsset", 0L);
+        // The instances' natives: the C interface's refusal.
         FAILURE.put("bind", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("bounds", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("jointTransform", InstanceNatives.ERROR_ARGUMENT);
@@ -60,12 +59,22 @@ class NullArgumentTest {
         final boolean md2;
         final byte[] file;
         final long handle;
-        /** An asset of the same file and an instance of it, posed and filled once. */
+        /** An asset over a second load of the file and an instance of it, posed and filled once. */
         final long asset, instance;
 
         Subject(boolean md2, byte[] file) {
             this.md2 = md2;
             this.file = file;
+            handle = load(md2, file);
+            asset = InstanceNatives.adopt(load(md2, file), md2, true, true, 10, true, true, true, 0, 0, 0);
+            assertNotEquals(0L, asset);
+            instance = InstanceNatives.create(asset);
+            assertNotEquals(0L, instance);
+            InstanceNatives.setFrame(instance, 1.5f);
+            InstanceNatives.fill(instance);
+        }
+
+        private static long load(boolean md2, byte[] file) {
             long[] out = new long[1];
             if (md2) {
                 assertEquals(0, MdModel.md2LoadModel(0, file, mdConfig(), out));
@@ -73,13 +82,7 @@ class NullArgumentTest {
                 assertEquals(0, MsModel.ms3dLoadModel(file.length, file, msConfig(), out));
                 MsModel.ms3dSetupJoints(out[0]);
             }
-            handle = out[0];
-            asset = InstanceNatives.loadAsset(file, md2, true, true, 10, true, true, true, 0, 0, 0);
-            assertNotEquals(0L, asset);
-            instance = InstanceNatives.create(asset);
-            assertNotEquals(0L, instance);
-            InstanceNatives.setFrame(instance, 1.5f);
-            InstanceNatives.fill(instance);
+            return out[0];
         }
 
         /** What a later call can see of the model and the instance: bounds, frame, and whether a fill still has work. */
@@ -161,11 +164,6 @@ class NullArgumentTest {
     /** A valid value of a parameter of a method of the subject's format. */
     private static Object valid(Subject s, Method m, int index, Class<?> type) {
         boolean loader = m.getName().toLowerCase().contains("load") && !m.getName().equals("loadSectionName");
-        if (m.getName().equals("loadAsset")) {
-            // file, md2, then the options: normals, shadows, 10 frames per second, packed, matching normals.
-            Object[] values = {s.file.clone(), s.md2, true, true, 10f, true, true, true, 0, 0f, 0f};
-            return values[index];
-        }
         if (type == long.class) return m.getDeclaringClass() == InstanceNatives.class ? s.instance : s.handle;
         if (type == int.class) return loader && index == 0 && m.getName().equals("ms3dLoadModel") ? s.file.length : 0;
         if (type == float.class) return 0.5f;
