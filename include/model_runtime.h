@@ -204,10 +204,12 @@ int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds);
 int32_t modelInstancePlaying(const ModelInstance* instance); /* 1 while a range plays (looping or not finished) */
 int32_t modelInstanceFinished(const ModelInstance* instance); /* 1 once a range played once reached its end */
 
-/* Stretch of positions along x and y, finite and above 0; default 1, 1. */
+/* Stretch of MS3D positions along x and y, finite and above 0; default 1, 1
+ * (an MD2 takes only 1, 1: MODEL_ERROR_UNSUPPORTED). */
 int32_t modelInstanceSetScale(ModelInstance* instance, float x, float y);
-/* How high the shadow colours reach: MS3D a fraction of the posed height
- * (default 0.5), MD2 as its Java class takes it. Needs options.shadows. */
+/* How high the shadow colours reach, finite and above 0 (default 0.5): MS3D a
+ * fraction of the posed height, MD2 of the region frame's height (the colours
+ * follow frame 0). Needs options.shadows. */
 int32_t modelInstanceSetShadowHeight(ModelInstance* instance, float height);
 /* Grey level and alpha of the shadow at the floor. Needs options.shadows. */
 int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorScale, float alphaScale);
@@ -218,8 +220,11 @@ int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorSca
  * is released. Texture coordinates are written once, at the bind; a bind
  * makes the next fill write every stream. */
 int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream, float* out, size_t capacity);
-/* Writes the current pose into every bound stream. Returns 1 when written,
- * 0 when nothing changed since the last fill, or a negative ModelResult. */
+/* Writes the current pose into every bound stream (MS3D: of the groups whose
+ * positions are bound; MD2 shadow colours, which follow the shadow settings
+ * alone, when they were bound or the settings changed). Returns 1 when
+ * written, 0 when nothing changed since the last fill, or a negative
+ * ModelResult. */
 int32_t modelInstanceFill(ModelInstance* instance);
 /* Box of the last fill: min x, y, z, max x, y, z. */
 int32_t modelInstanceBounds(const ModelInstance* instance, float out[6]);
