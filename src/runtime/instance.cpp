@@ -16,9 +16,16 @@ bool finite(float v) { return !std::isnan(v) && !std::isinf(v); }
 
 bool isMd2(const ModelInstance* instance) { return instance->asset->md2 != nullptr; }
 
-// Poses the instance at what its playback says now.
-void pose(ModelInstance* instance) {
-    instance->sample = playbackSample(&instance->playback);
+// Poses the instance at what its playback says now. A still frame or clip
+// position it shows already (no fade involved) changes nothing, so the next
+// fill has nothing to write.
+void pose(ModelInstance* instance, bool force = false) {
+    const PlaybackSample now = playbackSample(&instance->playback);
+    const PlaybackSample& was = instance->sample;
+    if (!force && now.weight == 1.0f && was.weight == 1.0f &&
+        std::memcmp(&now.frameTo, &was.frameTo, sizeof now.frameTo) == 0)
+        return;
+    instance->sample = now;
     if (!isMd2(instance)) ms3dInstancePose(instance);
     instance->dirty = 1;
 }
@@ -77,7 +84,7 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
         return nullptr;
     }
     asset->holds.fetch_add(1, std::memory_order_relaxed);
-    pose(instance);
+    pose(instance, true);
     return instance;
 }
 

@@ -110,6 +110,9 @@ static void instancesAgree(const unsigned char* bytes, size_t size, const ModelL
           "set frame");
     check(modelInstanceFill(a) == 1 && modelInstanceFill(b) == 1, file, "a posed instance fills");
     check(modelInstanceFill(a) == 0, file, "an unchanged instance does not fill again");
+    check(modelInstanceSetFrame(a, frames[0]) == MODEL_OK && modelInstanceUpdate(a, 0.5) == MODEL_OK &&
+              modelInstanceFill(a) == 0,
+          file, "the frame it shows, or an update without a clip, changes nothing");
     for (i = 0; i < 2; ++i) {
         ModelInstance* lone;
         alone[i] = modelLoad(bytes, size, options, NULL);
