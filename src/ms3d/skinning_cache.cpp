@@ -89,15 +89,21 @@ namespace {
 // pass, skipped when every number has the same byte there); spare is
 // working space of n entries. Returns where the result is: keys or spare.
 uint64_t* sortByKey(uint64_t* keys, uint64_t* spare, int32_t n, int shift) {
-    uint32_t histogram[5][256];
-    std::memset(histogram, 0, sizeof histogram);
-    for (int32_t i = 0; i < n; ++i)
-        for (int d = 0; d < 5; ++d) ++histogram[d][(keys[i] >> (shift + 8 * d)) & 255u];
+    // The bits in which the numbers differ: a byte without any is the same
+    // in every number.
+    uint64_t any = 0, all = ~uint64_t{0};
+    for (int32_t i = 0; i < n; ++i) {
+        any |= keys[i];
+        all &= keys[i];
+    }
+    const uint64_t varying = (any ^ all) >> shift;
     uint64_t* from = keys;
     uint64_t* to = spare;
     for (int d = 0; d < 5; ++d) {
-        uint32_t* h = histogram[d];
-        if (n == 0 || h[(from[0] >> (shift + 8 * d)) & 255u] == static_cast<uint32_t>(n)) continue;
+        if (((varying >> (8 * d)) & 255u) == 0) continue;
+        uint32_t h[256];
+        std::memset(h, 0, sizeof h);
+        for (int32_t i = 0; i < n; ++i) ++h[(from[i] >> (shift + 8 * d)) & 255u];
         uint32_t sum = 0;
         for (int b = 0; b < 256; ++b) {
             const uint32_t count = h[b];
@@ -473,17 +479,14 @@ void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*j
                 }
             if (found < 0) {
                 if (distinct < 16) firstOf[distinct++] = corner;
+                c->uniqueVertex[unique] = static_cast<uint16_t>(v);
+                std::memcpy(c->uniqueNormal[unique], normalOf[corner], 12);
                 found = unique++;
             }
             c->cornerUnique[corner] = static_cast<uint32_t>(found);
         }
     }
     c->numUnique = unique;
-    for (int32_t i = 0; i < corners; ++i) {
-        const uint32_t u = c->cornerUnique[i];
-        c->uniqueVertex[u] = c->cornerVertex[i];
-        std::memcpy(c->uniqueNormal[u], normalOf[i], 12);
-    }
     c->numPosBatches =
         makeBatches(c, joint, nullptr, c->numVertices, c->posBatch, keys, keys + std::max(corners, c->numVertices));
     c->numNrmBatches =
