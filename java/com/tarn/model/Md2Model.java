@@ -848,29 +848,18 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     /**
      * Makes a new animated instance of this model: its own pose, playback
      * and buffers over the model's shared data (the decoded frames), posed at
-     * frame 0 and filled. The model's own pose is not touched. Instances may
-     * be made on any thread; the first one sets up the shared data.
+     * frame 0 and filled. The model's own pose is not touched. This is a
+     * call on the model (the first one sets up the shared data from the
+     * model's record): make it on the thread that uses the model, or with no
+     * other call on the model running; the instance may then be used on any
+     * thread, beside the model and its other instances.
      *
      * @return the instance; close it when done
      * @throws IllegalStateException when the model is closed
      * @throws OutOfMemoryError when there is no memory for the instance
      */
     public Md2Instance newInstance() {
-        long h = guard.retain();
-        boolean made = false;
-        try {
-            long instance = InstanceNatives.create(asset(h));
-            if (instance == 0) throw new OutOfMemoryError("no memory for an instance");
-            try {
-                Md2Instance i = new Md2Instance(this, instance, guard);
-                made = true;
-                return i;
-            } finally {
-                if (!made) InstanceNatives.release(instance);
-            }
-        } finally {
-            if (!made) guard.release();
-        }
+        return newInstance(instance -> new Md2Instance(this, instance, guard));
     }
 
     @Override

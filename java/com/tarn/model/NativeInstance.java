@@ -107,8 +107,8 @@ abstract class NativeInstance implements AutoCloseable {
     }
 
     /**
-     * Plays a clip from its start, looping; the pose follows from the next
-     * {@link #update(double)} on. Same as {@code play(clip, true)}.
+     * Plays a clip from its start, looping, and poses the instance there;
+     * {@link #update(double)} advances it. Same as {@code play(clip, true)}.
      *
      * @param clip the clip's name
      * @throws IllegalArgumentException when the model has no clip of that name (the message lists those it has)
@@ -120,8 +120,8 @@ abstract class NativeInstance implements AutoCloseable {
 
     /**
      * Plays a clip from its start (from its end while the {@link #speed(float)}
-     * is negative), looping or once; ends any cross-fade. The pose follows
-     * from the next {@link #update(double)} on.
+     * is negative), looping or once, and poses the instance there; ends any
+     * cross-fade. {@link #update(double)} advances it.
      *
      * @param clip the clip's name
      * @param loop true to start again at the end, false to stop there ({@link #finished()})
@@ -141,7 +141,8 @@ abstract class NativeInstance implements AutoCloseable {
 
     /**
      * Starts a clip, looping, while the current pose fades out over
-     * {@code seconds}: both keep advancing, and the new clip's weight rises
+     * {@code seconds} of {@link #update(double)}: both keep advancing, and the
+     * new clip's weight rises
      * linearly from 0 to 1; when the fade ends the pose is exactly the new
      * clip's at its own elapsed time. Asked during a cross-fade, the new fade
      * starts from the blended pose of that moment (which then holds still as

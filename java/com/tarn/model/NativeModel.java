@@ -68,6 +68,37 @@ abstract class NativeModel implements AutoCloseable {
         return asset;
     }
 
+    /** Makes the public instance over a new native instance; the model's guard is retained for it. */
+    interface InstanceSetup<I> {
+        I make(long instance);
+    }
+
+    /**
+     * A new instance of the model: retains the guard for it, makes the native
+     * instance over the shared data and the public one over that; undoes
+     * both when the public one cannot be made.
+     *
+     * @throws IllegalStateException when the model is closed
+     * @throws OutOfMemoryError when there is no memory for the instance
+     */
+    final <I> I newInstance(InstanceSetup<I> setup) {
+        long h = guard.retain();
+        boolean made = false;
+        try {
+            long instance = InstanceNatives.create(asset(h));
+            if (instance == 0) throw new OutOfMemoryError("no memory for an instance");
+            try {
+                I i = setup.make(instance);
+                made = true;
+                return i;
+            } finally {
+                if (!made) InstanceNatives.release(instance);
+            }
+        } finally {
+            if (!made) guard.release();
+        }
+    }
+
     private synchronized long takeAsset() {
         long a = asset;
         asset = 0;

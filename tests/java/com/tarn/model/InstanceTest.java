@@ -45,28 +45,28 @@ class InstanceTest {
         return out;
     }
 
-    static List<int[]> pose(Ms3dModel m) {
+    /** The streams of an MS3D pose, group by group, given by a model's or an instance's getters. */
+    interface Ms3dStreams {
+        FloatBuffer get(int group, int stream);
+    }
+
+    static List<int[]> ms3dPose(int groups, Ms3dStreams streams, float[] min, float[] max) {
         List<FloatBuffer> b = new ArrayList<>();
-        for (int g = 0; g < m.groupCount(); g++) {
-            b.add(m.positions(g));
-            b.add(m.normals(g));
-            b.add(m.texCoords(g));
-            b.add(m.shadowPositions(g));
-            b.add(m.shadowColors(g));
-        }
-        return streams(b, m.boundsMin(), m.boundsMax());
+        for (int g = 0; g < groups; g++)
+            for (int s = 0; s < 5; s++) b.add(streams.get(g, s));
+        return streams(b, min, max);
+    }
+
+    static List<int[]> pose(Ms3dModel m) {
+        return ms3dPose(m.groupCount(), (g, s) -> s == 0 ? m.positions(g) : s == 1 ? m.normals(g)
+                : s == 2 ? m.texCoords(g) : s == 3 ? m.shadowPositions(g) : m.shadowColors(g), m.boundsMin(),
+                m.boundsMax());
     }
 
     static List<int[]> pose(Ms3dInstance m) {
-        List<FloatBuffer> b = new ArrayList<>();
-        for (int g = 0; g < m.groupCount(); g++) {
-            b.add(m.positions(g));
-            b.add(m.normals(g));
-            b.add(m.texCoords(g));
-            b.add(m.shadowPositions(g));
-            b.add(m.shadowColors(g));
-        }
-        return streams(b, m.boundsMin(), m.boundsMax());
+        return ms3dPose(m.groupCount(), (g, s) -> s == 0 ? m.positions(g) : s == 1 ? m.normals(g)
+                : s == 2 ? m.texCoords(g) : s == 3 ? m.shadowPositions(g) : m.shadowColors(g), m.boundsMin(),
+                m.boundsMax());
     }
 
     static List<int[]> pose(Md2Model m) {

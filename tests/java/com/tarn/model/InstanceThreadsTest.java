@@ -118,24 +118,46 @@ class InstanceThreadsTest {
     /** Thread t's instances at their own times. */
     static final Drive BY_TIME = (in, which, thread, step) -> in.setTime(0.05 * step + 0.37 * thread + 0.11 * which);
 
+    /**
+     * Thread t's instances playing clips: each its own speed, cross-fades at
+     * their own steps, one of them during another fade.
+     */
+    static Drive playing(String[] clips) {
+        return (in, which, thread, step) -> {
+            int start = (thread + which) % 5;
+            if (step == 0) {
+                in.speed(0.5f + 0.25f * thread - which);
+                in.play(clips[which]);
+            } else if (step == 10 + start || step == 14 + start) {
+                in.crossFade(clips[(step + which) % 2], 0.2);
+            }
+            in.update(1 / 60.0);
+        };
+    }
+
     @Test
     void ms3dInstancesOnEightThreadsFillWhatOneThreadFills() throws Exception {
-        try (Ms3dModel model = Ms3dModel.load(InstanceTest.file("source:samples/robot.ms3d"))) {
-            check(model, BY_TIME);
+        try (InstancePlaybackTest.Subject s = new InstancePlaybackTest.Subject("source:samples/robot.ms3d")) {
+            check(s.model, BY_TIME);
+            check(s.model, playing(s.clips()));
         }
     }
 
     @Test
     void md2InstancesOnEightThreadsFillWhatOneThreadFills() throws Exception {
-        try (Md2Model model = Md2Model.load(InstanceTest.file("source:samples/fish.md2"))) {
-            check(model, BY_TIME);
+        try (InstancePlaybackTest.Subject s = new InstancePlaybackTest.Subject("source:samples/fish.md2")) {
+            check(s.model, BY_TIME);
+            check(s.model, playing(s.clips()));
         }
     }
 
     @Test
     void realModelsOnEightThreads() throws Exception {
-        try (Ms3dModel model = Ms3dModel.load(InstanceTest.file("shared:models/ms3d/ninja.ms3d"))) {
-            check(model, BY_TIME);
+        for (String file : new String[] {"shared:models/ms3d/ninja.ms3d", "system:MD2/faerie.md2"}) {
+            try (InstancePlaybackTest.Subject s = new InstancePlaybackTest.Subject(file)) {
+                check(s.model, BY_TIME);
+                check(s.model, playing(s.clips()));
+            }
         }
     }
 }
