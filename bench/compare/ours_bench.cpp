@@ -86,6 +86,37 @@ void ms3dSkin(benchmark::State& state, const std::vector<uint8_t>& bytes, bool s
     state.counters["triangles"] = f.model->numTriangles;
 }
 
+// The corners alone, from the vertices and normals of a fill at the first
+// position: what the scatter of a fill costs.
+void ms3dCornersOnly(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    Ms3dFixture f(bytes);
+    if (!f.model) {
+        state.SkipWithError("our MS3D loader rejected the file");
+        return;
+    }
+    f.fill(ms3dPositions(f.lastKeyFrame())[0], true);
+    for (auto _ : state) {
+        f.corners();
+        benchmark::ClobberMemory();
+    }
+    state.counters["triangles"] = f.model->numTriangles;
+}
+
+// The corners of an MD2 fill alone (md2ScatterPose), without the blend.
+void md2ScatterOnly(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    Md2Fixture f(bytes);
+    if (!f.model) {
+        state.SkipWithError("our MD2 loader rejected the file");
+        return;
+    }
+    f.fill(md2Positions(f.model->numFrames)[0]);
+    for (auto _ : state) {
+        f.scatter();
+        benchmark::ClobberMemory();
+    }
+    state.counters["triangles"] = f.model->numTriangles;
+}
+
 void ms3dSetFrameOnly(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     Ms3dFixture f(bytes);
     const std::vector<float> frames = ms3dPositions(f.lastKeyFrame());
@@ -164,6 +195,8 @@ void registerOurBenchmarks() {
                      [file](benchmark::State& state) { md2Ready(state, file.bytes); });
         registerCase(("md2_fill/" + file.name + "/ours").c_str(),
                      [file](benchmark::State& state) { md2Fill(state, file.bytes); });
+        registerCase("md2_fill/" + file.name + "/scatter_only",
+                     [file](benchmark::State& state) { md2ScatterOnly(state, file.bytes); });
         registerCase(("md2_fit_fill/" + file.name + "/ours").c_str(),
                      [file](benchmark::State& state) { md2FitFill(state, file.bytes); });
     }
@@ -196,6 +229,8 @@ void registerOurBenchmarks() {
                      [file](benchmark::State& state) { ms3dSkin(state, file.bytes, true); });
         registerCase(("ms3d_skin/" + file.name + "/fill_only").c_str(),
                      [file](benchmark::State& state) { ms3dSkin(state, file.bytes, false); });
+        registerCase("ms3d_skin/" + file.name + "/corners_only",
+                     [file](benchmark::State& state) { ms3dCornersOnly(state, file.bytes); });
         registerCase(("ms3d_skin/" + file.name + "/set_frame_only").c_str(),
                      [file](benchmark::State& state) { ms3dSetFrameOnly(state, file.bytes); });
     }

@@ -80,6 +80,11 @@ void Md2Fixture::fill(float position) {
     md2FillFrame(model, 1, 1.0f, 1.0f, vertices.floats(), normals.floats());
 }
 
+void Md2Fixture::scatter() {
+    const Md2PoseState pose = md2RecordPose(model);
+    md2ScatterPose(model, &pose, vertices.floats(), normals.floats(), nullptr, nullptr, 0.0f);
+}
+
 Ms3dFixture::Ms3dFixture(const std::vector<uint8_t>& bytes) {
     model = static_cast<Ms3dModel*>(std::calloc(1, sizeof(Ms3dModel)));
     const int32_t size = static_cast<int32_t>(bytes.size());
@@ -124,6 +129,12 @@ void Ms3dFixture::fill(float frame, bool setFrame) {
     if (setFrame) setMsFrame(model, frame);
     model->dirtFlag = 1;
     fillMsRenderBuffer(model, &kMsFill, buffers.data(), static_cast<int32_t>(buffers.size()));
+}
+
+void Ms3dFixture::corners() {
+    for (int32_t g = 0; g < model->numGroups; ++g)
+        fillMsGroup(model, &kMsFill, g, buffers[static_cast<size_t>(g)].vertices,
+                    buffers[static_cast<size_t>(g)].normals);
 }
 
 bool md2Parse(const std::vector<uint8_t>& bytes) {

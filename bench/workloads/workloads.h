@@ -55,6 +55,9 @@ struct Md2Fixture {
     ~Md2Fixture();
     // The dirty fill with positions and normals at a position.
     void fill(float position);
+    // The fill's last step alone: the corners of the pose of the last fill
+    // (md2ScatterPose), without the blend.
+    void scatter();
 };
 
 // A loaded, set-up MS3D model with one page-aligned pair of buffers per
@@ -73,6 +76,9 @@ struct Ms3dFixture {
     void warm(const std::vector<float>& frames);
     // A dirty fill with normals, after setting the frame when setFrame.
     void fill(float frame, bool setFrame);
+    // The fill's last step alone: every group's corners (positions and
+    // normals) from the vertices and normals the last fill skinned.
+    void corners();
 };
 
 // A load of the bytes and its release (every MD2 frame decoded); false
