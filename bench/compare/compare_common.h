@@ -76,6 +76,8 @@ void registerPeerBenchmarks();
 void registerOurBenchmarks();
 // 100 characters of one file per displayed frame (instances_compare.cpp).
 void registerInstanceBenchmarks();
+// Set frame + joint palette: the CPU's part of a GPU-skinned frame (gpu_pose_bench.cpp).
+void registerGpuPoseBenchmarks();
 
 // Prints the memory table: what each loaded model holds.
 void printMemory();

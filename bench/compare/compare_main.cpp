@@ -308,6 +308,8 @@ void printTargets() {
                "Irrlicht animate+skin / ours");
         target(&v, "MS3D set frame + fill " + f.name + ", Java layer", timeOnly(ns(c + "irrlicht")),
                timeOnly(java("default.layer_dirty_fill_ms3d_" + f.name)), false, 2.0, "Irrlicht / setFrame+fill");
+        target(&v, "MS3D GPU skinning, set frame + palette " + f.name, native(c + "irrlicht"), native(c + "gpu_pose"),
+               false, 4.0, "Irrlicht animate+skin / ours");
     }
     for (const ModelFile& f : md2Files()) {
         const std::string c = "load/md2/" + f.name + "/";
@@ -701,6 +703,7 @@ int main(int argc, char** argv) {
     compare::registerPeerBenchmarks();
     compare::registerOurBenchmarks();
     compare::registerInstanceBenchmarks();
+    compare::registerGpuPoseBenchmarks();
 
     compare::CollectingReporter reporter;
     std::ofstream log;

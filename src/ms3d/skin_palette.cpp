@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "math/lanes4.h"
 #include "ms3d/skinning.h"
+
+using namespace lanes4;
 
 namespace {
 
@@ -20,6 +23,26 @@ matrix3x4 inverseRigid(const matrix3x4& bind) {
         inverse.m[i][3] = -((m[0][i] * m[0][3] + m[1][i] * m[1][3]) + m[2][i] * m[2][3]);
     }
     return inverse;
+}
+
+// ms3dSkinPaletteEntry four floats at a time: each lane does the operations
+// of the plain definition (inverseRigid, then R_ConcatTransforms) for its
+// element, in their order.
+void paletteEntry4(const matrix3x4& pose, const matrix3x4& bind, float out[12]) {
+    const float(*b)[4] = bind.m;
+    const float(*p)[4] = pose.m;
+    const f4 b0 = f4make(b[0][0], b[0][1], b[0][2], 0.0f);
+    const f4 b1 = f4make(b[1][0], b[1][1], b[1][2], 0.0f);
+    const f4 b2 = f4make(b[2][0], b[2][1], b[2][2], 0.0f);
+    const f4 t = (b0 * b[0][3] + b1 * b[1][3]) + b2 * b[2][3];
+    // The inverse's rows: the bind rotation's columns, then the translation.
+    const f4 r0 = f4make(b[0][0], b[1][0], b[2][0], -f4lane(t, 0));
+    const f4 r1 = f4make(b[0][1], b[1][1], b[2][1], -f4lane(t, 1));
+    const f4 r2 = f4make(b[0][2], b[1][2], b[2][2], -f4lane(t, 2));
+    for (int i = 0; i < 3; ++i) {
+        f4store(out + 4 * i, (r0 * p[i][0] + r1 * p[i][1]) + r2 * p[i][2]);
+        out[4 * i + 3] = out[4 * i + 3] + p[i][3];
+    }
 }
 
 }  // namespace
@@ -55,19 +78,24 @@ int32_t ms3dSkinCorners(const Ms3dModel* model, int32_t group, float* positions,
     return 1;
 }
 
+void ms3dSkinPaletteEntry(const matrix3x4* pose, const matrix3x4* bind, float out[12]) {
+    const matrix3x4 inverse = inverseRigid(*bind);
+    matrix3x4 m;
+    R_ConcatTransforms(pose, &inverse, &m);
+    std::memcpy(out, m.m, MS_PALETTE_FLOATS * sizeof(float));
+}
+
 int32_t ms3dSkinPalette(const Ms3dModel* model, float* out, int64_t capacity) {
     const int32_t joints = ms3dPaletteJoints(model);
     if (capacity < static_cast<int64_t>(MS_PALETTE_FLOATS) * joints) return -1;
     for (int32_t j = 0; j < joints; ++j) {
-        matrix3x4 m;
+        float* entry = out + static_cast<int64_t>(MS_PALETTE_FLOATS) * j;
         if (model->currentFrame < 0.0f) {
-            std::memset(&m, 0, sizeof m);
-            m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
+            std::memset(entry, 0, MS_PALETTE_FLOATS * sizeof(float));
+            entry[0] = entry[5] = entry[10] = 1.0f;
         } else {
-            const matrix3x4 inverse = inverseRigid(model->joints[j].bindGlobal);
-            R_ConcatTransforms(&model->joints[j].poseGlobal, &inverse, &m);
+            paletteEntry4(model->joints[j].poseGlobal, model->joints[j].bindGlobal, entry);
         }
-        std::memcpy(out + static_cast<int64_t>(MS_PALETTE_FLOATS) * j, m.m, MS_PALETTE_FLOATS * sizeof(float));
     }
     return joints;
 }

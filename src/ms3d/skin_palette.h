@@ -41,6 +41,13 @@ int32_t ms3dPaletteJoints(const Ms3dModel* model);
 int32_t ms3dSkinCorners(const Ms3dModel* model, int32_t group, float* positions, float* normals, float* joints,
                         float* weights);
 
+// One palette entry, the plain definition: pose times the inverse of bind
+// (inverted as VectorITransform applies it: the transposed rotation, the
+// translation undone) by R_ConcatTransforms, row by row. ms3dSkinPalette
+// computes four floats at a time and gives these bits (the tests hold it to
+// them).
+void ms3dSkinPaletteEntry(const matrix3x4* pose, const matrix3x4* bind, float out[12]);
+
 // The palette of the current pose into out: for each of the first
 // ms3dPaletteJoints joints, poseGlobal times the inverse of bindGlobal (the
 // inverse as VectorITransform applies it: the transposed rotation, the

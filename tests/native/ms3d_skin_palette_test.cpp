@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ void expectGpuFormMatchesTheFill(Ms3dModel* model, const std::vector<float>& fra
         const MsFillOptions o = {1, 0, 1, 1};
         ASSERT_EQ(MS_FILL_STARTED, fillMsRenderBuffer(model, &o, buffers.data(), model->numGroups));
         ASSERT_EQ(joints, ms3dSkinPalette(model, palette.data(), int64_t(palette.size())));
+        // The four-lane palette gives the bits of the plain definition.
+        for (int j = 0; j < joints; ++j) {
+            float plain[12];
+            ms3dSkinPaletteEntry(&model->joints[j].poseGlobal, &model->joints[j].bindGlobal, plain);
+            ASSERT_EQ(0, std::memcmp(plain, &palette[12 * j], sizeof plain))
+                << name << " frame " << f << " joint " << j;
+        }
         for (int g = 0; g < model->numGroups; ++g) {
             const size_t corners = 3u * model->groups[g].numTriangles;
             std::vector<float> bindP(3 * corners), bindN(3 * corners), joint(4 * corners), weight(4 * corners);
