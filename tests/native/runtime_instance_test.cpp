@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/zeroed.h"
@@ -404,6 +405,59 @@ TEST(RuntimeInstances, InstancesAllocateOnlyWhenMadeAndSurviveMemoryRunningOut) 
         for (ModelInstance* instance : instances) modelInstanceRelease(instance);
         modelRelease(asset);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What one instance writes over a playback sequence, as a hash of every
+// float it filled.
+uint64_t playSequence(ModelAsset* asset, int seed) {
+    ModelInstance* instance = modelInstanceCreate(asset);
+    Output out;
+    bindAll(instance, &out);
+    const float last = modelLastFrame(asset);
+    uint64_t hash = 1469598103934665603ull;
+    modelInstancePlay(instance, 0.0f, last, 1);
+    for (int step = 0; step < 40; ++step) {
+        if (step % 13 == 5) modelInstanceCrossFade(instance, last * 0.25f, last * 0.75f, step % 2, 0.3);
+        modelInstanceUpdate(instance, 0.01 * (1 + (seed + step) % 7));
+        modelInstanceFill(instance);
+        for (const auto& stream : out.streams)
+            for (const std::vector<float>& group : stream)
+                for (float f : group) {
+                    uint32_t bits;
+                    std::memcpy(&bits, &f, 4);
+                    hash = (hash ^ bits) * 1099511628211ull;
+                }
+    }
+    modelInstanceRelease(instance);
+    return hash;
+}
+
+// Instances of one asset played on several threads at once write what they
+// write one after another (the posing data worked out on first use
+// included: each thread starts on a freshly loaded asset).
+TEST(RuntimeInstances, InstancesOfOneAssetOnSeveralThreadsWriteWhatOneThreadWrites) {
+    modelfiles::Missing missing;
+    for (const File& file : files()) {
+        if (missing.absent(file.path)) continue;
+        const std::vector<uint8_t> bytes = testfiles::readFile(file.path);
+        const ModelLoadOptions options = everything(false);
+        constexpr int kThreads = 6;
+        uint64_t alone[kThreads], together[kThreads];
+        ModelAsset* first = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
+        for (int t = 0; t < kThreads; ++t) alone[t] = playSequence(first, t);
+        modelRelease(first);
+        ModelAsset* shared = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { together[t] = playSequence(shared, t); });
+        for (std::thread& t : threads) t.join();
+        modelRelease(shared);
+        for (int t = 0; t < kThreads; ++t) EXPECT_EQ(alone[t], together[t]) << file.path << ", thread " << t;
+    }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
 }
 
 }  // namespace
