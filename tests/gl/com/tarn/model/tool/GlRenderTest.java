@@ -436,6 +436,9 @@ class GlRenderTest {
                 tmp.resolve("sw.png").toString()}, print, print), sink.toString());
             assertEquals(0, ModelTool.run(new String[] {"render", robot, "--gl", "--shadow", "--frames", "0:10:5",
                 "--out", tmp.resolve("gl.gif").toString()}, print, print), sink.toString());
+            assertEquals(0, ModelTool.run(new String[] {"render", SOURCE + "/samples/fish.md2", "--instances", "3",
+                "--shadow", "--frames", "0:12:4", "--out", tmp.resolve("row.gif").toString()}, print, print),
+                    sink.toString());
         } finally {
             painter.context.makeCurrent(); // model-tool made and closed a context of its own on this thread
         }
@@ -454,5 +457,7 @@ class GlRenderTest {
         assertTrue(both >= 0.97 * either, "the pictures' silhouettes agree on " + both + " of " + either + " pixels");
         assertTrue(sink.toString().contains("3 frames 0 to 10"), sink.toString());
         assertTrue(Files.size(tmp.resolve("gl.gif")) > 1000);
+        assertTrue(sink.toString().contains("4 frames 0 to 12, 400x300, 3 instances"), sink.toString());
+        assertTrue(Files.size(tmp.resolve("row.gif")) > 1000);
     }
 }

@@ -253,5 +253,7 @@ class ModelToolTest {
                 "--out", tmp.resolve("x.png").toString());
         assertFails(2, "must end in .png or .gif", "render", SAMPLES + "/robot.ms3d", "--out",
                 tmp.resolve("x.jpg").toString());
+        assertFails(2, "--instances wants a whole number from 1 to 64, not \"0\"", "render", "--instances", "0");
+        assertFails(2, "--instances wants a whole number from 1 to 64, not \"2.5\"", "render", "--instances=2.5");
     }
 }

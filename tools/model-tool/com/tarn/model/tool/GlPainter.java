@@ -48,6 +48,34 @@ final class GlPainter implements AutoCloseable {
 
     /** Draws the mesh into {@link #samples} at the sample grid. */
     void drawSamples(GlesMesh mesh, Camera camera) {
+        begin(camera);
+        renderer.draw(mesh);
+        end();
+    }
+
+    /**
+     * Draws the meshes side by side on the floor across the view (along the
+     * camera's right, level), {@code spacing} apart and centred on the
+     * model's place, and returns the picture at the output size.
+     *
+     * @throws IllegalStateException when the GL reports an error
+     */
+    BufferedImage paintRow(GlesMesh[] meshes, float spacing, Camera camera) {
+        begin(camera);
+        double level = Math.hypot(camera.right[0], camera.right[2]);
+        double ax = level > 0 ? camera.right[0] / level : 1, az = level > 0 ? camera.right[2] / level : 0;
+        float[] model = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        for (int i = 0; i < meshes.length; i++) {
+            double along = spacing * (i - (meshes.length - 1) / 2.0);
+            model[12] = (float) (along * ax);
+            model[14] = (float) (along * az);
+            renderer.draw(meshes[i], model, 0);
+        }
+        end();
+        return Rasterizer.downsample(samples, outWidth, outHeight);
+    }
+
+    private void begin(Camera camera) {
         int bg = Rasterizer.BACKGROUND;
         renderer.beginFrame(context.width, context.height, ((bg >> 16) & 0xff) / 255f, ((bg >> 8) & 0xff) / 255f,
                 (bg & 0xff) / 255f);
@@ -55,7 +83,9 @@ final class GlPainter implements AutoCloseable {
         renderer.setViewProjection(matrix, 0);
         double[] light = camera.light();
         renderer.setLight((float) light[0], (float) light[1], (float) light[2]);
-        renderer.draw(mesh);
+    }
+
+    private void end() {
         int error = context.gl().glGetError();
         if (error != Gles.GL_NO_ERROR) throw new IllegalStateException("GL error 0x" + Integer.toHexString(error));
         context.read(samples);

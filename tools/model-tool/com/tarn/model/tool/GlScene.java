@@ -51,6 +51,11 @@ final class GlScene implements AutoCloseable {
         md2 = d;
     }
 
+    /** The MS3D model drawn, or null for an MD2 one. */
+    Ms3dModel ms3d() {
+        return ms3d;
+    }
+
     /** The MD2 model drawn, or null for an MS3D one. */
     Md2Model md2() {
         return md2;

@@ -4,19 +4,21 @@ package com.tarn.model.tool;
 /**
  * The command line: {@code info [FILE] [--json]} and {@code render [FILE]
  * [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow] [--fit WxH]
- * [--out PATH]}. Options may come in any order, as {@code --opt VALUE} or
+ * [--gl] [--instances N] [--out PATH]}. Options may come in any order, as {@code --opt VALUE} or
  * {@code --opt=VALUE}.
  */
 final class Options {
     static final String USAGE = "usage: model-tool info [FILE] [--json]\n"
             + "       model-tool render [FILE] [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow]"
-            + " [--fit WxH] [--gl [--gpu-skinning]] [--out PATH]\n"
+            + " [--fit WxH] [--gl [--gpu-skinning]] [--instances N] [--out PATH]\n"
             + "With no FILE both commands use the sample models. render writes PATH.png (one frame) or\n"
             + "PATH.gif (an animated, looping GIF); the default is out/NAME.gif, or out/NAME.png with --frame.\n"
             + "--out may also name a directory (with no FILE it must: the samples are rendered into it).\n"
             + "--gl draws through OpenGL ES 2 (JOGL, offscreen on the X display in DISPLAY; the model-tool\n"
             + "launcher starts one with xvfb-run when DISPLAY is unset) instead of the software rasteriser;\n"
-            + "with --gpu-skinning the GPU skins the MS3D pose (blends the MD2 frames) where the model fits.";
+            + "with --gpu-skinning the GPU skins the MS3D pose (blends the MD2 frames) where the model fits.\n"
+            + "--instances N draws a row of N instances of the model (1 to " + Options.MAX_INSTANCES + ") through\n"
+            + "OpenGL ES (it implies --gl), each at its own time; an MD2 file's first two animations cross-fade.";
 
     String command;
     String file;
@@ -27,6 +29,9 @@ final class Options {
     boolean shadow;
     boolean gl;
     boolean gpuSkinning;
+    /** Instances in a row ({@code --instances}), 0 for the model alone. */
+    int instances;
+    static final int MAX_INSTANCES = 64;
     float[] fit;
     String out;
 
@@ -56,7 +61,8 @@ final class Options {
             boolean known = name.equals("--json") ? !render
                     : render && (name.equals("--shadow") || name.equals("--gl") || name.equals("--gpu-skinning")
                             || name.equals("--frame")
-                            || name.equals("--frames") || name.equals("--size") || name.equals("--fit") || name.equals("--out"));
+                            || name.equals("--frames") || name.equals("--size") || name.equals("--fit") || name.equals("--out")
+                            || name.equals("--instances"));
             if (!known) throw ToolException.usage("unknown option " + name + " for " + o.command);
             if (flag) {
                 if (value != null) throw ToolException.usage(name + " takes no value");
@@ -86,10 +92,21 @@ final class Options {
                     break;
                 }
                 case "--fit": o.fit = size(name, value); break;
+                case "--instances": {
+                    float n = number(name, value);
+                    if (n != Math.rint(n) || n < 1 || n > MAX_INSTANCES)
+                        throw ToolException.usage("--instances wants a whole number from 1 to " + MAX_INSTANCES + ", not \""
+                                + value + "\"");
+                    o.instances = (int) n;
+                    o.gl = true;
+                    break;
+                }
                 default: o.out = value;
             }
         }
         if (o.gpuSkinning && !o.gl) throw ToolException.usage("--gpu-skinning draws through OpenGL ES: it needs --gl");
+        // The instances' meshes are posed by the library's fill.
+        if (o.gpuSkinning && o.instances > 0) throw ToolException.usage("--gpu-skinning and --instances exclude each other");
         return o;
     }
 

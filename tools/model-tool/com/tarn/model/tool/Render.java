@@ -58,12 +58,17 @@ final class Render {
 
     /** The camera for these frames of a model: see the class comment. */
     static Camera camera(Scene scene, float[] frames, Options o) {
+        return new Camera(sphere(scene, frames), o.width, o.height, yaw(scene.file), PITCH);
+    }
+
+    /** The union of the framing spheres of these frames of a model. */
+    static float[] sphere(Scene scene, float[] frames) {
         float[] sphere = null;
         for (float f : frames) {
             scene.pose(f);
             sphere = Scene.union(sphere, scene.framingSphere());
         }
-        return new Camera(sphere, o.width, o.height, yaw(scene.file), PITCH);
+        return sphere;
     }
 
     /** Renders one file to {@code target} (a .png or .gif path). */
@@ -77,17 +82,22 @@ final class Render {
             float[] frames = frames(o, scene, gif);
             if (!gif && frames.length > 1)
                 throw ToolException.usage("a .png holds one frame: use --frame, or write a .gif for --frames");
-            Camera camera = camera(scene, frames, o);
+            float[] sphere = sphere(scene, frames);
+            Camera camera = new Camera(o.instances > 0 ? GlRow.framing(sphere, o.instances) : sphere, o.width, o.height,
+                    yaw(file), PITCH);
             File dir = target.getAbsoluteFile().getParentFile();
             if (dir != null && !dir.isDirectory() && !dir.mkdirs())
                 throw new ToolException(ToolException.OUTPUT, target + ": cannot create the directory " + dir);
-            try (Painter painter = o.gl ? new GlFrames(file, o) : new SoftwareFrames(scene, o)) {
+            try (Painter painter = o.instances > 0
+                            ? new GlRow(file, o, scene.firstFrame(), scene.lastFrame(), scene.fps(),
+                                    frames[frames.length / 2], sphere[3])
+                            : o.gl ? new GlFrames(file, o) : new SoftwareFrames(scene, o)) {
                 if (o.gpuSkinning) out.println(file.file.getName() + ": " + ((GlFrames) painter).scene.mesh.skinning());
                 if (!gif) {
                     BufferedImage image = painter.paint(frames[0], camera);
                     if (!ImageIO.write(image, "png", target)) throw new IOException("no PNG writer");
                     out.println("wrote " + target.getPath() + " (frame " + Format.num(frames[0]) + ", " + o.width + "x"
-                            + o.height + (o.shadow ? ", with shadow" : "") + (o.gl ? ", OpenGL ES" : "") + ")");
+                            + o.height + details(o) + ")");
                     return;
                 }
                 float step = frames.length > 1 ? frames[1] - frames[0] : 1;
@@ -108,11 +118,17 @@ final class Render {
                 }
                 out.println("wrote " + target.getPath() + " (" + frames.length + " frames " + Format.num(frames[0])
                         + " to " + Format.num(frames[frames.length - 1]) + ", " + o.width + "x" + o.height
-                        + (o.shadow ? ", with shadow" : "") + (o.gl ? ", OpenGL ES" : "") + ")");
+                        + details(o) + ")");
             }
         } catch (IOException e) {
             throw new ToolException(ToolException.OUTPUT, target + ": cannot write: " + e.getMessage());
         }
+    }
+
+    /** What the output line says of the options beyond the frames and size. */
+    private static String details(Options o) {
+        return (o.instances > 0 ? ", " + o.instances + " instances" : "") + (o.shadow ? ", with shadow" : "")
+                + (o.gl ? ", OpenGL ES" : "");
     }
 
     /** Draws one frame of a model with a fixed camera. */
@@ -151,18 +167,23 @@ final class Render {
         final GlScene scene;
 
         GlFrames(ModelFile file, Options o) throws ToolException {
-            try {
-                painter = new GlPainter(o.width, o.height);
-            } catch (RuntimeException | LinkageError e) {
-                throw new ToolException(ToolException.ENVIRONMENT, "render --gl: no OpenGL ES 2 context (" + e.getMessage()
-                        + "); it needs JOGL (libjogl2-java, libjogl2-jni) and an X display in DISPLAY"
-                        + " (the model-tool launcher starts xvfb-run when DISPLAY is unset)");
-            }
+            painter = painter(o);
             try {
                 scene = new GlScene(file, o.shadow, o.fit, painter.renderer, o.gpuSkinning);
             } catch (ToolException | RuntimeException e) {
                 painter.close();
                 throw e;
+            }
+        }
+
+        /** An offscreen OpenGL ES 2 context of the output size, or the reason there is none. */
+        static GlPainter painter(Options o) throws ToolException {
+            try {
+                return new GlPainter(o.width, o.height);
+            } catch (RuntimeException | LinkageError e) {
+                throw new ToolException(ToolException.ENVIRONMENT, "render --gl: no OpenGL ES 2 context (" + e.getMessage()
+                        + "); it needs JOGL (libjogl2-java, libjogl2-jni) and an X display in DISPLAY"
+                        + " (the model-tool launcher starts xvfb-run when DISPLAY is unset)");
             }
         }
 
