@@ -465,9 +465,7 @@ void checkAddTexture(Ms3dModel* model, const char* name) {
 ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size, const Ms3dLoadOptions* options) {
     if (!model) return MODEL_LOAD_NULL_ARGUMENT;
     if (!options || (!data && size > 0)) return report(model, MODEL_LOAD_NULL_ARGUMENT, MS3D_SECTION_HEADER);
-    // An empty array may come without a pointer; the reader then reads nothing.
-    static const uint8_t kNothing = 0;
-    ByteReader r = byteReader::over(data ? data : &kNothing, size);
+    ByteReader r = byteReader::over(data, size);
     const ModelLoadStatus status = ms3dLoadModelFrom(model, &r, options);
     byteReader::setThreadReader(r);
     return status;
@@ -475,8 +473,11 @@ ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t
 
 ModelLoadStatus ms3dLoadModelFrom(Ms3dModel* model, ByteReader* reader, const Ms3dLoadOptions* options) {
     if (!model) return MODEL_LOAD_NULL_ARGUMENT;
-    if (!options || !reader || !reader->data) return report(model, MODEL_LOAD_NULL_ARGUMENT, MS3D_SECTION_HEADER);
+    if (!options || !reader) return report(model, MODEL_LOAD_NULL_ARGUMENT, MS3D_SECTION_HEADER);
     ByteReader& r = *reader;
+    // An empty array may come without a pointer; the reader then reads nothing.
+    static const uint8_t kNothing = 0;
+    if (!r.data) r = byteReader::over(&kNothing, 0);
     byteReader::text(r, model->id, 10);
     model->version = byteReader::i32(r);
     if (r.overrun) return report(model, MODEL_LOAD_TOO_SHORT, MS3D_SECTION_HEADER);

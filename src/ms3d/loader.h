@@ -59,8 +59,8 @@ ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t
 // The same load through a reader of the caller's (byteReader::over), which
 // it leaves where the load stopped; ms3dLoadModelData loads through its own
 // and then stores it as the thread's reader (io/byte_reader.h), where the
-// load leaves the exported functions' cursor. A null reader (or one without
-// data) gives MODEL_LOAD_NULL_ARGUMENT.
+// load leaves the exported functions' cursor. A null reader gives
+// MODEL_LOAD_NULL_ARGUMENT; a reader without data reads nothing.
 ModelLoadStatus ms3dLoadModelFrom(Ms3dModel* model, ByteReader* reader, const Ms3dLoadOptions* options);
 // A short English name of a section, e.g. "joints"; "unknown" for any other
 // number.

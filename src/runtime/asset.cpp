@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "io/byte_reader.h"
 #include "io/zeroed.h"
 #include "md2/loader.h"
 #include "ms3d/loader.h"
@@ -106,8 +107,9 @@ int32_t buildMd2Clips(ModelAsset* asset) {
     return 1;
 }
 
-// Loads the record of the asset's format; a ModelLoadStatus, with the
-// section in *section.
+// Loads the record of the asset's format through a reader of its own (the
+// thread's cursor of the exported reader functions is not touched); a
+// ModelLoadStatus, with the section in *section.
 int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t* section) {
     const ModelLoadOptions& o = asset->options;
     if (asset->format == MODEL_FORMAT_MD2) {
@@ -118,14 +120,16 @@ int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t
         options.reverseNormal = o.md2ReverseNormals ? 1 : 0;
         options.enableShadow = o.shadows ? 1 : 0;
         options.regionFrame = o.md2RegionFrame;
-        const int32_t status = md2LoadModelData(asset->md2, data, size, &options);
+        ByteReader reader = byteReader::over(data, size);
+        const int32_t status = md2LoadModelFrom(asset->md2, &reader, &options);
         *section = asset->md2->loadReport.section;
         return status;
     }
     asset->ms3d = allocZeroed<Ms3dModel>(1);
     if (asset->ms3d == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     const Ms3dLoadOptions options = {size, o.shadows ? 1 : 0};
-    const int32_t status = ms3dLoadModelData(asset->ms3d, data, size, &options);
+    ByteReader reader = byteReader::over(data, size);
+    const int32_t status = ms3dLoadModelFrom(asset->ms3d, &reader, &options);
     *section = asset->ms3d->loadReport.section;
     if (status != MODEL_LOAD_OK) return status;
     // The record's own fill memory is not needed: its instances have theirs.
