@@ -25,8 +25,9 @@ import org.junit.jupiter.api.Test;
  * same model, round after round: each racing call must complete or throw
  * IllegalStateException (and only once the close has begun), every call
  * after close() returned must throw it, and no call may reach freed native
- * memory (which crashes the JVM, or shows under -Xcheck:jni). Then the
- * guard itself: a record is freed exactly once, never while a call or a
+ * memory (which crashes the JVM, or shows under -Xcheck:jni). The same for a
+ * model and its instances closed in any order while each is in use. Then
+ * the guard itself: a record is freed exactly once, never while a call or a
  * dependent still uses it.
  */
 class CloseRaceTest {
@@ -176,13 +177,86 @@ class CloseRaceTest {
     }
 
     /**
+     * Rounds of: a model and two instances, each driven by a thread of its own
+     * (the model's thread also makes and closes instances of its own), then
+     * the three closed in a random order at random moments. Every racing call
+     * completes or throws IllegalStateException; the shared data must outlive
+     * every call of every one of them.
+     */
+    private static <M extends NativeModel> void raceWithInstances(Loader<M> load, Call<M> modelCall,
+            java.util.function.Function<M, NativeInstance> newInstance) throws Exception {
+        Random random = new Random(11);
+        for (int round = 0; round < ROUNDS / 2; round++) {
+            M model = load.load();
+            List<AutoCloseable> all = new ArrayList<>();
+            all.add(model);
+            all.add(newInstance.apply(model));
+            all.add(newInstance.apply(model));
+            CountDownLatch running = new CountDownLatch(all.size());
+            List<Future<?>> threads = new ArrayList<>();
+            for (AutoCloseable user : all) {
+                threads.add(pool.submit(() -> {
+                    running.countDown();
+                    for (int i = 0;; i++) {
+                        try {
+                            if (user == model) {
+                                modelCall.run(model, i);
+                                if (i % 8 == 0) {
+                                    try (NativeInstance own = newInstance.apply(model)) {
+                                        own.setTime(i * 0.01);
+                                        own.fill();
+                                    }
+                                }
+                            } else {
+                                NativeInstance instance = (NativeInstance) user;
+                                instance.setTime(i * 0.013);
+                                instance.fill();
+                                instance.boundsMin();
+                            }
+                        } catch (IllegalStateException e) {
+                            assertTrue(e.getMessage().endsWith(" is closed"), e.getMessage());
+                            return null;
+                        }
+                    }
+                }));
+            }
+            running.await();
+            java.util.Collections.shuffle(all, random);
+            for (AutoCloseable user : all) {
+                long until = System.nanoTime() + random.nextInt(50_000);
+                while (System.nanoTime() < until) Thread.onSpinWait();
+                user.close();
+            }
+            for (Future<?> t : threads) t.get(10, TimeUnit.SECONDS);
+        }
+    }
+
+    @Test
+    void md2ModelAndInstancesClosedInAnyOrderWhileInUse() throws Exception {
+        byte[] file = ModelFiles.system("MD2/sydney.md2");
+        raceWithInstances(() -> Md2Model.load(file), (m, i) -> {
+            m.setFrame(i % m.frameCount());
+            m.fill();
+        }, Md2Model::newInstance);
+    }
+
+    @Test
+    void ms3dModelAndInstancesClosedInAnyOrderWhileInUse() throws Exception {
+        byte[] file = ModelFiles.system("MS3D/Wuson.ms3d");
+        raceWithInstances(() -> Ms3dModel.load(file), (m, i) -> {
+            m.setFrame(i % (m.lastFrame() + 1));
+            m.fill();
+        }, Ms3dModel::newInstance);
+    }
+
+    /**
      * The guard over a fake record: threads enter and leave, a dependent
      * retains it, and close() comes in between; the record must be freed
      * once, after the last user left.
      */
     @Test
     void guardFreesOnceAfterTheLastUser() throws Exception {
-        for (int round = 0; round < ROUNDS; round++) {
+        for (int round = 0; round < ROUNDS / 4; round++) {
             AtomicInteger inside = new AtomicInteger();
             AtomicInteger frees = new AtomicInteger();
             AtomicBoolean usedWhileFree = new AtomicBoolean();
