@@ -10,7 +10,6 @@ import com.tarn.model.Md2Instance;
 import com.tarn.model.Md2Model;
 import com.tarn.model.Ms3dInstance;
 import com.tarn.model.Ms3dModel;
-import com.tarn.model.gles.Gles;
 import com.tarn.model.gles.GlesMesh;
 import com.tarn.model.gles.GlesRenderer;
 import com.tarn.model.gles.desktop.OffscreenGl;
@@ -48,12 +47,8 @@ class InstancesTest {
         if (context != null) context.close();
     }
 
-    static List<String> models() {
-        return List.of(GlRenderTest.SOURCE + "/samples/robot.ms3d", GlRenderTest.SOURCE + "/samples/fish.md2");
-    }
-
     @ParameterizedTest
-    @MethodSource("models")
+    @MethodSource("com.tarn.model.tool.GlRenderTest#sampleModels")
     void aRowOfInstancesDrawsWhatSeparatelyPlacedModelsDraw(String path) throws ToolException {
         ModelFile file = ModelFile.open(path);
         boolean ms3d = file.format == ModelFile.Format.MS3D;
@@ -140,12 +135,6 @@ class InstancesTest {
             model[12] = spacing * (i - (meshes.length - 1) / 2f);
             renderer.draw(meshes[i], model, 0);
         }
-        assertEquals(Gles.GL_NO_ERROR, context.gl().glGetError());
-        int[] pixels = new int[WIDTH * HEIGHT];
-        context.read(pixels);
-        int covered = 0;
-        for (int p : pixels) if (p != 0xffffff) covered++;
-        assertTrue(covered > 1000, "the row covers " + covered + " pixels");
-        return pixels;
+        return LostContextTest.read(context);
     }
 }

@@ -9,7 +9,6 @@ import com.tarn.model.gles.Gles;
 import com.tarn.model.gles.GlesMesh;
 import com.tarn.model.gles.GlesRenderer;
 import com.tarn.model.gles.desktop.OffscreenGl;
-import java.util.List;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.MethodSource;
 
@@ -29,12 +28,8 @@ class LostContextTest {
         }
     }
 
-    static List<String> models() {
-        return List.of(GlRenderTest.SOURCE + "/samples/robot.ms3d", GlRenderTest.SOURCE + "/samples/fish.md2");
-    }
-
     @ParameterizedTest
-    @MethodSource("models")
+    @MethodSource("com.tarn.model.tool.GlRenderTest#sampleModels")
     void afterALostContextEverythingIsRebuiltAndStaleObjectsDeleteNothing(String path) throws ToolException {
         ModelFile file = ModelFile.open(path);
         Camera camera;
@@ -90,8 +85,13 @@ class LostContextTest {
         renderer.setViewProjection(matrix, 0);
         renderer.setLight(0.3f, 1, 0.5f);
         renderer.draw(mesh);
+        return read(context);
+    }
+
+    /** The picture of a frame drawn on white, which must be without GL error and show over 1000 pixels of model. */
+    static int[] read(OffscreenGl context) {
         assertEquals(Gles.GL_NO_ERROR, context.gl().glGetError(), "GL error");
-        int[] pixels = new int[WIDTH * HEIGHT];
+        int[] pixels = new int[context.width * context.height];
         context.read(pixels);
         int covered = 0;
         for (int p : pixels) if (p != 0xffffff) covered++;
