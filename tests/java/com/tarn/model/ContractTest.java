@@ -58,19 +58,34 @@ class ContractTest {
         return b.append(')').append(code(m.getReturnType())).toString();
     }
 
-    /** "class method" to signature, of every native method declared in the library's jar. */
-    private static Map<String, String> javaNatives() throws Exception {
+    /** Every class of the library's jar that declares a native method (not initialised). */
+    static List<Class<?>> nativeClasses() throws Exception {
         Path jar = Paths.get(Natives.class.getProtectionDomain().getCodeSource().getLocation().toURI());
-        Map<String, String> natives = new TreeMap<>();
+        List<Class<?>> classes = new ArrayList<>();
         try (JarFile file = new JarFile(jar.toFile())) {
             for (Enumeration<JarEntry> e = file.entries(); e.hasMoreElements(); ) {
                 String name = e.nextElement().getName();
                 if (!name.endsWith(".class")) continue;
-                String binary = name.substring(0, name.length() - ".class".length());
-                Class<?> c = Class.forName(binary.replace('/', '.'), false, ContractTest.class.getClassLoader());
+                String binary = name.substring(0, name.length() - ".class".length()).replace('/', '.');
+                Class<?> c = Class.forName(binary, false, ContractTest.class.getClassLoader());
                 for (Method m : c.getDeclaredMethods()) {
-                    if (Modifier.isNative(m.getModifiers())) natives.put(binary + " " + m.getName(), signature(m));
+                    if (Modifier.isNative(m.getModifiers())) {
+                        classes.add(c);
+                        break;
+                    }
                 }
+            }
+        }
+        return classes;
+    }
+
+    /** "class method" to signature, of every native method declared in the library's jar. */
+    private static Map<String, String> javaNatives() throws Exception {
+        Map<String, String> natives = new TreeMap<>();
+        for (Class<?> c : nativeClasses()) {
+            for (Method m : c.getDeclaredMethods()) {
+                if (Modifier.isNative(m.getModifiers()))
+                    natives.put(c.getName().replace('.', '/') + " " + m.getName(), signature(m));
             }
         }
         return natives;

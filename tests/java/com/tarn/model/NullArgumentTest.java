@@ -19,9 +19,10 @@ import java.util.Map;
 import org.junit.jupiter.api.Test;
 
 /**
- * Every native method of MsModel, MdModel, Natives and InstanceNatives, called
- * on a loaded model (or an instance of it) with each object argument null in
- * turn and every other argument
+ * Every native method of every class of the library's jar (MsModel, MdModel
+ * and the Java layer's own), called on a loaded model of its format (or an
+ * instance of it) with each object argument null in turn and every other
+ * argument
  * valid: the call gives its failure value, writes none of the other
  * arguments, leaves the model as it was, and raises nothing in the JVM (the
  * suite runs under -Xcheck:jni, which fails it on any JNI warning; a null
@@ -52,6 +53,8 @@ class NullArgumentTest {
         FAILURE.put("bind", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("bounds", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("jointTransform", InstanceNatives.ERROR_ARGUMENT);
+        FAILURE.put("ms3dSkinCorners", false);
+        FAILURE.put("ms3dSkinPalette", -1);
     }
 
     /** A loaded model of one format, with what its calls need. */
@@ -230,37 +233,38 @@ class NullArgumentTest {
         return a == null ? b == null : a.equals(b);
     }
 
-    /** Calls every native of the class that has an object parameter once per such parameter, with it null. */
-    private static int callWithEachObjectNull(Class<?> declaring, Subject s, String onlyPrefix) throws Exception {
-        int calls = 0;
-        for (Method m : declaring.getDeclaredMethods()) {
-            if (!Modifier.isNative(m.getModifiers()) || !m.getName().startsWith(onlyPrefix)) continue;
-            Class<?>[] types = m.getParameterTypes();
-            for (int nulled = 0; nulled < types.length; nulled++) {
-                if (types[nulled].isPrimitive()) continue;
-                m.setAccessible(true);
-                s.setDirty();
-                String before = s.state();
-                Object[] args = new Object[types.length];
-                Object[] copies = new Object[types.length];
-                for (int i = 0; i < types.length; i++) {
-                    if (i == nulled) continue;
-                    args[i] = valid(s, m, i, types[i]);
-                    copies[i] = snapshot(args[i]);
-                }
-                String what = m.getName() + " with argument " + nulled + " null";
-                Object result = m.invoke(null, args);
-                assertEquals(FAILURE.get(m.getName()), result, what);
-                for (int i = 0; i < types.length; i++) {
-                    if (copies[i] != null) assertTrue(same(copies[i], snapshot(args[i])), what + ": argument " + i
-                            + " was written");
-                }
-                assertEquals(before, s.state(), what + ": the model changed");
-                assertTrue(s.stillDirty(), what + ": the dirt flag was cleared");
-                calls++;
+    /** Calls a native once per object parameter, with it null. */
+    private static void callWithEachObjectNull(Method m, Subject s) throws Exception {
+        Class<?>[] types = m.getParameterTypes();
+        for (int nulled = 0; nulled < types.length; nulled++) {
+            if (types[nulled].isPrimitive()) continue;
+            m.setAccessible(true);
+            s.setDirty();
+            String before = s.state();
+            Object[] args = new Object[types.length];
+            Object[] copies = new Object[types.length];
+            for (int i = 0; i < types.length; i++) {
+                if (i == nulled) continue;
+                args[i] = valid(s, m, i, types[i]);
+                copies[i] = snapshot(args[i]);
             }
+            String what = m.getName() + " with argument " + nulled + " null";
+            Object result = m.invoke(null, args);
+            assertEquals(FAILURE.get(m.getName()), result, what);
+            for (int i = 0; i < types.length; i++) {
+                if (copies[i] != null) assertTrue(same(copies[i], snapshot(args[i])), what + ": argument " + i
+                        + " was written");
+            }
+            assertEquals(before, s.state(), what + ": the model changed");
+            assertTrue(s.stillDirty(), what + ": the dirt flag was cleared");
         }
-        return calls;
+    }
+
+    private static boolean hasObjectParameter(Method m) {
+        for (Class<?> t : m.getParameterTypes()) {
+            if (!t.isPrimitive()) return true;
+        }
+        return false;
     }
 
     @Test
@@ -268,12 +272,21 @@ class NullArgumentTest {
         Subject ms3d = new Subject(false, ModelFiles.system("MS3D/Wuson.ms3d"));
         Subject md2 = new Subject(true, ModelFiles.system("MD2/faerie.md2"));
         try {
-            assertNotEquals(0, callWithEachObjectNull(MsModel.class, ms3d, ""));
-            assertNotEquals(0, callWithEachObjectNull(MdModel.class, md2, ""));
-            assertNotEquals(0, callWithEachObjectNull(Natives.class, ms3d, "ms3d"));
-            assertNotEquals(0, callWithEachObjectNull(Natives.class, md2, "md2"));
-            assertNotEquals(0, callWithEachObjectNull(InstanceNatives.class, ms3d, ""));
-            assertNotEquals(0, callWithEachObjectNull(InstanceNatives.class, md2, ""));
+            List<Class<?>> classes = ContractTest.nativeClasses();
+            assertTrue(classes.contains(MsModel.class) && classes.contains(MdModel.class), classes.toString());
+            for (Class<?> c : classes) {
+                for (Method m : c.getDeclaredMethods()) {
+                    if (!Modifier.isNative(m.getModifiers()) || !hasObjectParameter(m)) continue;
+                    // The instances' natives take an instance of either format; the others
+                    // a model of the format their name begins with.
+                    boolean either = c == InstanceNatives.class;
+                    boolean onMs3d = either || m.getName().startsWith("ms3d");
+                    boolean onMd2 = either || m.getName().startsWith("md2");
+                    assertTrue(onMs3d || onMd2, "no model to call " + m + " on: name it ms3d... or md2...");
+                    if (onMs3d) callWithEachObjectNull(m, ms3d);
+                    if (onMd2) callWithEachObjectNull(m, md2);
+                }
+            }
         } finally {
             ms3d.release();
             md2.release();
