@@ -24,7 +24,8 @@ import org.junit.jupiter.params.provider.MethodSource;
  * Many instances of one model through one renderer: a row of instances at
  * their own times, each with its model matrix, draws the picture that as
  * many separately loaded models at those times and places draw, while the
- * texture is uploaded once for the whole row.
+ * texture is uploaded once for the whole row, in its first context and
+ * after a loss.
  */
 class InstancesTest {
     static final int WIDTH = 480, HEIGHT = 240, COUNT = 3;
@@ -96,6 +97,15 @@ class InstancesTest {
             int[] instances = drawRow(row, sphere, Render.yaw(file));
             int[] models = drawRow(separate, sphere, Render.yaw(file));
             assertArrayEquals(models, instances, file.file.getName() + ": the row of instances");
+
+            // A lost context: the row is made again, its shared texture once.
+            context.close();
+            context = new OffscreenGl(WIDTH, HEIGHT);
+            gl.gl = context.gl();
+            images = gl.textureImages;
+            renderer.rebuild();
+            assertEquals(images + 1 + COUNT, gl.textureImages, "texture images made again for the row and the models");
+            assertArrayEquals(models, drawRow(row, sphere, Render.yaw(file)), file.file.getName() + ": the rebuilt row");
 
             // A mesh of another model cannot lend its parts.
             Object other = ms3d ? file.loadMs3d(ms3dOptions) : file.loadMd2(md2Options);
