@@ -13,16 +13,16 @@ import java.nio.FloatBuffer;
  * (a uniform), chosen as the fill chooses them. The model is filled only
  * while the frames are uploaded.
  */
-final class BlendedMd2Geometry implements MeshGeometry {
+final class BlendedMd2Geometry extends GpuPosedGeometry {
     private final GpuSkinning skinning;
     private final Md2Model model;
     private final int frames, triangles;
     private final boolean normals;
     /** Bytes of one frame in the buffer object: positions, then normals. */
     private final int frameBytes;
-    private int vbo;
 
     BlendedMd2Geometry(GpuSkinning skinning, Md2Model model) {
+        super(1);
         this.skinning = skinning;
         this.model = model;
         frames = model.frameCount();
@@ -42,8 +42,8 @@ final class BlendedMd2Geometry implements MeshGeometry {
         Gles gl = renderer.gl();
         int[] name = new int[1];
         gl.glGenBuffers(1, name, 0);
-        vbo = name[0];
-        gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, vbo);
+        vbo[0] = name[0];
+        gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, vbo[0]);
         gl.glBufferData(Gles.GL_ARRAY_BUFFER, frameBytes * frames, null, Gles.GL_STATIC_DRAW);
         FloatBuffer frame = MdModel.newFloatBuffer(frameBytes / 4);
         float position = model.frame();
@@ -58,11 +58,6 @@ final class BlendedMd2Geometry implements MeshGeometry {
         }
         model.setFrame(position);
         gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, 0);
-    }
-
-    @Override
-    public boolean update(GlesRenderer renderer) {
-        return false;
     }
 
     @Override
@@ -101,7 +96,7 @@ final class BlendedMd2Geometry implements MeshGeometry {
     private void attribute(GlesRenderer renderer, int index, int offset) {
         Gles gl = renderer.gl();
         gl.glEnableVertexAttribArray(index);
-        gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, vbo);
+        gl.glBindBuffer(Gles.GL_ARRAY_BUFFER, vbo[0]);
         gl.glVertexAttribPointer(index, 3, Gles.GL_FLOAT, false, 0, offset);
     }
 
@@ -109,31 +104,5 @@ final class BlendedMd2Geometry implements MeshGeometry {
     public void endSurface(GlesRenderer renderer) {
         renderer.gl().glDisableVertexAttribArray(SkinningShaders.POSITION_B);
         renderer.gl().glDisableVertexAttribArray(SkinningShaders.NORMAL_B);
-    }
-
-    @Override
-    public boolean hasShadow() {
-        return false;
-    }
-
-    @Override
-    public boolean bindShadow(GlesRenderer renderer, int part) {
-        return false;
-    }
-
-    @Override
-    public boolean posedOnGpu() {
-        return true;
-    }
-
-    @Override
-    public void delete(Gles gl) {
-        if (vbo != 0) gl.glDeleteBuffers(1, new int[] {vbo}, 0);
-        forget();
-    }
-
-    @Override
-    public void forget() {
-        vbo = 0;
     }
 }

@@ -12,7 +12,7 @@ import java.nio.FloatBuffer;
  * of the model's current pose (worked out again only when the frame position
  * changed) and the scale, as uniforms. The model is never filled.
  */
-final class SkinnedMs3dGeometry implements MeshGeometry {
+final class SkinnedMs3dGeometry extends GpuPosedGeometry {
     private static final int POSITIONS = 0, NORMALS = 1, JOINTS = 2, WEIGHTS = 3;
     private final GpuSkinning skinning;
     private final Ms3dModel model;
@@ -21,33 +21,29 @@ final class SkinnedMs3dGeometry implements MeshGeometry {
     private final boolean normals;
     private final FloatBuffer palette;
     private float paletteFrame = Float.NaN;
-    private final int[][] vbo;
 
     SkinnedMs3dGeometry(GpuSkinning skinning, Ms3dModel model, SkinningData data) {
+        super(4 * data.groupCount());
         this.skinning = skinning;
         this.model = model;
         this.data = data;
         joints = data.paletteJoints();
         normals = model.options().normals();
         palette = MsModel.newFloatBuffer(Math.max(1, data.paletteFloats()));
-        vbo = new int[data.groupCount()][4];
+
     }
 
     @Override
     public void create(GlesRenderer renderer) {
         skinning.ms3dProgram(); // made again after a lost context
-        for (int g = 0; g < vbo.length; g++) {
+        for (int g = 0; g < data.groupCount(); g++) {
             int triangles = model.triangleCount(g);
-            vbo[g][POSITIONS] = renderer.upload(data.bindPositions(g), 9 * triangles, Gles.GL_STATIC_DRAW);
-            if (normals) vbo[g][NORMALS] = renderer.upload(data.bindNormals(g), 9 * triangles, Gles.GL_STATIC_DRAW);
-            vbo[g][JOINTS] = renderer.upload(data.joints(g), 12 * triangles, Gles.GL_STATIC_DRAW);
-            vbo[g][WEIGHTS] = renderer.upload(data.weights(g), 12 * triangles, Gles.GL_STATIC_DRAW);
+            vbo[4 * g + POSITIONS] = renderer.upload(data.bindPositions(g), 9 * triangles, Gles.GL_STATIC_DRAW);
+            if (normals)
+                vbo[4 * g + NORMALS] = renderer.upload(data.bindNormals(g), 9 * triangles, Gles.GL_STATIC_DRAW);
+            vbo[4 * g + JOINTS] = renderer.upload(data.joints(g), 12 * triangles, Gles.GL_STATIC_DRAW);
+            vbo[4 * g + WEIGHTS] = renderer.upload(data.weights(g), 12 * triangles, Gles.GL_STATIC_DRAW);
         }
-    }
-
-    @Override
-    public boolean update(GlesRenderer renderer) {
-        return false;
     }
 
     @Override
@@ -72,45 +68,17 @@ final class SkinnedMs3dGeometry implements MeshGeometry {
     @Override
     public void bindSurface(GlesRenderer renderer, int part) {
         Gles gl = renderer.gl();
-        renderer.attribute(Shaders.POSITION, vbo[part][POSITIONS], 3);
-        renderer.normals(vbo[part][NORMALS]);
+        renderer.attribute(Shaders.POSITION, vbo[4 * part + POSITIONS], 3);
+        renderer.normals(vbo[4 * part + NORMALS]);
         gl.glEnableVertexAttribArray(SkinningShaders.JOINTS);
-        renderer.attribute(SkinningShaders.JOINTS, vbo[part][JOINTS], 4);
+        renderer.attribute(SkinningShaders.JOINTS, vbo[4 * part + JOINTS], 4);
         gl.glEnableVertexAttribArray(SkinningShaders.WEIGHTS);
-        renderer.attribute(SkinningShaders.WEIGHTS, vbo[part][WEIGHTS], 4);
+        renderer.attribute(SkinningShaders.WEIGHTS, vbo[4 * part + WEIGHTS], 4);
     }
 
     @Override
     public void endSurface(GlesRenderer renderer) {
         renderer.gl().glDisableVertexAttribArray(SkinningShaders.JOINTS);
         renderer.gl().glDisableVertexAttribArray(SkinningShaders.WEIGHTS);
-    }
-
-    @Override
-    public boolean hasShadow() {
-        return false;
-    }
-
-    @Override
-    public boolean bindShadow(GlesRenderer renderer, int part) {
-        return false;
-    }
-
-    @Override
-    public boolean posedOnGpu() {
-        return true;
-    }
-
-    @Override
-    public void delete(Gles gl) {
-        for (int[] v : vbo)
-            for (int s = 0; s < v.length; s++)
-                if (v[s] != 0) gl.glDeleteBuffers(1, v, s);
-        forget();
-    }
-
-    @Override
-    public void forget() {
-        for (int[] v : vbo) java.util.Arrays.fill(v, 0);
     }
 }

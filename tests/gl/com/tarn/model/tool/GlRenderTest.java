@@ -218,7 +218,8 @@ class GlRenderTest {
         return distance(rgb, bg) > 3;
     }
 
-    private static int distance(int a, int b) {
+    /** The largest channel difference of two 0xRRGGBB colours. */
+    static int distance(int a, int b) {
         int d = 0;
         for (int shift = 0; shift <= 16; shift += 8) d = Math.max(d, Math.abs(((a >> shift) & 0xff) - ((b >> shift) & 0xff)));
         return d;

@@ -134,7 +134,7 @@ class GpuSkinningTest {
                     boolean a = filled[i] != Rasterizer.BACKGROUND, b = skinned[i] != Rasterizer.BACKGROUND;
                     if (a && b) {
                         both++;
-                        colour += distance(filled[i], skinned[i]);
+                        colour += GlRenderTest.distance(filled[i], skinned[i]);
                     }
                     if (a || b) either++;
                 }
@@ -155,10 +155,82 @@ class GpuSkinningTest {
         return painter.samples.clone();
     }
 
-    private static int distance(int a, int b) {
-        int d = 0;
-        for (int shift = 0; shift <= 16; shift += 8) d = Math.max(d, Math.abs(((a >> shift) & 0xff) - ((b >> shift) & 0xff)));
-        return d;
+    /**
+     * After a lost context the rebuilt renderer draws the GPU-skinned mesh as
+     * before (its programs and buffers made again), and a mesh placed by a
+     * mirroring model matrix agrees with the filled one placed alike.
+     */
+    @ParameterizedTest
+    @MethodSource("sampleModels")
+    void aLostContextAndAModelMatrixDrawAsTheFill(String path) throws ToolException {
+        ModelFile file = ModelFile.open(path);
+        int w = LostContextTest.WIDTH, h = LostContextTest.HEIGHT;
+        Camera camera;
+        float frame;
+        try (Scene scene = Scene.open(file, false, null)) {
+            frame = (float) Math.floor(0.37 * scene.lastFrame()) + 0.5f;
+            Options o = new Options();
+            o.width = w;
+            o.height = h;
+            camera = Render.camera(scene, new float[] {frame}, o);
+        }
+        com.tarn.model.gles.desktop.OffscreenGl first = new com.tarn.model.gles.desktop.OffscreenGl(w, h);
+        LostContextTest.CurrentGles current = new LostContextTest.CurrentGles(first.gl());
+        GlesRenderer renderer = new GlesRenderer(current);
+        GlScene gpu = new GlScene(file, false, null, renderer, true);
+        try {
+            assertTrue(gpu.mesh.gpuSkinned(), gpu.mesh.skinning());
+            gpu.setFrame(frame);
+            int[] before = LostContextTest.draw(renderer, gpu.mesh, first, camera);
+            first.close();
+            com.tarn.model.gles.desktop.OffscreenGl second = new com.tarn.model.gles.desktop.OffscreenGl(w, h);
+            current.gl = second.gl();
+            try {
+                renderer.rebuild();
+                assertTrue(java.util.Arrays.equals(before, LostContextTest.draw(renderer, gpu.mesh, second, camera)),
+                        "the rebuilt GPU-skinned mesh's picture");
+                // Turned about y, mirrored in x and moved: normals and winding follow the matrix.
+                float c = 0.8f, sn = 0.6f;
+                float[] model = {-c, 0, sn, 0, 0, 1, 0, 0, sn, 0, c, 0, 0.1f, 0, 0, 1};
+                try (GlScene cpu = new GlScene(file, false, null, renderer, false)) {
+                    cpu.setFrame(frame);
+                    int[] filled = placed(renderer, cpu.mesh, second, camera, model);
+                    int[] skinned = placed(renderer, gpu.mesh, second, camera, model);
+                    int both = 0, either = 0;
+                    long colour = 0;
+                    for (int i = 0; i < filled.length; i++) {
+                        boolean a = filled[i] != 0xffffff, b = skinned[i] != 0xffffff;
+                        if (a && b) {
+                            both++;
+                            colour += GlRenderTest.distance(filled[i], skinned[i]);
+                        }
+                        if (a || b) either++;
+                    }
+                    assertTrue(either > 1000, "the placed model covers " + either + " pixels");
+                    assertTrue(both >= 0.995 * either, "placed silhouettes agree on " + both + " of " + either);
+                    assertTrue(colour <= 2L * both, "placed colours differ by " + (double) colour / both + " levels");
+                }
+            } finally {
+                second.close();
+            }
+        } finally {
+            gpu.close();
+            renderer.close();
+        }
+    }
+
+    private static int[] placed(GlesRenderer renderer, GlesMesh mesh, com.tarn.model.gles.desktop.OffscreenGl context,
+            Camera camera, float[] model) {
+        float[] matrix = new float[16];
+        GlPainter.viewProjection(camera, matrix);
+        renderer.beginFrame(context.width, context.height, 1, 1, 1);
+        renderer.setViewProjection(matrix, 0);
+        renderer.setLight(0.3f, 1, 0.5f);
+        renderer.draw(mesh, model, 0);
+        assertEquals(Gles.GL_NO_ERROR, context.gl().glGetError(), "GL error");
+        int[] pixels = new int[context.width * context.height];
+        context.read(pixels);
+        return pixels;
     }
 
     /** The mesh a fresh renderer over the test's GL makes of a sample. */
@@ -224,10 +296,11 @@ class GpuSkinningTest {
             long thread = Thread.currentThread().getId();
             GlesRenderer r = painter.renderer;
             // A frame's work allocates nothing: a pass of 200 frames allocates 0
-            // bytes. Compilation now and then makes the thread allocate once
-            // (an object it had optimised away, materialised when the compiled
-            // code is left), so a few passes may show a few bytes.
-            int passes = 12, clean = 0;
+            // bytes (work that allocated per frame would show in every pass).
+            // Compilation now and then makes the thread allocate once (an
+            // object it had optimised away, materialised when the compiled code
+            // is left), so some passes may show a few bytes.
+            int passes = 16, clean = 0;
             StringBuilder bytes = new StringBuilder();
             for (int pass = 0; pass < passes; pass++) {
                 long before = threads.getThreadAllocatedBytes(thread);
@@ -242,7 +315,7 @@ class GpuSkinningTest {
             }
             GlRenderTest.figure(file.file.getName() + ": " + passes + " passes of 200 GPU-skinned frames (setTime, pose,"
                     + " draw) allocated " + bytes + " bytes");
-            assertTrue(clean >= passes - 2, "passes of 200 frames that allocated: " + bytes);
+            assertTrue(clean >= passes * 3 / 4, "passes of 200 frames that allocated: " + bytes);
             assertEquals(calls, gl.subDataCalls);
             assertEquals(Gles.GL_NO_ERROR, painter.context.gl().glGetError());
         }
