@@ -144,6 +144,10 @@ void report(const char* name, const std::vector<uint8_t>& bytes, int32_t format)
         return;
     }
     const float last = modelLastFrame(probe);
+    long long outputBytes = 0;  // the arrays one character is drawn from
+    for (int32_t g = 0; g < modelGroupCount(probe); ++g)
+        for (int32_t st : {MODEL_STREAM_POSITIONS, MODEL_STREAM_NORMALS, MODEL_STREAM_TEXCOORDS})
+            outputBytes += static_cast<long long>(std::max(0, modelStreamFloats(probe, g, st))) * 4;
     modelRelease(probe);
     auto frameOf = [last](int i) { return last * static_cast<float>(i) / kCharacters; };
 
@@ -176,10 +180,11 @@ void report(const char* name, const std::vector<uint8_t>& bytes, int32_t format)
     // What an instance adds: (1 load + 100 instances) - (1 load + 1 instance), over 99.
     const long long perInstanceHeap = (instances.heapBytes - one.heapBytes) / (kCharacters - 1);
     const long long perLoadHeap = loads.heapBytes / kCharacters;
-    std::printf("%-12s %9s %11s | %9s %11s | %10s %10s %6.1f %% | %9.1f us %9.2f us %6.2f %%\n", name,
+    std::printf("%-12s %10s %10s | %10s %10s | %9s %9s (%s output) %5.1f %% | %8.1f us %7.2f us %5.2f %%\n", name,
                 kib(loads.rssKiB * 1024).c_str(), kib(loads.heapBytes).c_str(), kib(instances.rssKiB * 1024).c_str(),
                 kib(instances.heapBytes).c_str(), kib(perLoadHeap).c_str(), kib(perInstanceHeap).c_str(),
-                100.0 * perInstanceHeap / perLoadHeap, loadMicros, createMicros, 100.0 * createMicros / loadMicros);
+                kib(outputBytes).c_str(), 100.0 * perInstanceHeap / perLoadHeap, loadMicros, createMicros,
+                100.0 * createMicros / loadMicros);
 }
 
 }  // namespace
@@ -187,8 +192,8 @@ void report(const char* name, const std::vector<uint8_t>& bytes, int32_t format)
 int main() {
     std::printf("%d characters of one file: %d loads against 1 load + %d instances (C interface)\n", kCharacters,
                 kCharacters, kCharacters);
-    std::printf("%-12s %21s | %21s | %29s | %s\n", "file", "100 loads: RSS, heap", "1 + 100 inst.: RSS, heap",
-                "heap per load, per instance", "load, instance creation (median)");
+    std::printf("%-12s %21s | %21s | %44s | %s\n", "file", "100 loads: RSS, heap", "1 load + 100 inst.: RSS, heap",
+                "heap per load, per instance (of which output)", "load, instance creation (median)");
     report("Woman4.ms3d", testfiles::readFile(std::string(MODEL_SHARED_DIR) + "/models/ms3d/Woman4.ms3d"),
            MODEL_FORMAT_MS3D);
     report("ninja.ms3d", testfiles::readFile(std::string(MODEL_SHARED_DIR) + "/models/ms3d/ninja.ms3d"),

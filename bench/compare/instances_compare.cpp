@@ -26,7 +26,10 @@ float frameOf(const std::vector<float>& frames, size_t n, int c) {
     return frames[(n + static_cast<size_t>(c) * 7) % frames.size()];
 }
 
-void ours(benchmark::State& state, const ModelFile& f) {
+// sharedOutput: every instance fills the same arrays, as Irrlicht's nodes
+// skin the one shared mesh; it tells the memory traffic of 100 outputs apart
+// from the posing and skinning.
+void ours(benchmark::State& state, const ModelFile& f, bool sharedOutput) {
     ModelLoadOptions options = {};
     options.format = MODEL_FORMAT_MS3D;
     options.normals = 1;
@@ -42,8 +45,11 @@ void ours(benchmark::State& state, const ModelFile& f) {
         for (int32_t g = 0; g < modelGroupCount(asset); ++g) {
             for (int32_t s : {MODEL_STREAM_POSITIONS, MODEL_STREAM_NORMALS}) {
                 const int32_t floats = modelStreamFloats(asset, g, s);
-                out.push_back(std::make_unique<PageBuffer>(static_cast<size_t>(floats) * sizeof(float)));
-                modelInstanceBind(in, g, s, out.back()->floats(), static_cast<size_t>(floats));
+                const size_t at = static_cast<size_t>(g * 2 + (s == MODEL_STREAM_NORMALS ? 1 : 0));
+                if (!sharedOutput || c == 0)
+                    out.push_back(std::make_unique<PageBuffer>(static_cast<size_t>(floats) * sizeof(float)));
+                float* array = sharedOutput ? out[at]->floats() : out.back()->floats();
+                modelInstanceBind(in, g, s, array, static_cast<size_t>(floats));
             }
         }
         instances.push_back(in);
@@ -116,7 +122,8 @@ void registerInstanceBenchmarks() {
     for (const ModelFile& f : skinnedFiles()) {
         if (f.name != "ninja") continue;
         const std::string group = "instances100/" + f.name + "/";
-        registerCase(group + "ours", [f](benchmark::State& state) { ours(state, f); });
+        registerCase(group + "ours", [f](benchmark::State& state) { ours(state, f, false); });
+        registerCase(group + "ours_one_output", [f](benchmark::State& state) { ours(state, f, true); });
         registerCase(group + "irrlicht", [f](benchmark::State& state) { irrlicht(state, f); });
     }
 }

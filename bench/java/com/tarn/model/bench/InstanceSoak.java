@@ -18,7 +18,8 @@ import java.util.concurrent.atomic.AtomicLong;
  * instances each animating (update and fill, cross-fading between clips)
  * while 2 threads create, animate, fill and close instances of the same
  * models, CYCLES creations in all; the process's resident memory is printed
- * every tenth of the run. Flat figures after the first samples mean creating
+ * every tenth of the run, after a garbage collection (which frees the direct
+ * buffers of the closed instances). Flat figures after the first samples mean creating
  * and closing instances leaks nothing.
  *
  * usage: InstanceSoak CYCLES MS3D_FILE MD2_FILE
@@ -97,6 +98,10 @@ public final class InstanceSoak {
                     churn[c].start();
                 }
                 for (Thread t : churn) t.join();
+                // The direct buffers of closed instances are Java's: freed when
+                // the collector finds them, which a sample must not wait on.
+                System.gc();
+                Thread.sleep(100);
                 rss[s] = residentKiB();
                 System.out.printf("%10d %12d %10.1f %14d%n", made.get(), rss[s], (System.nanoTime() - start) / 1e9,
                         frames.get());
