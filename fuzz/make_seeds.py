@@ -95,6 +95,29 @@ def md2(compressed=True, frames=3):
     return header + body
 
 
+def md2_reordered(compressed=True, frames=3, gl_words=5):
+    """md2() with its frames first, then GL commands, skins, texture
+    coordinates and triangles, the header's offsets saying where each is."""
+    plain = md2(compressed, frames)
+    head = bytearray(plain[:68])
+    counts = struct.unpack("<7i", plain[16:44])  # frame size, skins, vertices, st, tris, glcmds, frames
+    frame_size, n_skins, _, n_st, n_tris, _, n_frames = counts
+    sizes = [64 * n_skins, (4 if compressed else 8) * n_st, 12 * n_tris, frame_size * n_frames]
+    parts, at = [], 68
+    for size in sizes:
+        parts.append(plain[at:at + size])
+        at += size
+    gl = struct.pack("<%di" % gl_words, *range(gl_words))
+    order = [(3, parts[3]), (4, gl), (0, parts[0]), (1, parts[1]), (2, parts[2])]
+    offsets, body = [0] * 5, b""
+    for section, data in order:
+        offsets[section] = 68 + len(body)
+        body += data
+    struct.pack_into("<i", head, 36, gl_words)
+    struct.pack_into("<6i", head, 44, *offsets, 68 + len(body))
+    return bytes(head) + body
+
+
 def control(pattern):
     return bytes((pattern * (i + 1) + 7) & 0xFF for i in range(CONTROL))
 
@@ -124,6 +147,7 @@ write("md2", "standard-features.md2", md2() + b"\xfe" * CONTROL)
 write("md2", "standard-mixed.md2", md2() + standard(control(0x34)))
 write("md2", "float.md2", md2(compressed=False) + b"\x01" + control(0x35)[1:])
 write("md2", "one-frame.md2", md2(frames=1) + standard(control(0x62)))
+write("md2", "reordered.md2", md2_reordered() + standard(control(0x4d)))
 write("ms3d", "hostile-full-v4.ms3d", ms3d() + hostile(b"\xff" * CONTROL))
 write("ms3d", "hostile-mixed.ms3d", ms3d() + hostile(control(0x2d)))
 write("md2", "hostile-standard.md2", md2() + hostile(standard(b"\xfe" * CONTROL)))
