@@ -29,7 +29,8 @@ import java.util.List;
  * that context is lost (Android destroys a paused {@code GLSurfaceView}'s),
  * call {@link #rebuild()} once the new one is current
  * ({@code onSurfaceCreated}): the programs, buffers and textures of every open
- * mesh are made again from their models. Or make a new renderer and meshes and
+ * mesh are made again from their models (until then, {@code add} refuses with
+ * an {@link IllegalStateException}). Or make a new renderer and meshes and
  * close the old ones: objects of a context that is no longer current are
  * forgotten, never deleted by name in the current one (this needs a binding
  * whose {@link Gles#currentContext()} tells contexts apart, as the Android and
@@ -400,7 +401,15 @@ public final class GlesRenderer implements AutoCloseable {
         return mesh(base.model, new FilledStreams(base.model.triangles(), streams, fill));
     }
 
+    /**
+     * Makes a mesh in this renderer's context.
+     *
+     * @throws IllegalStateException when the binding tells that another context is current: the
+     *     renderer's was lost, and its programs with it, until {@link #rebuild()}
+     */
     GlesMesh mesh(ModelParts shared, MeshGeometry geometry) {
+        if (!contextCurrent())
+            throw new IllegalStateException("the renderer's GL context is not current: after a lost context, call rebuild()");
         GlesMesh mesh = new GlesMesh(this, shared, geometry);
         meshes.add(mesh);
         return mesh;

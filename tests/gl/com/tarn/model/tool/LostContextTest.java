@@ -3,6 +3,7 @@ package com.tarn.model.tool;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.tarn.model.gles.Gles;
@@ -54,6 +55,8 @@ class LostContextTest {
             // The one call after a loss: the same renderer and mesh, made again from the model.
             OffscreenGl second = new OffscreenGl(WIDTH, HEIGHT);
             gl.gl = second.gl();
+            // Until then nothing more is made with the programs of the lost context.
+            assertThrows(IllegalStateException.class, () -> new GlScene(file, true, null, stale).close());
             stale.rebuild();
             assertArrayEquals(fresh, draw(stale, old.mesh, second, camera), "the rebuilt renderer's picture");
             assertTrue(old.mesh.textured(0), "the texture was not made again");
