@@ -1,0 +1,28 @@
+#!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# Many characters of one file from Java: COUNT (default 100) loads against one
+# load and COUNT instances, of Woman4.ms3d (the shared models, when present)
+# and faerie.md2, each way in a fresh JVM; prints the time taken and the growth
+# of the resident set with every character alive.
+#
+# usage: bench/instances-java.sh [COUNT]     MODEL_BENCH_BUILD names the build directory (default: build).
+set -e
+cd "$(dirname "$0")/.."
+count=${1:-100}
+build=${MODEL_BENCH_BUILD:-build}
+cmake --preset dev -B "$build" >/dev/null
+cmake --build "$build" -j 4 --target model_jni model_java >/dev/null
+javac_bin=javac
+java_bin=java
+if [ -n "$JAVA_HOME" ]; then javac_bin="$JAVA_HOME/bin/javac"; java_bin="$JAVA_HOME/bin/java"; fi
+classes="$build/bench-instance-memory"
+rm -rf "$classes"
+"$javac_bin" -Xlint:all -Werror -encoding UTF-8 -cp "$build/java/model_jni.jar" -d "$classes" \
+  bench/java/com/tarn/model/bench/InstanceMemory.java
+for file in ../shared/models/ms3d/Woman4.ms3d /usr/share/assimp/models/MD2/faerie.md2; do
+  if [ ! -f "$file" ]; then echo "missing $file: not measured"; continue; fi
+  for way in loads instances; do
+    "$java_bin" -cp "$classes:$build/java/model_jni.jar" -Djava.library.path="$build/lib" \
+      com.tarn.model.bench.InstanceMemory "$way" "$count" "$file"
+  done
+done
