@@ -289,6 +289,9 @@ class GlRenderTest {
             glScene.md2().setShadowHeight(0.3f);
             r.draw(glScene.mesh);
             assertEquals(pose + colours, gl.subDataBytes - before, "bytes uploaded after a shadow setting changed");
+            figure(String.format(Locale.ROOT, "%s: a new pose uploads %d bytes; after a shadow setting changed %d"
+                    + " (the shadow colours, %.0f %% more)", file.file.getName(), pose, pose + colours,
+                    100.0 * colours / pose));
             assertEquals(Gles.GL_NO_ERROR, painter.context.gl().glGetError());
         }
     }

@@ -76,6 +76,8 @@ class InstancesTest {
             }
             assertTrue(base.textured(0) && row[0].textured(0), "the sample's texture was not drawn");
             assertEquals(images + 1, gl.textureImages, "texture images uploaded for the model and its instances");
+            GlRenderTest.figure(file.file.getName() + ": a model mesh and " + COUNT + " instance meshes uploaded "
+                    + (gl.textureImages - images) + " texture image (" + gl.textureWidth + "x" + gl.textureHeight + ")");
             // The same row of separately loaded models.
             GlesMesh[] separate = new GlesMesh[COUNT];
             for (int i = 0; i < COUNT; i++) {
