@@ -67,6 +67,12 @@ import java.util.Map;
  * model is freed when the last call still using it returns. Different models
  * are independent; loads may run on several threads at once.
  *
+ * <p><b>Many characters.</b> {@link #newInstance()} makes an {@link Md2Instance}
+ * of the model: its own pose, buffers and playback ({@link #animations()}
+ * played by name, with cross-fades) over the model's decoded frames, which
+ * are not decoded again. The model's own methods keep acting on its own
+ * pose; its native data live until the model and every instance are closed.
+ *
  * <p><b>Lifetime.</b> {@link #close()} frees the native model; call it (or
  * use try-with-resources) when done, since nothing frees it otherwise. After
  * {@code close()} every method but {@code close()} throws

@@ -61,6 +61,13 @@ import java.util.List;
  * model is freed when the last call still using it returns. Different models
  * are independent; loads may run on several threads at once.
  *
+ * <p><b>Many characters.</b> {@link #newInstance()} makes an {@link Ms3dInstance}
+ * of the model: its own pose, buffers and playback (clips defined with
+ * {@link #defineClip defineClip} or read with {@link ClipList}, played by
+ * name, with cross-fades) over the model's loaded data, which is not loaded
+ * again. The model's own methods keep acting on its own pose; its native
+ * data live until the model and every instance are closed.
+ *
  * <p><b>Lifetime.</b> {@link #close()} frees the native model; call it (or
  * use try-with-resources) when done, since nothing frees it otherwise. After
  * {@code close()} every method but {@code close()} throws
