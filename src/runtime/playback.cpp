@@ -18,10 +18,29 @@ double onceEnd(const PlaybackTrack& t) { return static_cast<double>(t.last) - st
 // Frame steps of one pass of a looping clip.
 double loopPeriod(const Playback* p, const PlaybackTrack& t) { return onceEnd(t) + (p->holdLast ? 1.0 : 0.0); }
 
-// steps modulo period into [0, period), as the Java layer's setTime does.
-double wrap(double steps, double period) {
+// steps modulo period by the plain formula of the Java layer's setTime; out
+// of [0, period) (or NaN) only when the steps are too large for it.
+double wrapPlain(double steps, double period) {
     double w = steps - std::floor(steps / period) * period;
     return w >= period ? 0 : w;  // rounding of a tiny negative value
+}
+
+bool inPeriod(double w, double period) { return w >= 0 && w < period; }
+
+// seconds x rate frame steps modulo period, in [0, period), as the Java layer
+// does: the plain formula, and for times so large that it loses the loop
+// (beyond 2^53 steps the product and the quotient round by more than a
+// period) or overflows, exact remainders (fmod is exact for finite values):
+// of the steps, or, when they overflow, of the seconds by the loop's length in
+// seconds. rate is finite and not 0.
+double wrapTime(double seconds, double rate, double period) {
+    const double steps = seconds * rate;
+    const double w = wrapPlain(steps, period);
+    if (inPeriod(w, period)) return w;
+    double r =
+        std::isinf(steps) ? std::fmod(std::fmod(seconds, period / rate) * rate, period) : std::fmod(steps, period);
+    if (r < 0) r += period;
+    return inPeriod(r, period) ? r : 0;
 }
 
 // The position of `steps` into a clip starting at first, as a float.
@@ -49,15 +68,24 @@ PlaybackTrack startClip(const Playback* p, float first, float last, bool loop) {
     return t;
 }
 
-void advance(const Playback* p, PlaybackTrack* t, double steps) {
+// Moves a clip on by deltaSeconds at rate frame steps per second (finite).
+void advance(const Playback* p, PlaybackTrack* t, double deltaSeconds, double rate) {
+    const double steps = deltaSeconds * rate;  // may overflow to an infinity
     if (!t->clip || t->finished || steps == 0) return;
-    double s = t->steps + steps;
     if (t->loop) {
-        double period = loopPeriod(p, *t);
-        t->steps = period > 0 ? wrap(s, period) : 0;
+        const double period = loopPeriod(p, *t);
+        if (!(period > 0)) {
+            t->steps = 0;
+            return;
+        }
+        double w = wrapPlain(t->steps + steps, period);
+        // Too far for the plain formula: the distance's remainder first.
+        if (!inPeriod(w, period)) w = wrapPlain(t->steps + wrapTime(deltaSeconds, rate, period), period);
+        t->steps = inPeriod(w, period) ? w : 0;
         return;
     }
-    double end = onceEnd(*t);
+    double s = t->steps + steps;
+    const double end = onceEnd(*t);
     if (steps > 0 && s >= end) {
         s = end;
         t->finished = true;
@@ -89,8 +117,8 @@ bool playbackSetFrame(Playback* p, float frame) {
 float playbackFrameAtTime(const Playback* p, double seconds) {
     double period = static_cast<double>(p->lastFrame) + (p->holdLast ? 1.0 : 0.0);
     if (!isFinite(seconds) || !(period > 0)) return 0;
-    double steps = seconds * static_cast<double>(p->framesPerSecond);
-    double s = wrap(steps, period);
+    if (p->framesPerSecond == 0) return 0;
+    double s = wrapTime(seconds, static_cast<double>(p->framesPerSecond), period);
     if (p->holdLast && s > p->lastFrame) s = p->lastFrame;
     return static_cast<float>(s);
 }
@@ -132,9 +160,9 @@ bool playbackSetSpeed(Playback* p, float speed) {
 
 bool playbackUpdate(Playback* p, double deltaSeconds) {
     if (!(deltaSeconds >= 0) || !isFinite(deltaSeconds)) return false;
-    double steps = deltaSeconds * static_cast<double>(p->framesPerSecond) * static_cast<double>(p->speed);
-    advance(p, &p->to, steps);
-    if (p->fade == kPlaybackFadeFromTrack) advance(p, &p->from, steps);
+    const double rate = static_cast<double>(p->framesPerSecond) * static_cast<double>(p->speed);
+    advance(p, &p->to, deltaSeconds, rate);
+    if (p->fade == kPlaybackFadeFromTrack) advance(p, &p->from, deltaSeconds, rate);
     if (p->fade != kPlaybackNoFade) {
         p->fadeElapsed += deltaSeconds;
         if (p->fadeElapsed >= p->fadeSeconds) p->fade = kPlaybackNoFade;

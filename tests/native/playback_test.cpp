@@ -272,4 +272,34 @@ TEST(Playback, AnUnusableRateStandsStill) {
     }
 }
 
+// However large the times, every position handed out is a finite number
+// inside the clip: a step count that overflows, or loses the loop in
+// rounding, must not reach the instance (which indexes frames with it).
+TEST(Playback, HugeTimesStayInsideTheClip) {
+    const double huge[] = {1e16, 1e300, std::numeric_limits<double>::max()};
+    for (bool holdLast : {false, true}) {
+        for (bool loop : {true, false}) {
+            for (float speed : {1.0f, -3.0f, 0.0f, 1e30f}) {
+                for (double seconds : huge) {
+                    Playback p;
+                    playbackInit(&p, 25, 40, holdLast);
+                    playbackSetSpeed(&p, speed);
+                    playbackPlay(&p, 10, 20, loop);
+                    playbackCrossFade(&p, 5, 30, loop, 1);
+                    ASSERT_TRUE(playbackUpdate(&p, seconds));
+                    ASSERT_TRUE(playbackUpdate(&p, seconds));
+                    PlaybackSample s = playbackSample(&p);
+                    SCOPED_TRACE(::testing::Message() << "holdLast " << holdLast << " loop " << loop << " speed "
+                                                      << speed << " seconds " << seconds);
+                    EXPECT_TRUE(s.frameTo >= 5 && s.frameTo <= 30) << s.frameTo;
+                    EXPECT_EQ(s.weight, 1.0f);
+                    float atTime = playbackFrameAtTime(&p, seconds);
+                    EXPECT_TRUE(atTime >= 0 && atTime <= 40) << atTime;
+                    EXPECT_TRUE(playbackSetTime(&p, -seconds));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
