@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Native methods of com.tarn.model.SkinningNatives: the data that skinning an
-// Ms3dModel on the GPU needs (ms3d/skin_palette.h). Found by their JNI names,
+// Ms3dModel on the GPU needs (ms3d/skin_palette.h), and the palette of an
+// Ms3dInstance (modelInstanceSkinPalette of the C interface). Found by their JNI names,
 // not registered in JNI_OnLoad. Java's FloatBuffers are direct, in native
 // byte order; one that is null, not direct or too small receives nothing.
 #include <jni.h>
@@ -12,6 +13,7 @@
 #include "binding/layer_natives.h"
 #include "ms3d/ms3d_model.h"
 #include "ms3d/skin_palette.h"
+#include "model_runtime.h"
 
 namespace {
 
@@ -55,6 +57,18 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dSkinPalette(JNIEn
     const DirectFloats d = directFloatField(env, out);
     if (d.address == nullptr) return -1;
     return ms3dSkinPalette(ms3dModelOf(handle), d.address, d.capacity);
+}
+
+// The palette of an instance's current pose, times its scale, 12 floats per
+// joint from index 0 of out. Returns the joints written, or -1 when out
+// cannot hold them (or the instance is not an MS3D one).
+JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dInstanceSkinPalette(JNIEnv* env, jclass, jlong instance,
+                                                                                   jobject out) {
+    const DirectFloats d = directFloatField(env, out);
+    if (d.address == nullptr) return -1;
+    const ModelInstance* in = recordOf<ModelInstance>(instance);
+    if (modelInstanceSkinPalette(in, d.address, static_cast<size_t>(d.capacity)) != MODEL_OK) return -1;
+    return modelJointCount(modelInstanceAsset(in));
 }
 
 }  // extern "C"

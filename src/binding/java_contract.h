@@ -181,7 +181,8 @@
     X(InstanceNatives, jointTransform, "(JI[F)I")         \
     X(SkinningNatives, ms3dPaletteJoints, "(J)I")         \
     X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)    \
-    X(SkinningNatives, ms3dSkinPalette, MODEL_PALETTE)
+    X(SkinningNatives, ms3dSkinPalette, MODEL_PALETTE)    \
+    X(SkinningNatives, ms3dInstanceSkinPalette, MODEL_PALETTE)
 
 // ---- Why a load was refused -------------------------------------------------
 // X(constant, status): the constants of com.tarn.model.ModelFormatException.Reason

@@ -69,6 +69,8 @@ JNIEXPORT jboolean JNICALL Java_com_tarn_model_SkinningNatives_ms3dSkinCorners(J
                                                                                jobject weights);
 JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dSkinPalette(JNIEnv* env, jclass, jlong handle,
                                                                            jobject out);
+JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dInstanceSkinPalette(JNIEnv* env, jclass, jlong instance,
+                                                                                   jobject out);
 
 }  // extern "C"
 

@@ -49,6 +49,7 @@ public final class Ms3dInstance extends NativeInstance {
     private final int joints;
     private final int[] triangles;
     private final boolean shadows;
+    private float scaleX = 1, scaleY = 1;
 
     Ms3dInstance(Ms3dModel model, long instance, HandleGuard modelGuard, int joints) {
         super(instance, modelGuard, "Ms3dInstance", model.lastFrame());
@@ -208,9 +209,66 @@ public final class Ms3dInstance extends NativeInstance {
         long h = guard.enter();
         try {
             check(InstanceNatives.setScale(h, x, y), "setScale");
+            scaleX = x;
+            scaleY = y;
         } finally {
             guard.exit();
         }
+    }
+
+    /**
+     * The factor on x of {@link #setScale(float, float)}.
+     *
+     * @return the factor, 1 by default
+     * @throws IllegalStateException when the instance is closed
+     */
+    public float scaleX() {
+        guard.check();
+        return scaleX;
+    }
+
+    /**
+     * The factor on y of {@link #setScale(float, float)}.
+     *
+     * @return the factor, 1 by default
+     * @throws IllegalStateException when the instance is closed
+     */
+    public float scaleY() {
+        guard.check();
+        return scaleY;
+    }
+
+    /**
+     * Writes the joint palette of the instance's current pose, for skinning
+     * on the GPU with the model's {@link Ms3dModel#skinningData()}: per joint
+     * its posed matrix times the inverse of its bind matrix, each row then
+     * multiplied by the scale ({@link #scaleX()}, {@link #scaleY()}, 1), as
+     * three rows of a 4×4 matrix, 12 floats, joint by joint from index 0 of
+     * {@code out}. Unlike {@link Ms3dModel#skinPalette(FloatBuffer)} the scale
+     * is in it: a shader that skins normals with it undoes the scale for them
+     * (the fill does not scale normals). Allocates nothing.
+     *
+     * @param out a direct buffer in native byte order with room for 12 floats
+     *     per joint of the model ({@link Ms3dModel#jointCount()}); its position and limit are not used or changed
+     * @return the number of joints written
+     * @throws IllegalArgumentException when {@code out} is null, not direct, not in native order or too small
+     * @throws IllegalStateException when the instance is closed
+     */
+    public int skinPalette(FloatBuffer out) {
+        guard.check();
+        if (out == null || !out.isDirect() || out.order() != java.nio.ByteOrder.nativeOrder())
+            throw new IllegalArgumentException("the palette buffer must be direct, in native byte order");
+        int written;
+        long h = guard.enter();
+        try {
+            written = SkinningNatives.ms3dInstanceSkinPalette(h, out);
+        } finally {
+            guard.exit();
+        }
+        if (written < 0)
+            throw new IllegalArgumentException("the palette needs " + 12 * joints + " floats, the buffer holds "
+                    + out.capacity());
+        return written;
     }
 
     /**

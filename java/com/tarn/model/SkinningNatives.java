@@ -5,7 +5,8 @@ import java.nio.FloatBuffer;
 
 /**
  * The native methods of skinning on the GPU ({@link SkinningData},
- * {@link Ms3dModel#skinPalette(FloatBuffer)}). The library finds them by
+ * {@link Ms3dModel#skinPalette(FloatBuffer)},
+ * {@link Ms3dInstance#skinPalette(FloatBuffer)}). The library finds them by
  * their JNI names; {@code JNI_OnLoad} does not register them. Buffers are
  * direct, in native byte order; one that is not, or is too small, receives
  * nothing.
@@ -30,4 +31,11 @@ final class SkinningNatives {
 
     /** The palette of the current pose, 12 floats per joint from index 0; the joints, or -1 when out is short. */
     static native int ms3dSkinPalette(long handle, FloatBuffer out);
+
+    /**
+     * The palette of an instance's current pose times its scale (the C
+     * interface's {@code modelInstanceSkinPalette}), 12 floats per joint from
+     * index 0; the joints, or -1 when out is short.
+     */
+    static native int ms3dInstanceSkinPalette(long instance, FloatBuffer out);
 }

@@ -55,6 +55,7 @@ class NullArgumentTest {
         FAILURE.put("jointTransform", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("ms3dSkinCorners", false);
         FAILURE.put("ms3dSkinPalette", -1);
+        FAILURE.put("ms3dInstanceSkinPalette", -1);
     }
 
     /** A loaded model of one format, with what its calls need. */
@@ -167,7 +168,8 @@ class NullArgumentTest {
     /** A valid value of a parameter of a method of the subject's format. */
     private static Object valid(Subject s, Method m, int index, Class<?> type) {
         boolean loader = m.getName().toLowerCase().contains("load") && !m.getName().equals("loadSectionName");
-        if (type == long.class) return m.getDeclaringClass() == InstanceNatives.class ? s.instance : s.handle;
+        boolean onInstance = m.getDeclaringClass() == InstanceNatives.class || m.getName().startsWith("ms3dInstance");
+        if (type == long.class) return onInstance ? s.instance : s.handle;
         if (type == int.class) return loader && index == 0 && m.getName().equals("ms3dLoadModel") ? s.file.length : 0;
         if (type == float.class) return 0.5f;
         if (type == boolean.class) return true;

@@ -82,6 +82,28 @@ class SkinningDataTest {
         }
     }
 
+    /** An instance's palette is the model's at the same frame, each row times the instance's scale. */
+    @Test
+    void anInstancesPaletteIsTheModelsTimesItsScale() throws IOException {
+        try (Ms3dModel m = Ms3dModel.load(file("samples/robot.ms3d")); Ms3dInstance in = m.newInstance()) {
+            int floats = m.skinningData().paletteFloats();
+            FloatBuffer model = MsModel.newFloatBuffer(floats), instance = MsModel.newFloatBuffer(floats);
+            m.setFrame(17.5f);
+            in.setFrame(17.5f);
+            in.setScale(1.5f, 0.5f);
+            assertEquals(1.5f, in.scaleX());
+            assertEquals(0.5f, in.scaleY());
+            assertEquals(11, m.skinPalette(model));
+            assertEquals(11, in.skinPalette(instance));
+            float[] scale = {1.5f, 0.5f, 1};
+            for (int i = 0; i < floats; i++)
+                assertEquals(model.get(i) * scale[(i % 12) / 4], instance.get(i), 1e-5 * (1 + Math.abs(model.get(i))),
+                        "float " + i);
+            assertThrows(IllegalArgumentException.class, () -> in.skinPalette(MsModel.newFloatBuffer(floats - 1)));
+            assertThrows(IllegalArgumentException.class, () -> in.skinPalette(FloatBuffer.allocate(floats)));
+        }
+    }
+
     @Test
     void thePaletteWantsARoomyDirectNativeBuffer() throws IOException {
         try (Ms3dModel m = Ms3dModel.load(file("samples/robot.ms3d"))) {

@@ -257,7 +257,7 @@ public final class GlesRenderer implements AutoCloseable {
      * ({@link Ms3dModel#skinPalette}) and never fills the model. The picture
      * is the one {@code add} draws. A model whose palette does not fit the
      * vertex uniforms ({@code GL_MAX_VERTEX_UNIFORM_VECTORS}: 3 per joint
-     * beside 16 of the program's own, so 37 joints where only the 128 that
+     * beside 17 of the program's own, so 37 joints where only the 128 that
      * OpenGL ES 2.0 promises are there), a model loaded with shadows (the
      * planar shadow is made from the filled positions), or a {@link Gles}
      * without {@code glGetIntegerv} and {@code glUniform4fv} gets the mesh of
@@ -291,6 +291,28 @@ public final class GlesRenderer implements AutoCloseable {
      */
     public GlesMesh addGpuSkinned(Md2Model model, TextureSource textures, String skin) {
         return gpuSkinning().add(model, textures, skin);
+    }
+
+    /**
+     * Puts an instance of an MS3D model on the GPU to be skinned there,
+     * drawing from the bind pose, joints, weights, texture coordinates and
+     * textures of its model's GPU-skinned mesh (none of them is uploaded
+     * again); a draw sends only the instance's joint palette
+     * ({@link Ms3dInstance#skinPalette}) and never fills the instance. When
+     * the model's mesh is filled on the CPU (it did not fit), the instance's
+     * is too, as {@link #add(Ms3dInstance, GlesMesh)} makes it;
+     * {@link GlesMesh#skinning()} says so.
+     *
+     * @param instance an open instance; it must stay open while the mesh is drawn
+     * @param model a mesh of this renderer made of {@code instance.model()} by
+     *     {@link #addGpuSkinned(Ms3dModel, TextureSource)}, not closed; it must
+     *     stay open while the instance's mesh is drawn (the buffers are its own)
+     * @return the mesh, to draw (with a model matrix per instance) and to close
+     * @throws IllegalArgumentException when {@code model} is another model's mesh or another renderer's
+     * @throws IllegalStateException when the renderer or {@code model} is closed
+     */
+    public GlesMesh addGpuSkinned(Ms3dInstance instance, GlesMesh model) {
+        return gpuSkinning().add(instance, model);
     }
 
     /**
@@ -394,11 +416,16 @@ public final class GlesRenderer implements AutoCloseable {
      * @param model the model that the new mesh's buffers belong to (the model of an instance)
      */
     GlesMesh share(GlesMesh base, Object model, FloatBuffer[][] streams, FilledStreams.Fill fill) {
+        checkShared(base, model);
+        return mesh(base.model, new FilledStreams(base.model.triangles(), streams, fill));
+    }
+
+    /** Checks that a mesh to share is this renderer's, open, and of the model. */
+    void checkShared(GlesMesh base, Object model) {
         if (closed) throw new IllegalStateException("renderer closed");
         if (base.renderer() != this) throw new IllegalArgumentException("the mesh belongs to another renderer");
         if (base.closed()) throw new IllegalStateException("mesh closed");
         if (base.model.source != model) throw new IllegalArgumentException("the mesh is of another model");
-        return mesh(base.model, new FilledStreams(base.model.triangles(), streams, fill));
     }
 
     /**

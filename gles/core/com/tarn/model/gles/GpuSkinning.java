@@ -2,6 +2,7 @@
 package com.tarn.model.gles;
 
 import com.tarn.model.Md2Model;
+import com.tarn.model.Ms3dInstance;
 import com.tarn.model.Ms3dModel;
 import com.tarn.model.SkinningData;
 import com.tarn.model.ms3d.MsModel;
@@ -27,7 +28,7 @@ final class GpuSkinning {
     private int capacity;
     private SurfaceProgram ms3d, md2;
     /** The pose uniforms of the two programs. */
-    int ms3dPalette, ms3dScale, ms3dNormals, md2Blend, md2Normals;
+    int ms3dPalette, ms3dScale, ms3dNormalScale, ms3dNormals, md2Blend, md2Normals;
 
     GpuSkinning(GlesRenderer renderer) {
         this.renderer = renderer;
@@ -66,6 +67,16 @@ final class GpuSkinning {
         }
         return gpu(GlesRenderer.parts(model, textures), new SkinnedMs3dGeometry(this, model, data),
                 String.format(Locale.ROOT, "GPU skinning: a palette of %d joints (room for %d)", joints, capacity));
+    }
+
+    GlesMesh add(Ms3dInstance instance, GlesMesh modelMesh) {
+        if (!modelMesh.gpuSkinned())
+            return cpu(renderer.add(instance, modelMesh), "the model's mesh is filled on the CPU ("
+                    + modelMesh.skinning() + ")");
+        // Checks the mesh as the CPU path does (renderer, open, the instance's model).
+        renderer.checkShared(modelMesh, instance.model());
+        return gpu(modelMesh.model, new SkinnedMs3dGeometry(this, instance, modelMesh),
+                "GPU skinning: the palette of the instance, the bind pose of the model's mesh");
     }
 
     GlesMesh add(Md2Model model, TextureSource textures, String skin) {
@@ -114,6 +125,7 @@ final class GpuSkinning {
                     Shaders.SURFACE_FRAGMENT));
             ms3dPalette = gl.glGetUniformLocation(ms3d.id, "uPalette");
             ms3dScale = gl.glGetUniformLocation(ms3d.id, "uScale");
+            ms3dNormalScale = gl.glGetUniformLocation(ms3d.id, "uNormalScale");
             ms3dNormals = gl.glGetUniformLocation(ms3d.id, "uNormals");
         }
         return ms3d;

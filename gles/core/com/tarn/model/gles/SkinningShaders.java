@@ -15,17 +15,20 @@ final class SkinningShaders {
 
     /**
      * Vertex uniform vectors the MS3D program needs beside its palette: the
-     * view-projection, model and normal matrices (12), the scale and the
-     * normal switch (2), and two more for drivers that keep some for
-     * themselves.
+     * view-projection, model and normal matrices (12), the scales of
+     * positions and of normals and the normal switch (3), and two more for
+     * drivers that keep some for themselves.
      */
-    static final int MS3D_RESERVED_VECTORS = 16;
+    static final int MS3D_RESERVED_VECTORS = 17;
 
     /**
      * Linear blend skinning with up to four influences: the sum of
      * weight × palette entry × (position, 1) (and × (normal, 0)); a corner
      * whose first weight is 0 is not skinned and keeps its bind position and
-     * normal. Then x and y are scaled as the fill scales them, and the model
+     * normal. Then x and y are scaled as the fill scales them (positions by
+     * {@code uScale}; a palette with the scale in it has {@code uScale} 1 and
+     * its normals multiplied by {@code uNormalScale}, the inverse scale, as
+     * the fill leaves normals unscaled), and the model
      * and normal matrices place the result as the filled surface's program
      * places it. Without the
      * model's normals ({@code uNormals} 0) the normal attribute holds the
@@ -40,6 +43,7 @@ final class SkinningShaders {
                 .append("uniform mat4 uNormalMatrix;\n")
                 .append("uniform vec4 uPalette[").append(3 * joints).append("];\n")
                 .append("uniform vec3 uScale;\n")
+                .append("uniform vec3 uNormalScale;\n")
                 .append("uniform float uNormals;\n")
                 .append("attribute vec3 aPosition;\n")
                 .append("attribute vec3 aNormal;\n")
@@ -65,7 +69,7 @@ final class SkinningShaders {
                 .append("    sp = aPosition;\n")
                 .append("    sn = aNormal;\n")
                 .append("  }\n")
-                .append("  vNormal = (uNormalMatrix * vec4(uNormals > 0.5 ? sn : aNormal, 0.0)).xyz;\n")
+                .append("  vNormal = (uNormalMatrix * vec4(uNormals > 0.5 ? sn * uNormalScale : aNormal, 0.0)).xyz;\n")
                 .append("  vTexCoord = aTexCoord;\n")
                 .append("  gl_Position = uViewProjection * (uModel * vec4(sp * uScale, 1.0));\n")
                 .append("}\n")

@@ -233,6 +233,69 @@ class GpuSkinningTest {
         return pixels;
     }
 
+    /**
+     * Instances of one model, each with its own pose and scale, skinned by
+     * the GPU from the bind pose of the model's mesh, against the same
+     * instances filled on the CPU.
+     */
+    @ParameterizedTest
+    @MethodSource("instanceModels")
+    void instancesDrawAsTheirFill(String path) throws ToolException, java.io.IOException {
+        assumeTrue(new File(path).isFile(), "missing " + path + ": skipped");
+        ModelFile file = ModelFile.open(path);
+        byte[] bytes = java.nio.file.Files.readAllBytes(file.file.toPath());
+        GlesRenderer r = painter.renderer;
+        try (Scene scene = Scene.open(file, false, null);
+                com.tarn.model.Ms3dModel model = com.tarn.model.Ms3dModel.load(bytes);
+                com.tarn.model.Ms3dInstance a = model.newInstance();
+                com.tarn.model.Ms3dInstance b = model.newInstance()) {
+            GlesMesh gpuBase = r.addGpuSkinned(model, null);
+            try (GlesMesh cpuBase = r.add(model, null);
+                GlesMesh gpuA = r.addGpuSkinned(a, gpuBase);
+                GlesMesh gpuB = r.addGpuSkinned(b, gpuBase);
+                GlesMesh cpuA = r.add(a, cpuBase);
+                    GlesMesh cpuB = r.add(b, cpuBase)) {
+            assertTrue(gpuA.gpuSkinned(), gpuA.skinning());
+            float last = scene.lastFrame();
+            float fa = (float) Math.floor(0.3 * last) + 0.5f, fb = (float) Math.floor(0.8 * last) + 0.25f;
+            Camera camera = Render.camera(scene, new float[] {fa, fb}, new Options());
+            a.setFrame(fa);
+            b.setFrame(fb);
+            b.setScale(1.25f, 0.8f);
+            for (GlesMesh[] pair : new GlesMesh[][] {{cpuA, gpuA}, {cpuB, gpuB}}) {
+                int[] filled = draw(pair[0], camera), skinned = draw(pair[1], camera);
+                int both = 0, either = 0;
+                long colour = 0;
+                for (int i = 0; i < filled.length; i++) {
+                    boolean x = filled[i] != Rasterizer.BACKGROUND, y = skinned[i] != Rasterizer.BACKGROUND;
+                    if (x && y) {
+                        both++;
+                        colour += GlRenderTest.distance(filled[i], skinned[i]);
+                    }
+                    if (x || y) either++;
+                }
+                String where = file.file.getName() + (pair[0] == cpuA ? " instance at " + fa : " scaled instance at " + fb);
+                GlRenderTest.figure(String.format(Locale.ROOT, "%s: GPU and CPU fill silhouettes agree on %.3f %% of %d"
+                        + " samples; colours differ by %.3f levels on average", where, 100.0 * both / either, either,
+                        (double) colour / both));
+                assertTrue(either > 1000, where + ": covers only " + either + " samples");
+                assertTrue(both >= 0.995 * either, where + ": silhouettes agree on " + both + " of " + either);
+                assertTrue(colour <= 2L * both, where + ": colours differ by " + (double) colour / both + " levels");
+            }
+            gpuBase.close();
+            IllegalStateException e = org.junit.jupiter.api.Assertions.assertThrows(IllegalStateException.class,
+                    () -> r.draw(gpuA));
+            assertTrue(e.getMessage().contains("model's mesh"), e.getMessage());
+            } finally {
+                gpuBase.close();
+            }
+        }
+    }
+
+    static List<String> instanceModels() {
+        return List.of(GlRenderTest.SOURCE + "/samples/robot.ms3d", GlRenderTest.SHARED + "/models/ms3d/ninja.ms3d");
+    }
+
     /** The mesh a fresh renderer over the test's GL makes of a sample. */
     private static String skinning(String sample, boolean shadow, long frameBudget, boolean expectGpu)
             throws ToolException {
@@ -256,7 +319,7 @@ class GpuSkinningTest {
         gl.uniformVectors = 40;
         String note = skinning("robot.ms3d", false, -1, false);
         assertTrue(note.startsWith("CPU fill: a palette of 11 joints does not fit: GL_MAX_VERTEX_UNIFORM_VECTORS 40"
-                + " leaves room for 8"), note);
+                + " leaves room for 7"), note);
         gl.uniformVectors = 0;
         assertTrue(skinning("robot.ms3d", true, -1, false).contains("shadow"));
         gl.old = true;
