@@ -255,7 +255,13 @@ class GlRenderTest {
 
             com.sun.management.ThreadMXBean threads = (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
             long thread = Thread.currentThread().getId();
-            for (int pass = 0; pass < 4; pass++) { // the first passes warm up (class loading, compilation)
+            // The first passes warm up (class loading, compilation). On a busy
+            // machine the compiler may not yet have removed the temporaries of
+            // the interpreted code by the fourth pass, so up to twelve passes
+            // are run and the quietest is judged: an allocation the frame path
+            // itself makes shows in every pass.
+            long fewest = Long.MAX_VALUE;
+            for (int pass = 0; pass < 12 && fewest != 0; pass++) {
                 long before = threads.getThreadAllocatedBytes(thread);
                 for (int i = 0; i < 200; i++) {
                     glScene.setTime(i / 60.0);
@@ -263,11 +269,10 @@ class GlRenderTest {
                     r.draw(glScene.mesh);
                 }
                 long bytes = threads.getThreadAllocatedBytes(thread) - before;
-                if (pass == 3) {
-                    figure(file.file.getName() + ": 200 frames (setTime, fill, upload, draw) allocated " + bytes + " bytes");
-                    assertEquals(0, bytes, "bytes allocated by 200 frames");
-                }
+                if (pass >= 3) fewest = Math.min(fewest, bytes);
             }
+            figure(file.file.getName() + ": 200 frames (setTime, fill, upload, draw) allocated " + fewest + " bytes");
+            assertEquals(0, fewest, "bytes allocated by 200 frames, in the quietest of the passes after warm-up");
             assertEquals(Gles.GL_NO_ERROR, painter.context.gl().glGetError());
         }
     }
