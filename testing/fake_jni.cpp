@@ -26,6 +26,7 @@ const char kMdModel[] = MODEL_MD_MODEL_CLASS;
 const char kMdConfig[] = MODEL_MD_CONFIG_CLASS;
 const char kMdRenderBuffer[] = MODEL_MD_RENDER_BUFFER_CLASS;
 const char kNatives[] = "com/tarn/model/Natives";
+const char kSkinningNatives[] = "com/tarn/model/SkinningNatives";
 const char kFloatBufferClass[] = "java/nio/FloatBuffer";
 
 namespace {
@@ -156,6 +157,7 @@ struct World {
         add(kMdConfig, {MODEL_MD_CONFIG_FIELDS(MODEL_FAKE_FIELD)});
         add(kMdRenderBuffer, {MODEL_MD_RENDER_BUFFER_FIELDS(MODEL_FAKE_FIELD)});
         add(kNatives, {});
+        add(kSkinningNatives, {});
 #undef MODEL_FAKE_FIELD
         for (const char* name :
              {"java/lang/Object", "java/nio/Buffer", kFloatBufferClass, "java/nio/ByteBuffer", "java/nio/ShortBuffer",
@@ -446,6 +448,12 @@ void setRegion(jarray a, jsize start, jsize length, const void* values, char typ
                     static_cast<size_t>(length) * arr->elementSize);
 }
 
+void JNICALL setByteArrayRegionFn(JNIEnv*, jbyteArray a, jsize start, jsize length, const jbyte* values) {
+    setRegion(a, start, length, values, 'B', "SetByteArrayRegion");
+}
+void JNICALL setIntArrayRegionFn(JNIEnv*, jintArray a, jsize start, jsize length, const jint* values) {
+    setRegion(a, start, length, values, 'I', "SetIntArrayRegion");
+}
 void JNICALL setLongArrayRegionFn(JNIEnv*, jlongArray a, jsize start, jsize length, const jlong* values) {
     setRegion(a, start, length, values, 'J', "SetLongArrayRegion");
 }
@@ -516,6 +524,8 @@ struct Environment {
         functions.ReleaseIntArrayElements = releaseIntArrayElementsFn;
         functions.ReleaseLongArrayElements = releaseLongArrayElementsFn;
         functions.ReleaseFloatArrayElements = releaseFloatArrayElementsFn;
+        functions.SetByteArrayRegion = setByteArrayRegionFn;
+        functions.SetIntArrayRegion = setIntArrayRegionFn;
         functions.SetLongArrayRegion = setLongArrayRegionFn;
         functions.SetFloatArrayRegion = setFloatArrayRegionFn;
         functions.NewStringUTF = newStringUTFFn;

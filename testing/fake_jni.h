@@ -8,8 +8,8 @@
 // GetArrayLength, GetObjectArrayElement, DeleteLocalRef,
 // GetDirectBufferAddress, GetDirectBufferCapacity, IsInstanceOf,
 // ExceptionCheck, ExceptionClear, the get and release element functions of
-// byte[], short[], int[], long[] and float[], Set{Long,Float}ArrayRegion and
-// NewStringUTF. Every other slot of the function table prints its slot number
+// byte[], short[], int[], long[] and float[], Set{Byte,Int,Long,Float}ArrayRegion
+// and NewStringUTF. Every other slot of the function table prints its slot number
 // and aborts.
 //
 // Bounds are real: a Java array's storage and every copy handed out by a
@@ -22,7 +22,7 @@
 // pending after a failed FindClass or GetFieldID) aborts with a message.
 //
 // The classes of the library (MsModel, MdModel and their Config and
-// RenderBuffer, and the Java layer's Natives) are known with the fields of the
+// RenderBuffer, and the Java layer's Natives and SkinningNatives) are known with the fields of the
 // Java contract
 // (src/binding/java_contract.h, which the library expands too); objects are
 // made and freed by the caller with the functions below. Field IDs stay valid
@@ -44,6 +44,7 @@ extern const char kMdModel[];
 extern const char kMdConfig[];
 extern const char kMdRenderBuffer[];
 extern const char kNatives[];
+extern const char kSkinningNatives[];
 
 JavaVM* javaVm();
 JNIEnv* env();

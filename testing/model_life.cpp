@@ -193,6 +193,21 @@ void mixLayerBytes(const void* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) mixLayer(static_cast<const uint8_t*>(bytes)[i]);
 }
 
+// Whether every float of a buffer or array is still 0 (nothing was written).
+bool untouched(const float* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != 0.0f) return false;
+    return true;
+}
+
+void mixLayerFloats(const float* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &p[i], sizeof bits);
+        mixLayer(std::isnan(p[i]) ? 0x7FC00000u : bits);
+    }
+}
+
 // A section's name: null exactly for section 0 (none).
 void checkSectionName(JNIEnv* env, jclass natives, bool md2, jint section) {
     jstring name = CALL(Java_com_tarn_model_Natives_loadSectionName, env, natives, md2, section);
@@ -284,21 +299,88 @@ void md2LayerNames(JNIEnv* env, jclass natives, jlong h, int frames) {
 void md2LayerBounds(JNIEnv* env, jclass natives, jlong h) {
     jfloatArray box = fakejni::newFloatArray(6);
     CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, box);
-    const float* b = static_cast<const float*>(fakejni::arrayStorage(box));
-    for (int i = 0; i < 6; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &b[i], sizeof bits);
-        mixLayer(std::isnan(b[i]) ? 0x7FC00000u : bits);
-    }
+    mixLayerFloats(static_cast<const float*>(fakejni::arrayStorage(box)), 6);
     fakejni::freeObject(box);
     if (!gHostile) return;
     jfloatArray five = fakejni::newFloatArray(5);
     CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, five);
     CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, nullptr);
-    for (int i = 0; i < 5; ++i)
-        if (static_cast<const float*>(fakejni::arrayStorage(five))[i] != 0.0f)
-            fault("Natives.md2Bounds wrote into too short an array");
+    if (!untouched(static_cast<const float*>(fakejni::arrayStorage(five)), 5))
+        fault("Natives.md2Bounds wrote into too short an array");
     fakejni::freeObject(five);
+}
+
+// The skeleton as Ms3dModel reads it once set up: the joint count, every
+// joint's name, parent and bind matrix, the first key. With hostile
+// arguments, arrays one joint short get -1 and nothing.
+void ms3dLayerJoints(JNIEnv* env, jclass natives, jlong h) {
+    const jint joints = CALL(Java_com_tarn_model_Natives_ms3dJointCount, env, natives, h);
+    if (joints < 0) fault("Natives.ms3dJointCount below 0");
+    mixLayer(static_cast<uint32_t>(joints));
+    const size_t n = static_cast<size_t>(joints);
+    for (size_t shortBy = 0; shortBy <= (gHostile && n > 0 ? 1 : 0); ++shortBy) {
+        jbyteArray names = fakejni::newByteArray(nullptr, 33 * (n - shortBy));
+        jintArray parents = fakejni::newIntArray(n);
+        jfloatArray binds = fakejni::newFloatArray(16 * n);
+        const jint got = CALL(Java_com_tarn_model_Natives_ms3dJoints, env, natives, h, names, parents, binds);
+        if (got != (shortBy == 0 ? joints : -1)) fault("Natives.ms3dJoints did not answer its joint count or -1");
+        const jint* p = static_cast<const jint*>(fakejni::arrayStorage(parents));
+        for (size_t j = 0; j < n && got > 0; ++j)
+            if (p[j] < -1 || p[j] >= joints) fault("Natives.ms3dJoints gave a parent outside the skeleton");
+        if (got < 0 && !untouched(static_cast<const float*>(fakejni::arrayStorage(binds)), 16 * n))
+            fault("Natives.ms3dJoints wrote into a refused array");
+        mixLayerBytes(fakejni::arrayStorage(names), 33 * (n - shortBy));
+        mixLayerBytes(p, n * sizeof(jint));
+        mixLayerFloats(static_cast<const float*>(fakejni::arrayStorage(binds)), 16 * n);
+        for (jobject o : {static_cast<jobject>(names), static_cast<jobject>(parents), static_cast<jobject>(binds)})
+            fakejni::freeObject(o);
+    }
+    const float first = CALL(Java_com_tarn_model_Natives_ms3dFirstKey, env, natives, h);
+    mixLayerFloats(&first, 1);
+}
+
+// What skinning on the GPU reads: the palette's joints, each group's corners
+// into buffers of their sizes, the palette of the current pose. With hostile
+// arguments, a buffer one float short (nothing written, false or -1) and a
+// group outside the model.
+void ms3dLayerSkinning(JNIEnv* env, jclass cls, jlong h, int groups) {
+    jclass skinning = fakejni::findClass(fakejni::kSkinningNatives);
+    const jint joints = CALL(Java_com_tarn_model_SkinningNatives_ms3dPaletteJoints, env, skinning, h);
+    if (joints < 0 || joints > 256) fault("SkinningNatives.ms3dPaletteJoints outside 0 ... 256");
+    mixLayer(static_cast<uint32_t>(joints));
+    for (int g = 0; g < groups; ++g) {
+        const size_t t = static_cast<size_t>(CALL(ms3dGetNumTriangles, env, cls, h, g));
+        for (size_t shortBy = 0; shortBy <= (gHostile && t > 0 ? 1 : 0); ++shortBy) {
+            jobject p = fakejni::newDirectFloatBuffer(9 * t), n = fakejni::newDirectFloatBuffer(9 * t);
+            jobject j = fakejni::newDirectFloatBuffer(12 * t), w = fakejni::newDirectFloatBuffer(12 * t - shortBy);
+            const bool wrote =
+                CALL(Java_com_tarn_model_SkinningNatives_ms3dSkinCorners, env, skinning, h, g, p, n, j, w) != JNI_FALSE;
+            if (shortBy != 0 && (wrote || !untouched(fakejni::bufferFloats(p), 9 * t)))
+                fault("SkinningNatives.ms3dSkinCorners wrote with a buffer too small");
+            mixLayer(wrote ? 1 : 0);
+            for (jobject b : {p, n, j, w}) {
+                mixLayerFloats(fakejni::bufferFloats(b), fakejni::bufferCapacity(b));
+                fakejni::freeObject(b);
+            }
+        }
+    }
+    if (gHostile) {
+        jobject none = fakejni::newDirectFloatBuffer(0);
+        for (jint g : {-1, groups})
+            if (CALL(Java_com_tarn_model_SkinningNatives_ms3dSkinCorners, env, skinning, h, g, none, none, none,
+                     none) != JNI_FALSE)
+                fault("SkinningNatives.ms3dSkinCorners answered a group outside the model");
+        fakejni::freeObject(none);
+    }
+    const size_t floats = 12 * static_cast<size_t>(joints);
+    for (size_t shortBy = 0; shortBy <= (gHostile && joints > 0 ? 1 : 0); ++shortBy) {
+        jobject palette = fakejni::newDirectFloatBuffer(floats - shortBy);
+        const jint got = CALL(Java_com_tarn_model_SkinningNatives_ms3dSkinPalette, env, skinning, h, palette);
+        if (shortBy == 0 ? got != joints : (got != -1 || !untouched(fakejni::bufferFloats(palette), floats - 1)))
+            fault("SkinningNatives.ms3dSkinPalette did not answer its joints, or -1 with nothing written");
+        mixLayerFloats(fakejni::bufferFloats(palette), floats - shortBy);
+        fakejni::freeObject(palette);
+    }
 }
 
 // ---- MS3D ----------------------------------------------------------------
@@ -484,6 +566,7 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
     }
 
     CALLV(ms3dSetupJoints, env, cls, h);
+    ms3dLayerJoints(env, natives, h);
     int numGroups = CALL(ms3dGetNumGroups, env, cls, h);
     if (numGroups < 0 || numGroups > 65535) fault("ms3dGetNumGroups outside 0 ... 65535");
     gReport.groups = numGroups;
@@ -569,6 +652,8 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
             CALLV(ms3dGetShadowColorBuffer, env, cls, h, 0, heapBuffer);
         }
     }
+
+    ms3dLayerSkinning(env, cls, h, numGroups);
 
     // A RenderBuffer array of the wrong length is ignored.
     jobjectArray wrongLength = fakejni::newObjectArray(fakejni::kMsRenderBuffer, groups.size() + 1);
