@@ -296,6 +296,28 @@ class GpuSkinningTest {
         return List.of(GlRenderTest.SOURCE + "/samples/robot.ms3d", GlRenderTest.SHARED + "/models/ms3d/ninja.ms3d");
     }
 
+    /** {@code model-tool render --gl --gpu-skinning} says how each model is drawn and writes the picture. */
+    @Test
+    void modelToolDrawsThroughTheGpuPath(@org.junit.jupiter.api.io.TempDir java.nio.file.Path tmp) {
+        java.io.ByteArrayOutputStream sink = new java.io.ByteArrayOutputStream();
+        java.io.PrintStream print = new java.io.PrintStream(sink, true, java.nio.charset.StandardCharsets.UTF_8);
+        try {
+            for (String sample : new String[] {"robot.ms3d", "fish.md2"}) {
+                java.nio.file.Path out = tmp.resolve(sample + ".png");
+                assertEquals(0, ModelTool.run(new String[] {"render", GlRenderTest.SOURCE + "/samples/" + sample, "--gl",
+                    "--gpu-skinning", "--frame", "5.5", "--out", out.toString()}, print, print), sink.toString());
+                assertTrue(out.toFile().length() > 1000, out.toString());
+            }
+            assertEquals(2, ModelTool.run(new String[] {"render", "--gpu-skinning"}, print, print), sink.toString());
+        } finally {
+            painter.context.makeCurrent(); // model-tool made and closed a context of its own on this thread
+        }
+        String said = sink.toString();
+        assertTrue(said.contains("robot.ms3d: GPU skinning: a palette of 11 joints"), said);
+        assertTrue(said.contains("fish.md2: GPU frame blend: 30 frames"), said);
+        assertTrue(said.contains("--gpu-skinning draws through OpenGL ES: it needs --gl"), said);
+    }
+
     /** The mesh a fresh renderer over the test's GL makes of a sample. */
     private static String skinning(String sample, boolean shadow, long frameBudget, boolean expectGpu)
             throws ToolException {
