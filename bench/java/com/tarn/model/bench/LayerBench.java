@@ -52,11 +52,14 @@ public final class LayerBench {
 
     private static float sink;
 
+    // Only the 1.0 interface (frameCount() included, deprecated since), so that
+    // the bench also runs against the jars of earlier releases.
+    @SuppressWarnings("deprecation")
     public static void main(String[] args) throws Exception {
         try (Md2Model md2 = Md2Model.load(Files.readAllBytes(Paths.get(args[0])));
                 Ms3dModel ms3d = Ms3dModel.load(Files.readAllBytes(Paths.get(args[1])))) {
             int md2Frames = md2.frameCount();
-            float ms3dLast = ms3d.lastFrame();
+            float ms3dLast = ms3d.frameCount();
             float[] md2At = new float[16], ms3dAt = new float[16];
             for (int j = 0; j < 16; ++j) {
                 md2At[j] = (j * 7 + 3) % Math.max(1, md2Frames - 1) + 0.25f * (1 + j % 3);
