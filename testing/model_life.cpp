@@ -178,8 +178,9 @@ bool hostileControls(const uint8_t* control, size_t controlSize) {
 }
 
 // ---- The Java layer's natives ---------------------------------------------
-// Hashed apart from the specified natives, and driven without reading control
-// bytes, so that the specified life stays exactly what it was.
+// Hashed apart from the natives of MsModel and MdModel, and driven without
+// reading control bytes, so that their life, and its golden hashes, stay
+// exactly what they were.
 
 void mixLayer(uint64_t value) {
     if (!gHashing) return;

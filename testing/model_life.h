@@ -18,9 +18,9 @@
 // Each life also drives the natives of the Java layer (Natives: the loaders
 // with their report, the section names, MD2 frame and skin names, skin count
 // and box, the MS3D skeleton; SkinningNatives: the corners and palette of
-// skinning on the GPU) beside the specified ones, on the same file and with the same
-// choices, without reading further control bytes: the layer's loader must
-// accept exactly what the specified one accepts, with the status and section
+// skinning on the GPU) beside those of MsModel and MdModel, on the same file
+// and with the same choices, without reading further control bytes: the
+// layer's loader must accept exactly what theirs accepts, with the status and section
 // the core reported, and a refused load must leave no handle.
 //
 // When the last control byte is kHostileMark the drive also passes hostile
