@@ -34,9 +34,9 @@ import java.util.List;
  * for shadow colours; all streams of a group line up corner for corner. The
  * buffers are direct, in native byte order, made at load for exactly the
  * streams that the {@link Options} enable; the model writes them from index 0
- * and never reads or moves their position or limit. They belong to the model:
- * they hold valid data until {@link #close()}, and a later {@link #fill()}
- * overwrites them.
+ * and never reads or moves their position or limit. They belong to the model
+ * (Java memory, not native memory): a later {@link #fill()} overwrites them,
+ * and after {@link #close()} they keep the last pose written.
  *
  * <p><b>Coordinates.</b> Positions are those of the file: right-handed, Y up.
  * Front faces wind counter-clockwise seen from outside ({@link #frontFace()},
