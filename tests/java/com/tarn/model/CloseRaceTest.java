@@ -90,6 +90,15 @@ class CloseRaceTest {
         }
     }
 
+    /** The queries both model classes share: bounds, sphere and frame. */
+    private static void bounds(NativeModel m) {
+        m.boundsMin();
+        m.boundsMax();
+        m.sphereCenter();
+        m.sphereRadius();
+        m.frame();
+    }
+
     private interface Loader<M> {
         M load() throws IOException;
     }
@@ -118,11 +127,7 @@ class CloseRaceTest {
             m.shadowColors();
         });
         calls.add((m, i) -> {
-            m.boundsMin();
-            m.boundsMax();
-            m.sphereCenter();
-            m.sphereRadius();
-            m.frame();
+            bounds(m);
             m.frameCount();
             m.frameNames();
             m.animations();
@@ -159,11 +164,7 @@ class CloseRaceTest {
             }
         });
         calls.add((m, i) -> {
-            m.boundsMin();
-            m.boundsMax();
-            m.sphereCenter();
-            m.sphereRadius();
-            m.frame();
+            bounds(m);
             m.lastFrame();
             m.framesPerSecond();
             m.hasAnimation();
