@@ -128,26 +128,34 @@ class GpuSkinningTest {
                 int[] filled = draw(cpu.mesh, camera);
                 gpu.setFrame(f);
                 int[] skinned = draw(gpu.mesh, camera);
-                int both = 0, either = 0;
-                long colour = 0;
-                for (int i = 0; i < filled.length; i++) {
-                    boolean a = filled[i] != Rasterizer.BACKGROUND, b = skinned[i] != Rasterizer.BACKGROUND;
-                    if (a && b) {
-                        both++;
-                        colour += GlRenderTest.distance(filled[i], skinned[i]);
-                    }
-                    if (a || b) either++;
-                }
-                double silhouette = either == 0 ? 0 : (double) both / either, mean = both == 0 ? 0 : (double) colour / both;
-                String where = file.file.getName() + (fit != null ? " fitted" : "") + " frame " + Format.num(f);
-                GlRenderTest.figure(String.format(Locale.ROOT, "%s, %s: GPU and CPU fill silhouettes agree on %.3f %%"
-                        + " of %d samples; colours differ by %.3f levels on average", where, gpu.mesh.skinning(),
-                        100 * silhouette, either, mean));
-                assertTrue(either > 1000, where + ": the model covers only " + either + " samples");
-                assertTrue(silhouette >= 0.995, where + ": silhouettes agree on " + silhouette);
-                assertTrue(mean <= 2, where + ": colours differ by " + mean + " levels on average");
+                String where = file.file.getName() + (fit != null ? " fitted" : "") + " frame " + Format.num(f) + ", "
+                        + gpu.mesh.skinning();
+                expectAgreement(filled, skinned, Rasterizer.BACKGROUND, where);
             }
         }
+    }
+
+    /**
+     * The CPU fill's picture and the GPU's agree: silhouettes on 99.5 % of the
+     * samples either covers, colours by 2 levels on average where both do.
+     */
+    private static void expectAgreement(int[] filled, int[] skinned, int background, String where) {
+        int both = 0, either = 0;
+        long colour = 0;
+        for (int i = 0; i < filled.length; i++) {
+            boolean a = filled[i] != background, b = skinned[i] != background;
+            if (a && b) {
+                both++;
+                colour += GlRenderTest.distance(filled[i], skinned[i]);
+            }
+            if (a || b) either++;
+        }
+        double silhouette = either == 0 ? 0 : (double) both / either, mean = both == 0 ? 0 : (double) colour / both;
+        GlRenderTest.figure(String.format(Locale.ROOT, "%s: GPU and CPU fill silhouettes agree on %.3f %% of %d"
+                + " samples; colours differ by %.3f levels on average", where, 100 * silhouette, either, mean));
+        assertTrue(either > 1000, where + ": the model covers only " + either + " samples");
+        assertTrue(silhouette >= 0.995, where + ": silhouettes agree on " + silhouette);
+        assertTrue(mean <= 2, where + ": colours differ by " + mean + " levels on average");
     }
 
     private static int[] draw(GlesMesh mesh, Camera camera) {
@@ -196,19 +204,7 @@ class GpuSkinningTest {
                     cpu.setFrame(frame);
                     int[] filled = placed(renderer, cpu.mesh, second, camera, model);
                     int[] skinned = placed(renderer, gpu.mesh, second, camera, model);
-                    int both = 0, either = 0;
-                    long colour = 0;
-                    for (int i = 0; i < filled.length; i++) {
-                        boolean a = filled[i] != 0xffffff, b = skinned[i] != 0xffffff;
-                        if (a && b) {
-                            both++;
-                            colour += GlRenderTest.distance(filled[i], skinned[i]);
-                        }
-                        if (a || b) either++;
-                    }
-                    assertTrue(either > 1000, "the placed model covers " + either + " pixels");
-                    assertTrue(both >= 0.995 * either, "placed silhouettes agree on " + both + " of " + either);
-                    assertTrue(colour <= 2L * both, "placed colours differ by " + (double) colour / both + " levels");
+                    expectAgreement(filled, skinned, 0xffffff, file.file.getName() + " placed by a mirroring matrix");
                 }
             } finally {
                 second.close();
@@ -264,23 +260,8 @@ class GpuSkinningTest {
             b.setScale(1.25f, 0.8f);
             for (GlesMesh[] pair : new GlesMesh[][] {{cpuA, gpuA}, {cpuB, gpuB}}) {
                 int[] filled = draw(pair[0], camera), skinned = draw(pair[1], camera);
-                int both = 0, either = 0;
-                long colour = 0;
-                for (int i = 0; i < filled.length; i++) {
-                    boolean x = filled[i] != Rasterizer.BACKGROUND, y = skinned[i] != Rasterizer.BACKGROUND;
-                    if (x && y) {
-                        both++;
-                        colour += GlRenderTest.distance(filled[i], skinned[i]);
-                    }
-                    if (x || y) either++;
-                }
                 String where = file.file.getName() + (pair[0] == cpuA ? " instance at " + fa : " scaled instance at " + fb);
-                GlRenderTest.figure(String.format(Locale.ROOT, "%s: GPU and CPU fill silhouettes agree on %.3f %% of %d"
-                        + " samples; colours differ by %.3f levels on average", where, 100.0 * both / either, either,
-                        (double) colour / both));
-                assertTrue(either > 1000, where + ": covers only " + either + " samples");
-                assertTrue(both >= 0.995 * either, where + ": silhouettes agree on " + both + " of " + either);
-                assertTrue(colour <= 2L * both, where + ": colours differ by " + (double) colour / both + " levels");
+                expectAgreement(filled, skinned, Rasterizer.BACKGROUND, where);
             }
             gpuBase.close();
             IllegalStateException e = org.junit.jupiter.api.Assertions.assertThrows(IllegalStateException.class,
@@ -294,6 +275,40 @@ class GpuSkinningTest {
 
     static List<String> instanceModels() {
         return List.of(GlRenderTest.SOURCE + "/samples/robot.ms3d", GlRenderTest.SHARED + "/models/ms3d/ninja.ms3d");
+    }
+
+    /** A model loaded without normals is lit fully on both paths. */
+    @ParameterizedTest
+    @MethodSource("sampleModels")
+    void withoutNormalsTheGpuDrawsAsTheFill(String path) throws ToolException, java.io.IOException {
+        ModelFile file = ModelFile.open(path);
+        byte[] bytes = java.nio.file.Files.readAllBytes(file.file.toPath());
+        GlesRenderer r = painter.renderer;
+        try (Scene scene = Scene.open(file, false, null)) {
+            float frame = (float) Math.floor(0.5 * scene.lastFrame()) + 0.5f;
+            Camera camera = Render.camera(scene, new float[] {frame}, new Options());
+            int[] filled, skinned;
+            if (file.format == ModelFile.Format.MS3D) {
+                try (com.tarn.model.Ms3dModel m = com.tarn.model.Ms3dModel.load(bytes,
+                        new com.tarn.model.Ms3dModel.Options().normals(false));
+                        GlesMesh cpu = r.add(m, null); GlesMesh gpu = r.addGpuSkinned(m, null)) {
+                    assertTrue(gpu.gpuSkinned(), gpu.skinning());
+                    m.setFrame(frame);
+                    filled = draw(cpu, camera);
+                    skinned = draw(gpu, camera);
+                }
+            } else {
+                try (com.tarn.model.Md2Model m = com.tarn.model.Md2Model.load(bytes,
+                        new com.tarn.model.Md2Model.Options().normals(false));
+                        GlesMesh cpu = r.add(m, null, null); GlesMesh gpu = r.addGpuSkinned(m, null, null)) {
+                    assertTrue(gpu.gpuSkinned(), gpu.skinning());
+                    m.setFrame(frame);
+                    filled = draw(cpu, camera);
+                    skinned = draw(gpu, camera);
+                }
+            }
+            expectAgreement(filled, skinned, Rasterizer.BACKGROUND, file.file.getName() + " without normals");
+        }
     }
 
     /** {@code model-tool render --gl --gpu-skinning} says how each model is drawn and writes the picture. */
