@@ -4,7 +4,7 @@ package com.tarn.model.tool;
 /**
  * The command line: {@code info [FILE] [--json]} and {@code render [FILE]
  * [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow] [--fit WxH]
- * [--gl] [--instances N] [--out PATH]}. Options may come in any order, as {@code --opt VALUE} or
+ * [--gl [--gpu-skinning]] [--instances N] [--out PATH]}. Options may come in any order, as {@code --opt VALUE} or
  * {@code --opt=VALUE}.
  */
 final class Options {
