@@ -7,7 +7,9 @@
 //     changes (compared byte for byte at every fill);
 //   - the distinct (vertex, normal) pairs of the corners: corners that share
 //     a vertex and a normal of the same bits get the same skinned normal, so
-//     it is computed once;
+//     it is computed once (a model none of whose vertices moves with a joint
+//     keeps its corners' normals as loaded instead, in corner order, which
+//     the fill copies);
 //   - vertices (and distinct normals) grouped by the joints they name, four
 //     to a batch, so that one four-lane operation does for four vertices
 //     exactly what the scalar definition does for each.
