@@ -217,8 +217,8 @@ int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorSca
 /* Output: binds where the fill writes a stream of a group (capacity in floats,
  * at least modelStreamFloats, else MODEL_ERROR_CAPACITY and nothing bound; a
  * null out unbinds). The memory must stay valid until unbound or the instance
- * is released. Texture coordinates are written once, at the bind; a bind
- * makes the next fill write every stream. */
+ * is released. Texture coordinates are written once, at the bind; binding
+ * any other stream makes the next fill write every stream. */
 int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream, float* out, size_t capacity);
 /* Writes the current pose into every bound stream (MS3D: of the groups whose
  * positions are bound; MD2 shadow colours, which follow the shadow settings
@@ -230,7 +230,8 @@ int32_t modelInstanceFill(ModelInstance* instance);
 int32_t modelInstanceBounds(const ModelInstance* instance, float out[6]);
 /* The joint's posed matrix in model space (what skinning applies before
  * undoing the bind pose) times the instance's scale; column-major 4x4, for
- * glUniformMatrix4fv. Reflects the last pose set (SetFrame, SetTime, Update). */
+ * glUniformMatrix4fv. Reflects the last pose set (SetFrame, SetTime, Play,
+ * CrossFade, Update). */
 int32_t modelInstanceJointTransform(const ModelInstance* instance, int32_t joint, float out[16]);
 /* The skinning palette of the current pose: per joint, the three rows of
  * scale * posed * inverse bind, 4 floats each (12 per joint, joint order,

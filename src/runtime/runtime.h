@@ -64,9 +64,6 @@ struct ModelInstance {
     int32_t dirty;  // the next fill writes
 };
 
-// The format's part of an instance: the pose and output it owns (Init
-// returns 0 without memory), posing at a frame, the fill of the bound
-// streams and the joints.
 // The format's part of an instance (Init returns 0 without memory; Free
 // copes with a partial instance): posing at instance->sample, storing the
 // current pose as the snapshot a fade starts from, the fill of the bound

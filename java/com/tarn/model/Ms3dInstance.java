@@ -301,6 +301,7 @@ public final class Ms3dInstance extends NativeInstance {
      * 4×4 matrix ready for {@code glUniformMatrix4fv}: an item drawn with it
      * (a sword in the hand) follows the joint exactly. It reflects the last
      * pose set ({@link #setFrame(float)}, {@link #setTime(double)},
+     * {@link #play(String)}, {@link #crossFade(String, double)},
      * {@link #update(double)}).
      *
      * @param joint 0 to the model's {@link Ms3dModel#jointCount()} - 1
