@@ -308,6 +308,8 @@ void printTargets() {
                "Irrlicht animate+skin / ours");
         target(&v, "MS3D set frame + fill " + f.name + ", Java layer", timeOnly(ns(c + "irrlicht")),
                timeOnly(java("default.layer_dirty_fill_ms3d_" + f.name)), false, 2.0, "Irrlicht / setFrame+fill");
+        target(&v, "MS3D set frame + fill " + f.name + ", Java instance", timeOnly(ns(c + "irrlicht")),
+               timeOnly(java("default.instance_dirty_fill_ms3d_" + f.name)), false, 2.0, "Irrlicht / setFrame+fill");
         target(&v, "MS3D GPU skinning, set frame + palette " + f.name, native(c + "irrlicht"), native(c + "gpu_pose"),
                false, 4.0, "Irrlicht animate+skin / ours");
     }
@@ -334,12 +336,13 @@ void printTargets() {
                "ours / memcpy of output");
         target(&v, "MD2 dirty fill " + f.name, native(c + "irrlicht"), native(c + "ours"), false, 6.0,
                "Irrlicht getMesh / ours");
-        const double layer = java("default.layer_dirty_fill_md2_" + f.name);
-        if (std::isnan(layer)) continue;
-        target(&v, "MD2 dirty fill " + f.name + ", Java layer", timeOnly(layer), timeOnly(ns(c + "memcpy")), true, 2.5,
-               "setFrame+fill / memcpy");
-        target(&v, "MD2 dirty fill " + f.name + ", Java layer", timeOnly(ns(c + "irrlicht")), timeOnly(layer), false,
-               6.0, "Irrlicht / setFrame+fill");
+        for (const char* way : {"layer", "instance"}) {
+            const double layer = java(std::string("default.") + way + "_dirty_fill_md2_" + f.name);
+            if (std::isnan(layer)) continue;
+            const std::string label = "MD2 dirty fill " + f.name + (way[0] == 'l' ? ", Java layer" : ", Java instance");
+            target(&v, label, timeOnly(layer), timeOnly(ns(c + "memcpy")), true, 2.5, "setFrame+fill / memcpy");
+            target(&v, label, timeOnly(ns(c + "irrlicht")), timeOnly(layer), false, 6.0, "Irrlicht / setFrame+fill");
+        }
     }
     for (const auto& kv : gJava) {
         const std::string& k = kv.first;
@@ -451,6 +454,8 @@ void printJava() {
         if (w.rfind("layer_ready_ms3d_", 0) == 0) native = ns("load/ms3d/" + w.substr(17) + "/ready");
         if (w.rfind("layer_dirty_fill_md2_", 0) == 0) native = ns("md2_fill/" + w.substr(21) + "/ours");
         if (w.rfind("layer_dirty_fill_ms3d_", 0) == 0) native = ns("ms3d_skin/" + w.substr(22) + "/ours");
+        if (w.rfind("instance_dirty_fill_md2_", 0) == 0) native = ns("md2_fill/" + w.substr(24) + "/ours");
+        if (w.rfind("instance_dirty_fill_ms3d_", 0) == 0) native = ns("ms3d_skin/" + w.substr(25) + "/ours");
         std::printf("  %-34s %12s %14s %14s %12s\n", w.c_str(), formatTime(java("default." + w)).c_str(),
                     formatTime(java("kept." + w)).c_str(), formatTime(java("first." + w)).c_str(),
                     formatTime(native).c_str());
@@ -460,7 +465,8 @@ void printJava() {
         "   memory is reused instead of returned; fresh JVM: the first load of a new process, median of\n"
         "   several processes; a load is load + release; layer_*: through Ms3dModel and Md2Model, the way\n"
         "   apps call it: layer_ready = load + close, ready to draw (native: the ready row), layer_dirty_fill\n"
-        "   = setFrame + fill; the others call the static natives of MsModel and MdModel)\n");
+        "   = setFrame + fill; instance_dirty_fill: the same on an instance of the model, whose buffers\n"
+        "   are bound once; the others call the static natives of MsModel and MdModel)\n");
     std::printf("\nSoak (resident set growth over 2000 loads and releases after 1000 more, default JVM)\n");
     for (const auto& kv : gJava)
         if (kv.first.rfind("default.soak_rss_growth_kb_", 0) == 0)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.bench;
 
+import com.tarn.model.Md2Instance;
 import com.tarn.model.Md2Model;
 import com.tarn.model.ModelFormatException;
+import com.tarn.model.Ms3dInstance;
 import com.tarn.model.Ms3dModel;
 import com.tarn.model.md2.MdModel;
 import com.tarn.model.ms3d.MsModel;
@@ -29,6 +31,7 @@ import java.util.Arrays;
  *   <li>through the Java layer, the way apps call it: {@code Md2Model.load} or
  *       {@code Ms3dModel.load} then {@code close} (ready to draw: parse, joint
  *       setup, buffers, first fill), and {@code setFrame} then {@code fill},
+ *       of the model and of an instance of it (whose buffers are bound once),
  * </ul>
  * the Java heap bytes allocated per dirty fill, and the growth of the resident
  * set over {@value #SOAK_LOADS} loads and releases (MS3D: with the joints set
@@ -190,10 +193,14 @@ public final class JniBench {
                 out.printf("%s.java_heap_bytes_per_fill_md2_%s %.2f%n", tag, name, heapBytesPerCall(dirty, 10000));
                 MdModel.md2ReleaseModel(md);
                 out.printf("%s.layer_ready_md2_%s %.1f%n", tag, name, median(i -> closeMd2(bytes), 1, 101));
-                try (Md2Model model = Md2Model.load(bytes)) {
+                try (Md2Model model = Md2Model.load(bytes); Md2Instance instance = model.newInstance()) {
                     out.printf("%s.layer_dirty_fill_md2_%s %.1f%n", tag, name, median(i -> {
                         model.setFrame(positions[i & 15]);
                         model.fill();
+                    }, 1000, BATCHES));
+                    out.printf("%s.instance_dirty_fill_md2_%s %.1f%n", tag, name, median(i -> {
+                        instance.setFrame(positions[i & 15]);
+                        instance.fill();
                     }, 1000, BATCHES));
                 }
                 for (int i = 0; i < SOAK_LOADS / 2; ++i) MdModel.md2ReleaseModel(loadMd2(bytes, config));
@@ -227,10 +234,14 @@ public final class JniBench {
                 out.printf("%s.java_heap_bytes_per_fill_ms3d_%s %.2f%n", tag, name, heapBytesPerCall(dirty, 2000));
                 MsModel.ms3dReleaseModel(ms);
                 out.printf("%s.layer_ready_ms3d_%s %.1f%n", tag, name, median(i -> closeMs3d(bytes), 1, 101));
-                try (Ms3dModel model = Ms3dModel.load(bytes)) {
+                try (Ms3dModel model = Ms3dModel.load(bytes); Ms3dInstance instance = model.newInstance()) {
                     out.printf("%s.layer_dirty_fill_ms3d_%s %.1f%n", tag, name, median(i -> {
                         model.setFrame(frames[i & 15]);
                         model.fill();
+                    }, 100, BATCHES));
+                    out.printf("%s.instance_dirty_fill_ms3d_%s %.1f%n", tag, name, median(i -> {
+                        instance.setFrame(frames[i & 15]);
+                        instance.fill();
                     }, 100, BATCHES));
                 }
                 Body life = i -> {
