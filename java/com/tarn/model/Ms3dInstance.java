@@ -204,8 +204,7 @@ public final class Ms3dInstance extends NativeInstance {
      */
     public void setScale(float x, float y) {
         guard.check();
-        if (!(x > 0) || !(y > 0) || Float.isInfinite(x) || Float.isInfinite(y))
-            throw new IllegalArgumentException("scale factors must be finite numbers above 0: " + x + ", " + y);
+        NativeModel.checkScale(x, y);
         long h = guard.enter();
         try {
             check(InstanceNatives.setScale(h, x, y), "setScale");
@@ -256,8 +255,7 @@ public final class Ms3dInstance extends NativeInstance {
      */
     public int skinPalette(FloatBuffer out) {
         guard.check();
-        if (out == null || !out.isDirect() || out.order() != java.nio.ByteOrder.nativeOrder())
-            throw new IllegalArgumentException("the palette buffer must be direct, in native byte order");
+        NativeModel.checkPaletteBuffer(out);
         int written;
         long h = guard.enter();
         try {

@@ -4,7 +4,6 @@ package com.tarn.model;
 import com.tarn.model.ms3d.MsModel;
 import java.io.IOException;
 import java.io.InputStream;
-import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -823,8 +822,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public void setScale(float x, float y) {
         live();
-        if (!(x > 0) || !(y > 0) || Float.isInfinite(x) || Float.isInfinite(y))
-            throw new IllegalArgumentException("scale factors must be finite numbers above 0: " + x + ", " + y);
+        checkScale(x, y);
         if (x == config.scaleX && y == config.scaleY) return;
         config.scaleX = x;
         config.scaleY = y;
@@ -885,8 +883,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public int skinPalette(FloatBuffer out) {
         live();
-        if (out == null || !out.isDirect() || out.order() != ByteOrder.nativeOrder())
-            throw new IllegalArgumentException("the palette buffer must be direct, in native byte order");
+        checkPaletteBuffer(out);
         int joints, needed;
         long h = guard.enter();
         try {

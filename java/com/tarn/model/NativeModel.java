@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model;
 
+import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
 
 /**
@@ -160,6 +161,18 @@ abstract class NativeModel implements AutoCloseable {
     static void checkShadowHeight(float height) {
         if (!(height > 0) || Float.isInfinite(height))
             throw new IllegalArgumentException("shadow height must be a finite number above 0, not " + height);
+    }
+
+    /** Checks the factors of an MS3D model's or instance's setScale. */
+    static void checkScale(float x, float y) {
+        if (!(x > 0) || !(y > 0) || Float.isInfinite(x) || Float.isInfinite(y))
+            throw new IllegalArgumentException("scale factors must be finite numbers above 0: " + x + ", " + y);
+    }
+
+    /** Checks the buffer of an MS3D model's or instance's skinPalette; its size is the library's to check. */
+    static void checkPaletteBuffer(FloatBuffer out) {
+        if (out == null || !out.isDirect() || out.order() != ByteOrder.nativeOrder())
+            throw new IllegalArgumentException("the palette buffer must be direct, in native byte order");
     }
 
     static void checkShadowParameters(float colorScale, float alphaScale) {
