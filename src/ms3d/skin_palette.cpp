@@ -13,20 +13,8 @@ namespace {
 
 void copy3(float* out, const float* in) { std::memcpy(out, in, 3 * sizeof(float)); }
 
-// The inverse of a rigid bind matrix as VectorITransform applies it:
-// rotation transpose(R), translation -transpose(R).t.
-matrix3x4 inverseRigid(const matrix3x4& bind) {
-    const float(*m)[4] = bind.m;
-    matrix3x4 inverse;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) inverse.m[i][j] = m[j][i];
-        inverse.m[i][3] = -((m[0][i] * m[0][3] + m[1][i] * m[1][3]) + m[2][i] * m[2][3]);
-    }
-    return inverse;
-}
-
 // ms3dSkinPaletteEntry four floats at a time: each lane does the operations
-// of the plain definition (inverseRigid, then R_ConcatTransforms) for its
+// of the plain definition (ms3dInverseRigid, then R_ConcatTransforms) for its
 // element, in their order.
 void paletteEntry4(const matrix3x4& pose, const matrix3x4& bind, float out[12]) {
     const float(*b)[4] = bind.m;
@@ -79,7 +67,7 @@ int32_t ms3dSkinCorners(const Ms3dModel* model, int32_t group, float* positions,
 }
 
 void ms3dSkinPaletteEntry(const matrix3x4* pose, const matrix3x4* bind, float out[12]) {
-    const matrix3x4 inverse = inverseRigid(*bind);
+    const matrix3x4 inverse = ms3dInverseRigid(*bind);
     matrix3x4 m;
     R_ConcatTransforms(pose, &inverse, &m);
     std::memcpy(out, m.m, MS_PALETTE_FLOATS * sizeof(float));
@@ -101,3 +89,13 @@ int32_t ms3dSkinPalette(const Ms3dModel* model, float* out, int64_t capacity) {
 }
 
 }  // extern "C"
+
+matrix3x4 ms3dInverseRigid(const matrix3x4& bind) {
+    const float(*m)[4] = bind.m;
+    matrix3x4 inverse;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) inverse.m[i][j] = m[j][i];
+        inverse.m[i][3] = -((m[0][i] * m[0][3] + m[1][i] * m[1][3]) + m[2][i] * m[2][3]);
+    }
+    return inverse;
+}

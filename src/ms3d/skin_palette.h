@@ -59,4 +59,8 @@ int32_t ms3dSkinPalette(const Ms3dModel* model, float* out, int64_t capacity);
 
 }  // extern "C"
 
+// The inverse of a rigid bind matrix as VectorITransform applies it: rotation
+// transpose(R), translation -transpose(R) t, summed in that order.
+matrix3x4 ms3dInverseRigid(const matrix3x4& bind);
+
 #endif

@@ -12,6 +12,7 @@
 #include "ms3d/loader.h"
 #include "ms3d/queries.h"
 #include "ms3d/skeleton.h"
+#include "ms3d/skin_palette.h"
 #include "ms3d/skinning_cache.h"
 #include "runtime/runtime.h"
 
@@ -172,16 +173,9 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
         *section = MS3D_SECTION_BUFFERS;
         return MODEL_LOAD_OUT_OF_MEMORY;
     }
-    for (int32_t j = 0; j < joints; ++j) {
-        // bindGlobal is a rotation R and a translation t: the inverse is the
-        // transpose of R with -transpose(R) t.
-        const float(*m)[4] = asset->ms3d->joints[j].bindGlobal.m;
-        float(*inv)[4] = asset->inverseBind[j].m;
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) inv[r][c] = m[c][r];
-            inv[r][3] = -((m[0][r] * m[0][3] + m[1][r] * m[1][3]) + m[2][r] * m[2][3]);
-        }
-    }
+    // bindGlobal is a rotation and a translation: inverted as the model's
+    // own palette inverts it.
+    for (int32_t j = 0; j < joints; ++j) asset->inverseBind[j] = ms3dInverseRigid(asset->ms3d->joints[j].bindGlobal);
     return MODEL_LOAD_OK;
 }
 
