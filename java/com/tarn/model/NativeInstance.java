@@ -78,9 +78,10 @@ abstract class NativeInstance implements AutoCloseable {
     }
 
     /**
-     * Poses the instance at a time exactly as its model's {@code setTime}
-     * does (the same frame position, looping or clamped by the model's
-     * options). Stops any clip.
+     * Poses the instance at a time over the model's whole animation, at the
+     * frame position its model's {@code setTime} gives (looping or clamped by
+     * the model's options; an MD2 model's as when it plays no animation).
+     * Stops any clip.
      *
      * @param seconds time since the animation started, any finite value
      * @throws IllegalArgumentException when {@code seconds} is not finite
