@@ -3,7 +3,8 @@
 # Many characters of one file from Java: COUNT (default 100) loads against one
 # load and COUNT instances, of Woman4.ms3d (the shared models, when present)
 # and faerie.md2, each way in a fresh JVM; prints the time taken and the growth
-# of the resident set with every character alive.
+# of the resident set with every character alive; then, in a JVM of its own,
+# the time of creating an instance against a load once the code is warm.
 #
 # usage: bench/instances-java.sh [COUNT]     MODEL_BENCH_BUILD names the build directory (default: build).
 set -e
@@ -25,4 +26,6 @@ for file in ../shared/models/ms3d/Woman4.ms3d /usr/share/assimp/models/MD2/faeri
     "$java_bin" -cp "$classes:$build/java/model_jni.jar" -Djava.library.path="$build/lib" \
       com.tarn.model.bench.InstanceMemory "$way" "$count" "$file"
   done
+  "$java_bin" -cp "$classes:$build/java/model_jni.jar" -Djava.library.path="$build/lib" \
+    com.tarn.model.bench.InstanceMemory create 201 "$file"
 done

@@ -240,11 +240,12 @@ void blendMsJointSamples(const MsJointSample* from, const MsJointSample* to, flo
     *out = r;
 }
 
-void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* local, matrix3x4* global) {
+void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* global) {
     for (int32_t j = 0; j < model->numJoints; ++j) {
         const int32_t parent = model->joints[j].parentIndex;
         const matrix3x4* parentGlobal = parent == -1 || parent == j ? nullptr : &global[parent];
-        chainMsJoint(&model->joints[j], &samples[j], parentGlobal, &local[j], &global[j]);
+        matrix3x4 local;
+        chainMsJoint(&model->joints[j], &samples[j], parentGlobal, &local, &global[j]);
     }
 }
 

@@ -29,11 +29,11 @@ void chainMsJoint(const Ms3dJoint* joint, const MsJointSample* sample, const mat
 // rotations by QuaternionSlerp (the shorter arc). Weight 1 gives `to` and
 // weight 0 `from`, bit for bit. out may be either input.
 void blendMsJointSamples(const MsJointSample* from, const MsJointSample* to, float weight, MsJointSample* out);
-// Chains every joint's sample in joint order into local and global
-// (numJoints each): the matrices of setMsFrame, for a pose kept apart from
-// the record. A parent listed after its child contributes the matrix global
-// holds for it at that moment, as in setMsFrame.
-void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* local, matrix3x4* global);
+// Chains every joint's sample in joint order into global (numJoints): the
+// poseGlobal matrices of setMsFrame, for a pose kept apart from the record
+// (the local matrices are not kept). A parent listed after its child
+// contributes the matrix global holds for it at that moment, as in setMsFrame.
+void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* global);
 
 // Poses joint `index` (0 <= index < numJoints) at `frame`: its sample on top
 // of bindLocal into poseLocal, chained onto the parent's poseGlobal into

@@ -55,7 +55,9 @@ struct MsPoseState {
     float currentFrame;  // below 0: the bind pose (positions and normals as loaded)
     const matrix3x4* poseGlobal;  // joint j's posed matrix at (bytes) poseGlobal + j * poseStride
     int64_t poseStride;
-    vector3f* skinnedVertices;  // numVertices, written by the fill
+    // numVertices, written by the fill; null: not written (the fill's corners
+    // come from its working memory)
+    vector3f* skinnedVertices;
     int32_t boundsDirtFlag;  // set: the fill folds the box
     vector3f boundsMin, boundsMax;
     vector3f sphereCenter;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/block_layout.h"
 #include "io/zeroed.h"
 #include "math/box.h"
 #include "math/corners.h"
@@ -380,28 +381,6 @@ void writeCorners(const Corners& k, float* vertices, float* normals, float* shad
     }
 }
 
-// Arrays laid out one after another in one block, each at a 16-byte
-// boundary (the four-lane values need it; the block itself comes from the
-// allocator, aligned for any type).
-class BlockLayout {
-public:
-    template <typename T>
-    int64_t add(int64_t count) {
-        const int64_t at = (size_ + 15) & ~int64_t{15};
-        size_ = at + count * static_cast<int64_t>(sizeof(T));
-        return at;
-    }
-    int64_t size() const { return size_; }
-
-private:
-    int64_t size_ = 0;
-};
-
-template <typename T>
-T at(uint8_t* block, int64_t offset) {
-    return reinterpret_cast<T>(block + offset);
-}
-
 // Copies count elements of *from into the block at offset and points *to at
 // them.
 template <typename T>
@@ -602,20 +581,34 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     return c;
 }
 
-MsSkinScratch* newMsSkinScratch(const MsSkinCache* cache) {
-    BlockLayout f;
-    f.add<MsSkinScratch>(1);  // at 0
-    const int64_t fRaw = f.add<f4>(cache->numVertices);
-    const int64_t fOutNrm = f.add<f4>(cache->passThrough ? 0 : cache->numUnique);
-    const int64_t fPose = f.add<f4[12]>(cache->numJoints);
-    uint8_t* block = allocZeroed<uint8_t>(f.size());
-    if (!block) return nullptr;
-    MsSkinScratch* s = at<MsSkinScratch*>(block, 0);
-    s->raw = at<f4*>(block, fRaw);
-    s->outNrm = at<f4*>(block, fOutNrm);
-    s->pose = at<f4(*)[12]>(block, fPose);
-    s->normalsFresh = 0;
+namespace {
+
+// The scratch's header then its arrays; null addresses without a block.
+MsSkinScratch* layOutScratch(const MsSkinCache* cache, BlockLayout* f) {
+    MsSkinScratch* s = f->take<MsSkinScratch>(1);
+    f4* raw = f->take<f4>(cache->numVertices);
+    f4* outNrm = f->take<f4>(cache->passThrough ? 0 : cache->numUnique);
+    f4(*pose)[12] = f->take<f4[12]>(cache->numJoints);
+    if (s != nullptr) *s = MsSkinScratch{raw, outNrm, pose, 0};
     return s;
+}
+
+}  // namespace
+
+int64_t msSkinScratchBytes(const MsSkinCache* cache) {
+    BlockLayout f;
+    layOutScratch(cache, &f);
+    return f.size();
+}
+
+MsSkinScratch* placeMsSkinScratch(const MsSkinCache* cache, void* block) {
+    BlockLayout f(static_cast<uint8_t*>(block));
+    return layOutScratch(cache, &f);
+}
+
+MsSkinScratch* newMsSkinScratch(const MsSkinCache* cache) {
+    uint8_t* block = allocZeroed<uint8_t>(msSkinScratchBytes(cache));
+    return block != nullptr ? placeMsSkinScratch(cache, block) : nullptr;
 }
 
 void refreshMsSkinBind(const Ms3dModel* model, MsSkinCache* c) {
@@ -734,8 +727,10 @@ void skinMsVerticesCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinSc
     }
     // skinnedVertices: four floats at a time, the next vertex overwriting the
     // fourth; the last vertex as three.
-    for (int32_t v = 0; v + 1 < numVertices; ++v) f4store(&skinned[v].x, raw[v]);
-    if (numVertices > 0) f4store3(&skinned[numVertices - 1].x, raw[numVertices - 1]);
+    if (skinned != nullptr) {
+        for (int32_t v = 0; v + 1 < numVertices; ++v) f4store(&skinned[v].x, raw[v]);
+        if (numVertices > 0) f4store3(&skinned[numVertices - 1].x, raw[numVertices - 1]);
+    }
     if (folding) {
         pose->boundsMin = vector3f{f4lane(low, 0), f4lane(low, 1), f4lane(low, 2)};
         pose->boundsMax = vector3f{f4lane(high, 0), f4lane(high, 1), f4lane(high, 2)};

@@ -43,6 +43,12 @@ void refreshMsSkinBind(const Ms3dModel* model, MsSkinCache* cache);
 // The working memory one pose's fills need (skinned positions and normals of
 // the fill, the pose in lanes), or null without memory; std::free frees it.
 MsSkinScratch* newMsSkinScratch(const MsSkinCache* cache);
+// The same working memory in a block of the caller's: its size in bytes, and
+// the working memory laid out at the start of a block of that size (at a
+// 16-byte boundary), which stays the caller's to free. The fills write its
+// arrays before they read them, so the block need not start zeroed.
+int64_t msSkinScratchBytes(const MsSkinCache* cache);
+MsSkinScratch* placeMsSkinScratch(const MsSkinCache* cache, void* block);
 // Frees model->skinCache and model->skinScratch, if any, and marks them
 // absent.
 void releaseMsSkinCache(Ms3dModel* model);

@@ -153,6 +153,7 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
         }
         asset->framesPerSecond = finitePositive(o.framesPerSecond) ? o.framesPerSecond : 10.0f;
         asset->lastFrame = static_cast<float>(asset->md2->numFrames - 1);
+        asset->md2Fresh = md2RecordPose(asset->md2);
         return MODEL_LOAD_OK;
     }
     Ms3dModel* m = asset->ms3d;
@@ -169,13 +170,20 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
     refreshMsSkinBind(m, m->skinCache);
     const int32_t joints = asset->ms3d->numJoints;
     asset->inverseBind = allocZeroed<matrix3x4>(joints);
-    if (asset->inverseBind == nullptr) {
+    asset->freshSamples = allocZeroed<MsJointSample>(joints);
+    asset->freshGlobal = allocZeroed<matrix3x4>(joints);
+    if (asset->inverseBind == nullptr || asset->freshSamples == nullptr || asset->freshGlobal == nullptr) {
         *section = MS3D_SECTION_BUFFERS;
         return MODEL_LOAD_OUT_OF_MEMORY;
     }
     // bindGlobal is a rotation and a translation: inverted as the model's
     // own palette inverts it.
     for (int32_t j = 0; j < joints; ++j) asset->inverseBind[j] = ms3dInverseRigid(asset->ms3d->joints[j].bindGlobal);
+    // A new instance is a still frame at 0 (playbackInit).
+    for (int32_t j = 0; j < joints; ++j) sampleMsJoint(&m->joints[j], 0.0f, &asset->freshSamples[j]);
+    chainMsSkeleton(m, asset->freshSamples, asset->freshGlobal);
+    asset->ms3dFresh = msRecordPose(m);
+    asset->ms3dFresh.currentFrame = 0.0f;
     return MODEL_LOAD_OK;
 }
 
@@ -186,6 +194,8 @@ void modelAssetFree(ModelAsset* asset) {
     ms3dReleaseModelData(asset->ms3d);
     md2ReleaseModelData(asset->md2);
     std::free(asset->inverseBind);
+    std::free(asset->freshSamples);
+    std::free(asset->freshGlobal);
     std::free(asset->clips);
     std::free(asset->clipNames);
     asset->~ModelAsset();

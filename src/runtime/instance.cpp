@@ -19,11 +19,10 @@ bool isMd2(const ModelInstance* instance) { return instance->asset->md2 != nullp
 // Poses the instance at what its playback says now. A still frame or clip
 // position it shows already (no fade involved) changes nothing, so the next
 // fill has nothing to write.
-void pose(ModelInstance* instance, bool force = false) {
+void pose(ModelInstance* instance) {
     const PlaybackSample now = playbackSample(&instance->playback);
     const PlaybackSample& was = instance->sample;
-    if (!force && now.weight == 1.0f && was.weight == 1.0f &&
-        std::memcmp(&now.frameTo, &was.frameTo, sizeof now.frameTo) == 0)
+    if (now.weight == 1.0f && was.weight == 1.0f && std::memcmp(&now.frameTo, &was.frameTo, sizeof now.frameTo) == 0)
         return;
     instance->sample = now;
     if (!isMd2(instance)) ms3dInstancePose(instance);
@@ -38,6 +37,16 @@ void snapshotIfFading(ModelInstance* instance) {
         md2InstanceSnapshot(instance);
     else
         ms3dInstanceSnapshot(instance);
+}
+
+// The instance's arrays after its header: the bindings, then the format's
+// part (see BlockLayout).
+void layOut(ModelInstance* instance, BlockLayout* layout) {
+    instance->bindings = layout->take<StreamBinding>(int64_t{modelGroupCount(instance->asset)} * MODEL_STREAM_COUNT);
+    if (isMd2(instance))
+        md2InstanceLayOut(instance, layout);
+    else
+        ms3dInstanceLayOut(instance, layout);
 }
 
 int32_t posed(ModelInstance* instance, bool accepted) {
@@ -60,42 +69,41 @@ extern "C" {
 
 ModelInstance* modelInstanceCreate(ModelAsset* asset) {
     if (asset == nullptr) return nullptr;
-    void* memory = allocZeroed<ModelInstance>(1);
-    if (memory == nullptr) return nullptr;
-    ModelInstance* instance = new (memory) ModelInstance();
+    // One block: the header, the bindings, the format's part. The same
+    // layout runs twice, to count the bytes and then over the block; a new
+    // instance starts from the asset's fresh pose, copied, not worked out.
+    ModelInstance sizing{};
+    sizing.asset = asset;
+    BlockLayout counting;
+    counting.take<ModelInstance>(1);
+    layOut(&sizing, &counting);
+    uint8_t* block = allocUninitialized<uint8_t>(counting.size());
+    if (block == nullptr) return nullptr;
+    BlockLayout placing(block);
+    ModelInstance* instance = new (placing.take<ModelInstance>(1)) ModelInstance();
     instance->asset = asset;
+    layOut(instance, &placing);
+    const size_t bindings = static_cast<size_t>(modelGroupCount(asset)) * MODEL_STREAM_COUNT;
+    std::memset(static_cast<void*>(instance->bindings), 0, sizeof(StreamBinding) * bindings);
     instance->scaleX = 1.0f;
     instance->scaleY = 1.0f;
     instance->shadowHeight = 0.5f;
     instance->shadowColorScale = 0.8f;
     instance->shadowAlphaScale = 1.0f;
     playbackInit(&instance->playback, asset->framesPerSecond, asset->lastFrame, asset->md2 != nullptr);
-    instance->bindings = allocZeroed<StreamBinding>(static_cast<int64_t>(modelGroupCount(asset)) * MODEL_STREAM_COUNT);
-    const int32_t made = instance->bindings == nullptr ? 0
-                         : isMd2(instance)             ? md2InstanceInit(instance)
-                                                       : ms3dInstanceInit(instance);
-    if (!made) {
-        if (isMd2(instance))
-            md2InstanceFree(instance);
-        else
-            ms3dInstanceFree(instance);
-        std::free(instance->bindings);
-        std::free(instance);
-        return nullptr;
-    }
+    instance->sample = playbackSample(&instance->playback);
+    if (isMd2(instance))
+        md2InstanceInit(instance);
+    else
+        ms3dInstanceInit(instance);
+    instance->dirty = 1;
     asset->holds.fetch_add(1, std::memory_order_relaxed);
-    pose(instance, true);
     return instance;
 }
 
 void modelInstanceRelease(ModelInstance* instance) {
     if (instance == nullptr) return;
     ModelAsset* asset = instance->asset;
-    if (isMd2(instance))
-        md2InstanceFree(instance);
-    else
-        ms3dInstanceFree(instance);
-    std::free(instance->bindings);
     instance->~ModelInstance();
     std::free(instance);
     modelAssetDrop(asset);

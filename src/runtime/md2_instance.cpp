@@ -3,10 +3,9 @@
 // frames around its frame position into its own arrays (and, during a fade,
 // of the frame it fades from, the two then blended linearly), then the
 // streams it bound, in the steps of the Java layer's Md2Model fill.
-#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
-#include "io/zeroed.h"
 #include "math/box.h"
 #include "runtime/runtime.h"
 
@@ -26,17 +25,11 @@ Md2FitOptions fitOptions(const ModelLoadOptions& o) {
     return options;
 }
 
-bool allocPose(Md2PoseState* pose, int32_t vertices) {
-    // One element of padding, as the loader pads the record's arrays: the
-    // scatter reads every row as four floats.
-    pose->currentVertices = allocZeroed<vector3f>(static_cast<int64_t>(vertices) + 1);
-    pose->currentNormals = allocZeroed<vector3f>(static_cast<int64_t>(vertices) + 1);
-    return pose->currentVertices != nullptr && pose->currentNormals != nullptr;
-}
-
-void freePose(Md2PoseState* pose) {
-    std::free(pose->currentVertices);
-    std::free(pose->currentNormals);
+// The rows of a pose's arrays: one of padding, as the loader pads the
+// record's (the scatter reads every row as four floats); without normals the
+// normal arrays are that row alone.
+int64_t rows(const ModelInstance* instance, bool normals) {
+    return normals && !instance->asset->options.normals ? 1 : int64_t{instance->asset->md2->numVertices} + 1;
 }
 
 // out = from + w * (to - from), count floats.
@@ -88,32 +81,34 @@ void poseNow(ModelInstance* instance) {
 
 }  // namespace
 
-int32_t md2InstanceInit(ModelInstance* instance) {
-    const Md2Model* model = instance->asset->md2;
-    const bool made = allocPose(&instance->md2State, model->numVertices) &&
-                      allocPose(&instance->md2From, model->numVertices) &&
-                      allocPose(&instance->md2Snapshot, model->numVertices);
-    // The box and sphere as a fresh load holds them.
-    Md2PoseState fresh = md2RecordPose(model);
+void md2InstanceLayOut(ModelInstance* instance, BlockLayout* layout) {
+    for (Md2PoseState* pose : {&instance->md2State, &instance->md2From}) {
+        pose->currentVertices = layout->take<vector3f>(rows(instance, false));
+        pose->currentNormals = layout->take<vector3f>(rows(instance, true));
+    }
+    instance->md2Snapshot.currentVertices = instance->md2From.currentVertices;
+    instance->md2Snapshot.currentNormals = instance->md2From.currentNormals;
+}
+
+void md2InstanceInit(ModelInstance* instance) {
+    // The box and sphere as the asset found them; every row is written by a
+    // pose before it is read, but for the padding.
+    Md2PoseState fresh = instance->asset->md2Fresh;
     fresh.currentVertices = instance->md2State.currentVertices;
     fresh.currentNormals = instance->md2State.currentNormals;
     instance->md2State = fresh;
-    return made ? 1 : 0;
-}
-
-void md2InstanceFree(ModelInstance* instance) {
-    freePose(&instance->md2State);
-    freePose(&instance->md2From);
-    freePose(&instance->md2Snapshot);
+    for (Md2PoseState* pose : {&instance->md2State, &instance->md2From}) {
+        pose->currentVertices[rows(instance, false) - 1] = vector3f{0.0f, 0.0f, 0.0f};
+        pose->currentNormals[rows(instance, true) - 1] = vector3f{0.0f, 0.0f, 0.0f};
+    }
 }
 
 void md2InstanceSnapshot(ModelInstance* instance) {
     poseNow(instance);
     const Md2PoseState& now = instance->md2State;
     Md2PoseState* snap = &instance->md2Snapshot;
-    const size_t bytes = sizeof(vector3f) * (static_cast<size_t>(instance->asset->md2->numVertices) + 1);
-    std::memcpy(snap->currentVertices, now.currentVertices, bytes);
-    std::memcpy(snap->currentNormals, now.currentNormals, bytes);
+    std::memcpy(snap->currentVertices, now.currentVertices, sizeof(vector3f) * rows(instance, false));
+    std::memcpy(snap->currentNormals, now.currentNormals, sizeof(vector3f) * rows(instance, true));
     snap->boundsMin = now.boundsMin;
     snap->boundsMax = now.boundsMax;
     instance->md2SnapshotHeight = instance->md2Height;

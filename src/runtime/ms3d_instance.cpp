@@ -3,44 +3,38 @@
 // keys, blended during a fade, chained into the instance's own matrices), the
 // skinned fill of its bound streams and its shadow, in the steps of the Java
 // layer's Ms3dModel fill.
-#include <cstdlib>
 #include <cstring>
 
-#include "io/zeroed.h"
 #include "ms3d/shadow.h"
 #include "ms3d/skinning_cache.h"
 #include "runtime/runtime.h"
 
-int32_t ms3dInstanceInit(ModelInstance* instance) {
-    const Ms3dModel* model = instance->asset->ms3d;
+void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout) {
+    const ModelAsset* asset = instance->asset;
+    const Ms3dModel* model = asset->ms3d;
     const int32_t joints = model->numJoints;
-    instance->samples = allocZeroed<MsJointSample>(joints);
-    instance->snapshot = allocZeroed<MsJointSample>(joints);
-    instance->local = allocZeroed<matrix3x4>(joints);
-    instance->global = allocZeroed<matrix3x4>(joints);
-    instance->skinned = allocZeroed<vector3f>(model->numVertices);
-    instance->scratch = newMsSkinScratch(model->skinCache);
-    // The box and floor as a fresh load holds them, in the instance's own
-    // memory.
+    instance->samples = layout->take<MsJointSample>(joints);
+    instance->snapshot = layout->take<MsJointSample>(joints);
+    instance->global = layout->take<matrix3x4>(joints);
+    instance->skinned = asset->options.shadows ? layout->take<vector3f>(model->numVertices) : nullptr;
+    void* scratch = layout->take<uint8_t>(msSkinScratchBytes(model->skinCache));
+    instance->scratch = scratch != nullptr ? placeMsSkinScratch(model->skinCache, scratch) : nullptr;
+}
+
+void ms3dInstanceInit(ModelInstance* instance) {
+    // The asset's fresh pose, copied; the snapshot, the skinned positions and
+    // the fill's memory are written before they are read.
+    const ModelAsset* asset = instance->asset;
+    const size_t joints = static_cast<size_t>(asset->ms3d->numJoints);
+    if (joints > 0) {
+        std::memcpy(instance->samples, asset->freshSamples, sizeof(MsJointSample) * joints);
+        std::memcpy(instance->global, asset->freshGlobal, sizeof(matrix3x4) * joints);
+    }
     MsPoseState& s = instance->ms3dState;
-    s = msRecordPose(model);
-    s.currentFrame = 0.0f;
+    s = asset->ms3dFresh;
     s.poseGlobal = instance->global;
     s.poseStride = static_cast<int64_t>(sizeof(matrix3x4));
     s.skinnedVertices = instance->skinned;
-    return instance->samples && instance->snapshot && instance->local && instance->global && instance->skinned &&
-                   instance->scratch
-               ? 1
-               : 0;
-}
-
-void ms3dInstanceFree(ModelInstance* instance) {
-    std::free(instance->samples);
-    std::free(instance->snapshot);
-    std::free(instance->local);
-    std::free(instance->global);
-    std::free(instance->skinned);
-    std::free(instance->scratch);
 }
 
 void ms3dInstancePose(ModelInstance* instance) {
@@ -59,7 +53,7 @@ void ms3dInstancePose(ModelInstance* instance) {
             sampleMsJoint(&model->joints[j], p.frameFrom, &from);
         blendMsJointSamples(&from, out, p.weight, out);
     }
-    chainMsSkeleton(model, instance->samples, instance->local, instance->global);
+    chainMsSkeleton(model, instance->samples, instance->global);
     instance->ms3dState.currentFrame = p.frameTo;
 }
 

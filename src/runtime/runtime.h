@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io/block_layout.h"
 #include "md2/md2_model.h"
 #include "model_runtime.h"
 #include "ms3d/keyframes.h"
@@ -27,6 +28,15 @@ struct ModelAsset {
     Ms3dModel* ms3d;  // set up (joints, keyframe data, skinning data) at load
     Md2Model* md2;
     matrix3x4* inverseBind;  // MS3D: per joint, the inverse of bindGlobal
+    // The state a new instance starts in, worked out once: MS3D each joint
+    // sampled at frame 0 and chained from zeroed matrices (what posing a new
+    // instance there gives), and the box, sphere and floor of the record as
+    // the asset found it; MD2 that box and sphere (the arrays are the
+    // instance's own).
+    MsJointSample* freshSamples;
+    matrix3x4* freshGlobal;
+    MsPoseState ms3dFresh;
+    Md2PoseState md2Fresh;
     int32_t numClips;
     ModelClip* clips;  // names point into clipNames
     char* clipNames;
@@ -38,22 +48,27 @@ struct StreamBinding {
     size_t capacity;  // floats
 };
 
+// An instance is one allocation: this header, then its arrays (see
+// modelInstanceCreate).
 struct ModelInstance {
     ModelAsset* asset;
     Playback playback;
     PlaybackSample sample;  // what the instance is posed at
     // MS3D: per joint the sampled (blended) motion of the pose and of the
     // snapshot a fade may start from, the chained matrices, the skinned
-    // positions and the fill's working memory; the fill's state.
+    // positions (for the shadow colours: null without shadows) and the fill's
+    // working memory; the fill's state.
     MsJointSample* samples;
     MsJointSample* snapshot;
-    matrix3x4* local;
     matrix3x4* global;
     vector3f* skinned;
     MsSkinScratch* scratch;
     MsPoseState ms3dState;
     // MD2: the pose the fill writes, the pose it blends from during a fade
-    // and the snapshot (each with its shadow plane height).
+    // and the snapshot (each with its shadow plane height). The last two
+    // share their arrays: a fade blends from the one or the other, never
+    // both, and the snapshot is copied from the pose the fill writes.
+    // Without normals the normal arrays hold the padding row alone.
     Md2PoseState md2State, md2From, md2Snapshot;
     float md2Height, md2FromHeight, md2SnapshotHeight;
     int32_t shadowColorsStale;  // the bound shadow colours do not hold the settings
@@ -64,19 +79,21 @@ struct ModelInstance {
     int32_t dirty;  // the next fill writes
 };
 
-// The format's part of an instance (Init returns 0 without memory; Free
-// copes with a partial instance): posing at instance->sample, storing the
-// current pose as the snapshot a fade starts from, the fill of the bound
-// streams and the box of the last fill.
-int32_t ms3dInstanceInit(ModelInstance* instance);
-void ms3dInstanceFree(ModelInstance* instance);
+// The format's part of an instance, in the instance's block: LayOut takes
+// its arrays from the layout and points the instance at them (null while
+// the layout only counts); Init sets them up as a new instance holds them.
+// Then posing at instance->sample, storing the current pose as the snapshot
+// a fade starts from, the fill of the bound streams and the box of the last
+// fill.
+void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout);
+void ms3dInstanceInit(ModelInstance* instance);
 void ms3dInstancePose(ModelInstance* instance);
 void ms3dInstanceSnapshot(ModelInstance* instance);
 void ms3dInstanceFill(ModelInstance* instance);
 void ms3dInstanceBounds(const ModelInstance* instance, float out[6]);
 
-int32_t md2InstanceInit(ModelInstance* instance);
-void md2InstanceFree(ModelInstance* instance);
+void md2InstanceLayOut(ModelInstance* instance, BlockLayout* layout);
+void md2InstanceInit(ModelInstance* instance);
 void md2InstanceSnapshot(ModelInstance* instance);
 void md2InstanceFill(ModelInstance* instance);
 void md2InstanceBounds(const ModelInstance* instance, float out[6]);

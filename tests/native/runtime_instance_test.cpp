@@ -25,6 +25,7 @@
 #include "runtime/runtime.h"
 #include "support/model_files.h"
 #include "testing/files.h"
+#include "testing/ms3d_writer.h"
 
 namespace {
 
@@ -303,6 +304,60 @@ TEST(RuntimeInstances, JointTransformsMoveFullyWeightedVerticesAsTheFillDoes) {
     }
     modelInstanceRelease(instance);
     modelRelease(asset);
+}
+
+// A new instance starts from its asset's fresh pose, copied, not worked out:
+// the joints sampled at frame 0 and chained from zeroed matrices. Its joint
+// queries and its first fill give what that pose gives (and what a model
+// loaded alone fills at frame 0), and so does every later pose, which chains
+// onto the matrices of the pose before wherever a parent is listed after its
+// child.
+TEST(RuntimeInstances, ANewInstanceHoldsThePoseWorkedOutAtFrameZero) {
+    ms3dw::Model childFirst = ms3dw::sampleModel();
+    std::swap(childFirst.joints[0], childFirst.joints[1]);
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {{"a child listed before its parent", ms3dw::write(childFirst)}};
+    modelfiles::Missing missing;
+    for (const File& file : files())
+        if (!file.md2 && !missing.absent(file.path)) cases.push_back({file.path, testfiles::readFile(file.path)});
+    for (const Case& c : cases) {
+        const ModelLoadOptions options = everything(false);
+        ModelAsset* asset = modelLoad(c.bytes.data(), c.bytes.size(), &options, nullptr);
+        ASSERT_NE(asset, nullptr) << c.name;
+        const Ms3dModel* model = asset->ms3d;
+        const int32_t joints = model->numJoints;
+        std::vector<MsJointSample> samples(joints);
+        std::vector<matrix3x4> global(joints, matrix3x4{});
+        ModelInstance* instance = modelInstanceCreate(asset);
+        Output out;
+        bindAll(instance, &out);
+        const float last = modelLastFrame(asset);
+        for (float frame : {0.0f, last * 0.4f + 0.25f, last * 0.9f}) {
+            if (frame != 0.0f) {
+                ASSERT_EQ(modelInstanceSetFrame(instance, frame), MODEL_OK);
+            }
+            EXPECT_EQ(modelInstanceFrame(instance), frame) << c.name;
+            for (int32_t j = 0; j < joints; ++j) sampleMsJoint(&model->joints[j], frame, &samples[j]);
+            chainMsSkeleton(model, samples.data(), global.data());
+            for (int32_t j = 0; j < joints; ++j) {
+                float expected[16], got[16];
+                modelColumnMajor(&global[j], 1.0f, 1.0f, expected);
+                ASSERT_EQ(modelInstanceJointTransform(instance, j, got), MODEL_OK);
+                EXPECT_EQ(std::memcmp(expected, got, sizeof got), 0) << c.name << ": joint " << j << " at " << frame;
+            }
+            ASSERT_EQ(modelInstanceFill(instance), 1) << c.name;
+            modelInstanceBounds(instance, out.box);
+            if (frame == 0.0f && c.name != cases[0].name) {
+                expectSame(out, ms3dAlone(c.bytes, 0.0f), c.name + ": the first fill");
+            }
+        }
+        modelInstanceRelease(instance);
+        modelRelease(asset);
+    }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
 }
 
 }  // namespace

@@ -16,20 +16,29 @@ import java.util.List;
  * what the process's resident set grew by, with every character alive. Run
  * each way in a fresh JVM (bench/instances-java.sh does).
  *
- * usage: InstanceMemory loads|instances COUNT FILE   (.md2 files load as MD2, others as MS3D)
+ * <p>"create" times, once the code is warm, the median of COUNT loads (load +
+ * close) against the median of COUNT instances (newInstance + close), and of
+ * what an instance cannot do without: allocating direct buffers of the sizes
+ * of its own streams, which a load allocates for the model too.
+ *
+ * usage: InstanceMemory loads|instances|create COUNT FILE   (.md2 files load as MD2, others as MS3D)
  */
 public final class InstanceMemory {
     private InstanceMemory() {}
 
-    public static void main(String[] args) throws IOException {
-        if (args.length != 3 || !(args[0].equals("loads") || args[0].equals("instances"))) {
-            System.err.println("usage: InstanceMemory loads|instances COUNT FILE");
+    public static void main(String[] args) throws Exception {
+        if (args.length != 3 || !(args[0].equals("loads") || args[0].equals("instances") || args[0].equals("create"))) {
+            System.err.println("usage: InstanceMemory loads|instances|create COUNT FILE");
             System.exit(2);
         }
         boolean loads = args[0].equals("loads");
         int count = Integer.parseInt(args[1]);
         byte[] file = Files.readAllBytes(Path.of(args[2]));
         boolean md2 = args[2].endsWith(".md2");
+        if (args[0].equals("create")) {
+            creation(Path.of(args[2]).getFileName().toString(), file, md2, count);
+            return;
+        }
         // The classes and the library are loaded, and the file read, before the
         // count starts; a refused load does it without leaving freed memory
         // behind for the first character to reuse.
@@ -87,6 +96,70 @@ public final class InstanceMemory {
                 throw new IllegalStateException(e);
             }
         }
+    }
+
+    interface Step {
+        void run() throws Exception;
+    }
+
+    static double medianMicros(int runs, Step step) throws Exception {
+        double[] t = new double[runs];
+        for (int i = 0; i < runs; i++) {
+            long start = System.nanoTime();
+            step.run();
+            t[i] = (System.nanoTime() - start) / 1e3;
+        }
+        java.util.Arrays.sort(t);
+        return t[runs / 2];
+    }
+
+    /** The floats of each direct buffer an instance of the model makes for itself. */
+    static List<Integer> streamFloats(Object model) {
+        List<Integer> floats = new ArrayList<>();
+        if (model instanceof Md2Model) {
+            Md2Model m = (Md2Model) model;
+            Md2Model.Options o = m.options();
+            int t = m.triangleCount();
+            floats.add(9 * t);
+            if (o.normals()) floats.add(9 * t);
+            if (o.normals() && o.backNormals()) floats.add(9 * t);
+            if (o.shadows()) floats.add(9 * t);
+            if (o.shadows()) floats.add(12 * t);
+        } else {
+            Ms3dModel m = (Ms3dModel) model;
+            Ms3dModel.Options o = m.options();
+            for (int g = 0; g < m.groupCount(); g++) {
+                int t = m.triangleCount(g);
+                floats.add(9 * t);
+                if (o.normals()) floats.add(9 * t);
+                if (o.shadows()) floats.add(9 * t);
+                if (o.shadows()) floats.add(12 * t);
+            }
+        }
+        return floats;
+    }
+
+    static void creation(String name, byte[] file, boolean md2, int count) throws Exception {
+        Step load = md2 ? () -> Md2Model.load(file).close() : () -> Ms3dModel.load(file).close();
+        AutoCloseable model = md2 ? Md2Model.load(file) : Ms3dModel.load(file);
+        Step instance = md2 ? () -> ((Md2Model) model).newInstance().close()
+                            : () -> ((Ms3dModel) model).newInstance().close();
+        List<Integer> floats = streamFloats(model);
+        Step buffers = () -> {
+            for (int f : floats) com.tarn.model.ms3d.MsModel.newFloatBuffer(f);
+        };
+        for (int i = 0; i < 200; i++) {
+            load.run();
+            instance.run();
+            buffers.run();
+        }
+        double loadMicros = medianMicros(count, load);
+        double instanceMicros = medianMicros(count, instance);
+        double bufferMicros = medianMicros(count, buffers);
+        model.close();
+        System.out.printf("%s creation, warm (median of %d): load %.1f us, newInstance %.1f us (%.2f %% of a load),"
+                        + " of which its %d direct buffers %.1f us%n",
+                name, count, loadMicros, instanceMicros, 100 * instanceMicros / loadMicros, floats.size(), bufferMicros);
     }
 
     static long residentKiB() throws IOException {
