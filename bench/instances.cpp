@@ -11,8 +11,10 @@
 // on screen would be; "100 loads" is 100 times load + one instance, "1 load +
 // 100 instances" is one load and 100 instances of it.
 //
-// Time: the median of 201 instance creations (create + release) against the
-// median of 21 loads (load + release) of the same file.
+// Time: the median of 201 instance creations (create + release, so on memory
+// just freed) against the median of 21 loads (load + release) of the same
+// file; and the mean creation of the 100 instances that stay alive in the
+// memory case (memory the process never used before).
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,7 +37,10 @@ constexpr int kCharacters = 100;
 struct Figures {
     long long rssKiB;
     long long heapBytes;
+    double createMicros;  // spent in modelInstanceCreate by draw()
 };
+
+double tCreateMicros = 0;
 
 long long rssKiB() {
     FILE* f = std::fopen("/proc/self/status", "r");
@@ -69,7 +74,9 @@ struct Character {
 
 Character draw(ModelAsset* asset, float frame) {
     Character c;
+    const auto start = std::chrono::steady_clock::now();
     c.instance = modelInstanceCreate(asset);
+    tCreateMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     if (c.instance == nullptr) return c;
     for (int32_t g = 0; g < modelGroupCount(asset); ++g) {
         for (int32_t s : {MODEL_STREAM_POSITIONS, MODEL_STREAM_NORMALS, MODEL_STREAM_TEXCOORDS}) {
@@ -89,21 +96,22 @@ Character draw(ModelAsset* asset, float frame) {
 template <typename Case>
 Figures measured(Case run) {
     int fds[2];
-    if (pipe(fds) != 0) return {-1, -1};
+    if (pipe(fds) != 0) return {-1, -1, 0};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         malloc_trim(0);
-        const Figures before = {rssKiB(), heapBytes()};
+        tCreateMicros = 0;
+        const Figures before = {rssKiB(), heapBytes(), 0};
         run();
-        const Figures after = {rssKiB(), heapBytes()};
-        const Figures grew = {after.rssKiB - before.rssKiB, after.heapBytes - before.heapBytes};
+        const Figures after = {rssKiB(), heapBytes(), 0};
+        const Figures grew = {after.rssKiB - before.rssKiB, after.heapBytes - before.heapBytes, tCreateMicros};
         if (write(fds[1], &grew, sizeof grew) != static_cast<ssize_t>(sizeof grew)) _exit(1);
         _exit(0);
     }
     close(fds[1]);
-    Figures f = {-1, -1};
-    if (read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f = {-1, -1};
+    Figures f = {-1, -1, 0};
+    if (read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f = {-1, -1, 0};
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -180,11 +188,14 @@ void report(const char* name, const std::vector<uint8_t>& bytes, int32_t format)
     // What an instance adds: (1 load + 100 instances) - (1 load + 1 instance), over 99.
     const long long perInstanceHeap = (instances.heapBytes - one.heapBytes) / (kCharacters - 1);
     const long long perLoadHeap = loads.heapBytes / kCharacters;
-    std::printf("%-12s %10s %10s | %10s %10s | %9s %9s (%s output) %5.1f %% | %8.1f us %7.2f us %5.2f %%\n", name,
-                kib(loads.rssKiB * 1024).c_str(), kib(loads.heapBytes).c_str(), kib(instances.rssKiB * 1024).c_str(),
-                kib(instances.heapBytes).c_str(), kib(perLoadHeap).c_str(), kib(perInstanceHeap).c_str(),
-                kib(outputBytes).c_str(), 100.0 * perInstanceHeap / perLoadHeap, loadMicros, createMicros,
-                100.0 * createMicros / loadMicros);
+    const double freshMicros = instances.createMicros / kCharacters;
+    std::printf(
+        "%-12s %10s %10s | %10s %10s | %9s %9s (%s output) %5.1f %% | %8.1f us %7.2f us %5.2f %% | %7.2f us "
+        "%5.2f %%\n",
+        name, kib(loads.rssKiB * 1024).c_str(), kib(loads.heapBytes).c_str(), kib(instances.rssKiB * 1024).c_str(),
+        kib(instances.heapBytes).c_str(), kib(perLoadHeap).c_str(), kib(perInstanceHeap).c_str(),
+        kib(outputBytes).c_str(), 100.0 * perInstanceHeap / perLoadHeap, loadMicros, createMicros,
+        100.0 * createMicros / loadMicros, freshMicros, 100.0 * freshMicros / loadMicros);
 }
 
 }  // namespace
@@ -192,8 +203,9 @@ void report(const char* name, const std::vector<uint8_t>& bytes, int32_t format)
 int main() {
     std::printf("%d characters of one file: %d loads against 1 load + %d instances (C interface)\n", kCharacters,
                 kCharacters, kCharacters);
-    std::printf("%-12s %21s | %21s | %44s | %s\n", "file", "100 loads: RSS, heap", "1 load + 100 inst.: RSS, heap",
-                "heap per load, per instance (of which output)", "load, instance creation (median)");
+    std::printf("%-12s %21s | %21s | %44s | %32s | %s\n", "file", "100 loads: RSS, heap",
+                "1 load + 100 inst.: RSS, heap", "heap per load, per instance (of which output)",
+                "load, instance creation (median)", "creation, 100 kept (fresh memory)");
     report("Woman4.ms3d", testfiles::readFile(std::string(MODEL_SHARED_DIR) + "/models/ms3d/Woman4.ms3d"),
            MODEL_FORMAT_MS3D);
     report("ninja.ms3d", testfiles::readFile(std::string(MODEL_SHARED_DIR) + "/models/ms3d/ninja.ms3d"),

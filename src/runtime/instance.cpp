@@ -71,7 +71,7 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
     if (asset == nullptr) return nullptr;
     // One block: the header, the bindings, the format's part. The same
     // layout runs twice, to count the bytes and then over the block; a new
-    // instance starts from the asset's fresh pose, copied, not worked out.
+    // instance shows the asset's fresh pose, neither worked out nor copied.
     ModelInstance sizing{};
     sizing.asset = asset;
     BlockLayout counting;
@@ -232,7 +232,7 @@ int32_t modelInstanceJointTransform(const ModelInstance* instance, int32_t joint
     if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
     if (isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
     if (joint < 0 || joint >= modelJointCount(instance->asset)) return MODEL_ERROR_ARGUMENT;
-    modelColumnMajor(&instance->global[joint], instance->scaleX, instance->scaleY, out);
+    modelColumnMajor(&shownJoints(instance)[joint], instance->scaleX, instance->scaleY, out);
     return MODEL_OK;
 }
 
@@ -244,7 +244,7 @@ int32_t modelInstanceSkinPalette(const ModelInstance* instance, float* out, size
     const float scale[3] = {instance->scaleX, instance->scaleY, 1.0f};
     for (int32_t j = 0; j < joints; ++j) {
         matrix3x4 skin;
-        R_ConcatTransforms(&instance->global[j], &instance->asset->inverseBind[j], &skin);
+        R_ConcatTransforms(&shownJoints(instance)[j], &instance->asset->inverseBind[j], &skin);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) out[12 * j + 4 * r + c] = scale[r] * skin.m[r][c];
     }

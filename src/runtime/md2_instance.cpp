@@ -49,6 +49,11 @@ void poseNow(ModelInstance* instance) {
     const Md2FitOptions options = fitOptions(instance->asset->options);
     const PlaybackSample& p = instance->sample;
     Md2PoseState* to = &instance->md2State;
+    // The padding row, which the scatter reads (and drops) with the last
+    // row, as the loader's zeroed one of the record's arrays; the rows of
+    // the pose faded from are read only up to the last vertex.
+    to->currentVertices[rows(instance, false) - 1] = vector3f{0.0f, 0.0f, 0.0f};
+    to->currentNormals[rows(instance, true) - 1] = vector3f{0.0f, 0.0f, 0.0f};
     instance->md2Height = md2PoseFitFrame(model, to, &options, p.frameTo);
     if (p.weight == 1.0f) return;
     const Md2PoseState* from = &instance->md2Snapshot;
@@ -91,24 +96,22 @@ void md2InstanceLayOut(ModelInstance* instance, BlockLayout* layout) {
 }
 
 void md2InstanceInit(ModelInstance* instance) {
-    // The box and sphere as the asset found them; every row is written by a
-    // pose before it is read, but for the padding.
+    // The box and sphere as the asset found them; the arrays are written
+    // before they are read (poseNow), so a new instance leaves them untouched.
     Md2PoseState fresh = instance->asset->md2Fresh;
     fresh.currentVertices = instance->md2State.currentVertices;
     fresh.currentNormals = instance->md2State.currentNormals;
     instance->md2State = fresh;
-    for (Md2PoseState* pose : {&instance->md2State, &instance->md2From}) {
-        pose->currentVertices[rows(instance, false) - 1] = vector3f{0.0f, 0.0f, 0.0f};
-        pose->currentNormals[rows(instance, true) - 1] = vector3f{0.0f, 0.0f, 0.0f};
-    }
 }
 
 void md2InstanceSnapshot(ModelInstance* instance) {
     poseNow(instance);
     const Md2PoseState& now = instance->md2State;
     Md2PoseState* snap = &instance->md2Snapshot;
-    std::memcpy(snap->currentVertices, now.currentVertices, sizeof(vector3f) * rows(instance, false));
-    std::memcpy(snap->currentNormals, now.currentNormals, sizeof(vector3f) * rows(instance, true));
+    const size_t vertices = static_cast<size_t>(instance->asset->md2->numVertices);
+    std::memcpy(snap->currentVertices, now.currentVertices, sizeof(vector3f) * vertices);
+    if (instance->asset->options.normals)
+        std::memcpy(snap->currentNormals, now.currentNormals, sizeof(vector3f) * vertices);
     snap->boundsMin = now.boundsMin;
     snap->boundsMax = now.boundsMax;
     instance->md2SnapshotHeight = instance->md2Height;

@@ -13,33 +13,46 @@ void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout) {
     const ModelAsset* asset = instance->asset;
     const Ms3dModel* model = asset->ms3d;
     const int32_t joints = model->numJoints;
-    instance->samples = layout->take<MsJointSample>(joints);
-    instance->snapshot = layout->take<MsJointSample>(joints);
-    instance->global = layout->take<matrix3x4>(joints);
-    instance->skinned = asset->options.shadows ? layout->take<vector3f>(model->numVertices) : nullptr;
+    // What a new instance writes, first (so that it touches few pages): the
+    // header of the fill's memory.
     void* scratch = layout->take<uint8_t>(msSkinScratchBytes(model->skinCache));
     instance->scratch = scratch != nullptr ? placeMsSkinScratch(model->skinCache, scratch) : nullptr;
+    instance->samples = layout->take<MsJointSample>(joints);
+    instance->global = layout->take<matrix3x4>(joints);
+    instance->snapshot = layout->take<MsJointSample>(joints);
+    instance->skinned = asset->options.shadows ? layout->take<vector3f>(model->numVertices) : nullptr;
 }
 
+namespace {
+
+// Until its first pose an instance shows its asset's fresh pose where the
+// asset keeps it (ms3dState.poseGlobal points there): a new instance copies
+// nothing.
+bool fresh(const ModelInstance* instance) { return instance->ms3dState.poseGlobal != instance->global; }
+
+}  // namespace
+
 void ms3dInstanceInit(ModelInstance* instance) {
-    // The asset's fresh pose, copied; the snapshot, the skinned positions and
-    // the fill's memory are written before they are read.
+    // The instance's own arrays are written before they are read.
     const ModelAsset* asset = instance->asset;
-    const size_t joints = static_cast<size_t>(asset->ms3d->numJoints);
-    if (joints > 0) {
-        std::memcpy(instance->samples, asset->freshSamples, sizeof(MsJointSample) * joints);
-        std::memcpy(instance->global, asset->freshGlobal, sizeof(matrix3x4) * joints);
-    }
     MsPoseState& s = instance->ms3dState;
     s = asset->ms3dFresh;
-    s.poseGlobal = instance->global;
+    s.poseGlobal = asset->freshGlobal;
     s.poseStride = static_cast<int64_t>(sizeof(matrix3x4));
     s.skinnedVertices = instance->skinned;
 }
 
 void ms3dInstancePose(ModelInstance* instance) {
-    const Ms3dModel* model = instance->asset->ms3d;
+    const ModelAsset* asset = instance->asset;
+    const Ms3dModel* model = asset->ms3d;
     const PlaybackSample& p = instance->sample;
+    // The first pose chains onto the fresh matrices (a parent listed after
+    // its child contributes the one it holds): they become the instance's.
+    if (fresh(instance)) {
+        if (model->numJoints > 0)
+            std::memcpy(instance->global, asset->freshGlobal, sizeof(matrix3x4) * model->numJoints);
+        instance->ms3dState.poseGlobal = instance->global;
+    }
     // Each joint's motion at the current clip's frame, blended with the one
     // faded from; then the chain, as setMsFrame chains it.
     for (int32_t j = 0; j < model->numJoints; ++j) {
@@ -59,7 +72,8 @@ void ms3dInstancePose(ModelInstance* instance) {
 
 void ms3dInstanceSnapshot(ModelInstance* instance) {
     const int32_t joints = instance->asset->ms3d->numJoints;
-    if (joints > 0) std::memcpy(instance->snapshot, instance->samples, sizeof(MsJointSample) * joints);
+    const MsJointSample* shown = fresh(instance) ? instance->asset->freshSamples : instance->samples;
+    if (joints > 0) std::memcpy(instance->snapshot, shown, sizeof(MsJointSample) * joints);
 }
 
 void ms3dInstanceFill(ModelInstance* instance) {

@@ -30,9 +30,9 @@ struct ModelAsset {
     matrix3x4* inverseBind;  // MS3D: per joint, the inverse of bindGlobal
     // The state a new instance starts in, worked out once: MS3D each joint
     // sampled at frame 0 and chained from zeroed matrices (what posing a new
-    // instance there gives), and the box, sphere and floor of the record as
-    // the asset found it; MD2 that box and sphere (the arrays are the
-    // instance's own).
+    // instance there gives; an instance reads them until its first pose), and
+    // the box, sphere and floor of the record as the asset found it; MD2 that
+    // box and sphere (the arrays are the instance's own).
     MsJointSample* freshSamples;
     matrix3x4* freshGlobal;
     MsPoseState ms3dFresh;
@@ -97,6 +97,10 @@ void md2InstanceInit(ModelInstance* instance);
 void md2InstanceSnapshot(ModelInstance* instance);
 void md2InstanceFill(ModelInstance* instance);
 void md2InstanceBounds(const ModelInstance* instance, float out[6]);
+
+// The joint matrices an MS3D instance shows: its own once posed, its asset's
+// fresh ones until then.
+inline const matrix3x4* shownJoints(const ModelInstance* instance) { return instance->ms3dState.poseGlobal; }
 
 // The binding of a group's stream.
 inline StreamBinding& bindingOf(const ModelInstance* instance, int32_t group, int32_t stream) {

@@ -306,7 +306,7 @@ TEST(RuntimeInstances, JointTransformsMoveFullyWeightedVerticesAsTheFillDoes) {
     modelRelease(asset);
 }
 
-// A new instance starts from its asset's fresh pose, copied, not worked out:
+// A new instance shows its asset's fresh pose, neither worked out nor copied:
 // the joints sampled at frame 0 and chained from zeroed matrices. Its joint
 // queries and its first fill give what that pose gives (and what a model
 // loaded alone fills at frame 0), and so does every later pose, which chains

@@ -18,8 +18,8 @@ import java.util.List;
  *
  * <p>"create" times, once the code is warm, the median of COUNT loads (load +
  * close) against the median of COUNT instances (newInstance + close), and of
- * what an instance cannot do without: allocating direct buffers of the sizes
- * of its own streams, which a load allocates for the model too.
+ * what an instance cannot do without: allocating (and so clearing) the direct
+ * memory of its own streams, which a load allocates for the model too.
  *
  * usage: InstanceMemory loads|instances|create COUNT FILE   (.md2 files load as MD2, others as MS3D)
  */
@@ -113,30 +113,17 @@ public final class InstanceMemory {
         return t[runs / 2];
     }
 
-    /** The floats of each direct buffer an instance of the model makes for itself. */
-    static List<Integer> streamFloats(Object model) {
-        List<Integer> floats = new ArrayList<>();
+    /** The floats of the streams an instance of the model fills for itself. */
+    static int streamFloats(Object model) {
         if (model instanceof Md2Model) {
             Md2Model m = (Md2Model) model;
             Md2Model.Options o = m.options();
-            int t = m.triangleCount();
-            floats.add(9 * t);
-            if (o.normals()) floats.add(9 * t);
-            if (o.normals() && o.backNormals()) floats.add(9 * t);
-            if (o.shadows()) floats.add(9 * t);
-            if (o.shadows()) floats.add(12 * t);
-        } else {
-            Ms3dModel m = (Ms3dModel) model;
-            Ms3dModel.Options o = m.options();
-            for (int g = 0; g < m.groupCount(); g++) {
-                int t = m.triangleCount(g);
-                floats.add(9 * t);
-                if (o.normals()) floats.add(9 * t);
-                if (o.shadows()) floats.add(9 * t);
-                if (o.shadows()) floats.add(12 * t);
-            }
+            boolean back = o.normals() && o.backNormals();
+            return (9 + (o.normals() ? 9 : 0) + (back ? 9 : 0) + (o.shadows() ? 21 : 0)) * m.triangleCount();
         }
-        return floats;
+        Ms3dModel m = (Ms3dModel) model;
+        Ms3dModel.Options o = m.options();
+        return (9 + (o.normals() ? 9 : 0) + (o.shadows() ? 21 : 0)) * m.triangleCount();
     }
 
     static void creation(String name, byte[] file, boolean md2, int count) throws Exception {
@@ -144,10 +131,8 @@ public final class InstanceMemory {
         AutoCloseable model = md2 ? Md2Model.load(file) : Ms3dModel.load(file);
         Step instance = md2 ? () -> ((Md2Model) model).newInstance().close()
                             : () -> ((Ms3dModel) model).newInstance().close();
-        List<Integer> floats = streamFloats(model);
-        Step buffers = () -> {
-            for (int f : floats) com.tarn.model.ms3d.MsModel.newFloatBuffer(f);
-        };
+        int floats = streamFloats(model);
+        Step buffers = () -> com.tarn.model.ms3d.MsModel.newFloatBuffer(floats);
         for (int i = 0; i < 200; i++) {
             load.run();
             instance.run();
@@ -158,8 +143,9 @@ public final class InstanceMemory {
         double bufferMicros = medianMicros(count, buffers);
         model.close();
         System.out.printf("%s creation, warm (median of %d): load %.1f us, newInstance %.1f us (%.2f %% of a load),"
-                        + " of which its %d direct buffers %.1f us%n",
-                name, count, loadMicros, instanceMicros, 100 * instanceMicros / loadMicros, floats.size(), bufferMicros);
+                        + " of which allocating the %d KiB of its streams %.1f us%n",
+                name, count, loadMicros, instanceMicros, 100 * instanceMicros / loadMicros, floats * 4 / 1024,
+                bufferMicros);
     }
 
     static long residentKiB() throws IOException {
