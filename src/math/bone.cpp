@@ -8,6 +8,7 @@
 // to right, so results are the same on every target.
 #include <cmath>
 
+#include "math/quaternion_matrix.h"
 #include "math/slerp.h"
 #include "model_geometry.h"
 
@@ -172,23 +173,7 @@ void AngleQuaternion(vector3f angles, quat4f* out) {
     out->w = w0 + w1;
 }
 
-void QuaternionMatrix(quat4f q, matrix3x4* matrix) {
-    // In double precision, each entry rounded to float once when stored.
-    const double x = q.x, y = q.y, z = q.z, w = q.w;
-    float(*m)[4] = matrix->m;
-
-    m[0][0] = static_cast<float>(1.0 - 2.0 * y * y - 2.0 * z * z);
-    m[1][0] = static_cast<float>(2.0 * x * y + 2.0 * z * w);
-    m[2][0] = static_cast<float>(2.0 * x * z - 2.0 * y * w);
-
-    m[0][1] = static_cast<float>(2.0 * x * y - 2.0 * z * w);
-    m[1][1] = static_cast<float>(1.0 - 2.0 * x * x - 2.0 * z * z);
-    m[2][1] = static_cast<float>(2.0 * y * z + 2.0 * x * w);
-
-    m[0][2] = static_cast<float>(2.0 * x * z + 2.0 * y * w);
-    m[1][2] = static_cast<float>(2.0 * y * z - 2.0 * x * w);
-    m[2][2] = static_cast<float>(1.0 - 2.0 * x * x - 2.0 * y * y);
-}
+void QuaternionMatrix(quat4f q, matrix3x4* matrix) { quaternionRotation(q, matrix); }
 
 void QuaternionSlerp(quat4f p, quat4f q, float t, quat4f* qt) {
     SlerpSpan span;
@@ -237,49 +222,4 @@ void slerpSpan(quat4f p, quat4f q, SlerpSpan* span) {
     } else {
         span->kind = SlerpSpan::kOpposite;
     }
-}
-
-void slerpAlong(quat4f p, quat4f q, const SlerpSpan& span, float t, quat4f* qt) {
-    const float pv[4] = {p.x, p.y, p.z, p.w};
-    float qv[4] = {q.x, q.y, q.z, q.w};
-    if (span.flip) {
-        for (float& c : qv) c = -c;
-    }
-    float out[4];
-    if (span.kind != SlerpSpan::kOpposite) {
-        float sclp, sclq;
-        if (span.kind == SlerpSpan::kArc) {
-            const float omega = span.omega;
-            const double restAngle = (1.0 - static_cast<double>(t)) * static_cast<double>(omega);
-            const float tAngle = t * omega;
-            sclp = static_cast<float>(std::sin(restAngle) / static_cast<double>(span.sinom));
-            sclq = static_cast<float>(std::sin(static_cast<double>(tAngle)) / static_cast<double>(span.sinom));
-        } else {
-            sclp = 1.0f - t;
-            sclq = t;
-        }
-        for (int i = 0; i < 4; ++i) {
-            const float fp = sclp * pv[i];
-            const float fq = sclq * qv[i];
-            out[i] = fp + fq;
-        }
-    } else {
-        // p and q are opposite: blend towards the quaternion perpendicular to p.
-        const float perp[4] = {-pv[1], pv[0], -pv[3], pv[2]};
-        const float pi = 3.1415927f;
-        const float rest = 1.0f - t;
-        const float restHalf = rest * 0.5f;
-        const float tHalf = t * 0.5f;
-        const float sclp = sinOf(restHalf * pi);
-        const float sclq = sinOf(tHalf * pi);
-        for (int i = 0; i < 4; ++i) {
-            const float fp = sclp * pv[i];
-            const float fq = sclq * perp[i];
-            out[i] = fp + fq;
-        }
-    }
-    qt->x = out[0];
-    qt->y = out[1];
-    qt->z = out[2];
-    qt->w = out[3];
 }

@@ -8,6 +8,7 @@
 #ifndef MODEL_MATH_SLERP_H
 #define MODEL_MATH_SLERP_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "model_geometry.h"
@@ -25,6 +26,50 @@ struct SlerpSpan {
 };
 
 void slerpSpan(quat4f p, quat4f q, SlerpSpan* span);
-void slerpAlong(quat4f p, quat4f q, const SlerpSpan& span, float t, quat4f* qt);
+// Inline: the per-frame step, which posing runs once per joint.
+inline void slerpAlong(quat4f p, quat4f q, const SlerpSpan& span, float t, quat4f* qt) {
+    const float pv[4] = {p.x, p.y, p.z, p.w};
+    float qv[4] = {q.x, q.y, q.z, q.w};
+    if (span.flip) {
+        for (float& c : qv) c = -c;
+    }
+    float out[4];
+    if (span.kind != SlerpSpan::kOpposite) {
+        float sclp, sclq;
+        if (span.kind == SlerpSpan::kArc) {
+            const float omega = span.omega;
+            const double restAngle = (1.0 - static_cast<double>(t)) * static_cast<double>(omega);
+            const float tAngle = t * omega;
+            sclp = static_cast<float>(std::sin(restAngle) / static_cast<double>(span.sinom));
+            sclq = static_cast<float>(std::sin(static_cast<double>(tAngle)) / static_cast<double>(span.sinom));
+        } else {
+            sclp = 1.0f - t;
+            sclq = t;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const float fp = sclp * pv[i];
+            const float fq = sclq * qv[i];
+            out[i] = fp + fq;
+        }
+    } else {
+        // p and q are opposite: blend towards the quaternion perpendicular to p.
+        const float perp[4] = {-pv[1], pv[0], -pv[3], pv[2]};
+        const float pi = 3.1415927f;
+        const float rest = 1.0f - t;
+        const float restHalf = rest * 0.5f;
+        const float tHalf = t * 0.5f;
+        const float sclp = static_cast<float>(std::sin(static_cast<double>(restHalf * pi)));
+        const float sclq = static_cast<float>(std::sin(static_cast<double>(tHalf * pi)));
+        for (int i = 0; i < 4; ++i) {
+            const float fp = sclp * pv[i];
+            const float fq = sclq * perp[i];
+            out[i] = fp + fq;
+        }
+    }
+    qt->x = out[0];
+    qt->y = out[1];
+    qt->z = out[2];
+    qt->w = out[3];
+}
 
 #endif

@@ -16,6 +16,7 @@
 
 #include "io/zeroed.h"
 #include "math/lanes4.h"
+#include "math/quaternion_matrix.h"
 
 namespace {
 
@@ -24,17 +25,19 @@ namespace {
 // findKeyBracket gives it.
 int32_t bracketAscending(const Ms3dKeyframe* keys, int32_t count, float frame) {
     if (count < 2 || std::isnan(frame)) return -1;
-    // The first u with T[u] > frame; the bracket is u - 1 when 1 <= u <= count - 1.
-    int32_t lo = 0;
-    int32_t hi = count;
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (keys[mid].time > frame)
-            hi = mid;
-        else
-            lo = mid + 1;
+    // The first u with T[u] > frame lies in [base, base + n]; each step halves
+    // n and keeps it there with a select rather than a branch, so the search
+    // costs the same few instructions per step whatever the keys.
+    uint32_t base = 0;
+    uint32_t n = static_cast<uint32_t>(count);
+    while (n > 1) {
+        const uint32_t half = n / 2;
+        base = keys[base + half].time > frame ? base : base + half;
+        n -= half;
     }
-    return lo >= 1 && lo <= count - 1 ? lo - 1 : -1;
+    const uint32_t u = keys[base].time > frame ? base : base + 1;
+    // The bracket is u - 1 when 1 <= u <= count - 1.
+    return u >= 1 && u <= static_cast<uint32_t>(count) - 1 ? static_cast<int32_t>(u) - 1 : -1;
 }
 
 inline int32_t bracketOf(const Ms3dKeyframe* keys, int32_t count, float frame, uint8_t ascending) {
@@ -44,6 +47,15 @@ inline int32_t bracketOf(const Ms3dKeyframe* keys, int32_t count, float frame, u
 bool timesAscend(const Ms3dKeyframe* keys, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         if (std::isnan(keys[i].time) || (i > 0 && keys[i].time < keys[i - 1].time)) return false;
+    return true;
+}
+
+// Whether two channels have the same key times, bit for bit: then the
+// bracket of a frame, and its parameter s, are the same in both.
+bool sameTimes(const Ms3dKeyframe* a, int32_t countA, const Ms3dKeyframe* b, int32_t countB) {
+    if (countA != countB) return false;
+    for (int32_t i = 0; i < countA; ++i)
+        if (std::memcmp(&a[i].time, &b[i].time, sizeof(float)) != 0) return false;
     return true;
 }
 
@@ -127,17 +139,24 @@ int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame) {
     return -1;
 }
 
-void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) {
+// The bodies of sampleMsJoint and chainMsJoint, inlined into the loops that
+// pose every joint so that a joint pays no calls between its steps.
+static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) {
     float* pos = out->position;
     pos[0] = 0.0f;
     pos[1] = 0.0f;
     pos[2] = 0.0f;
+    // The translation bracket and its parameter, which the rotation channel
+    // takes over when its key times are the same.
+    int32_t bracket = -1;
+    float s = 0.0f;
     const int32_t numTrans = joint->numKeyFramesTrans;
     if (numTrans > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesTrans;
         const int32_t i = bracketOf(keys, numTrans, frame, joint->translationTimesAscending);
+        bracket = i;
         if (i >= 0) {
-            const float s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
+            s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
             const float s2 = s * s;
             const float s3 = s * s2;
             const float h1 = 2.0f * s3 - 3.0f * s2 + 1.0f;
@@ -162,9 +181,12 @@ void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) {
     if (numRot > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesRot;
         const bool stored = joint->rotationQuats != nullptr;
-        const int32_t i = bracketOf(keys, numRot, frame, joint->rotationTimesAscending);
+        int32_t i = bracket;
+        if (!joint->keyTimesShared) {
+            i = bracketOf(keys, numRot, frame, joint->rotationTimesAscending);
+            if (i >= 0) s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
+        }
         if (i >= 0) {
-            const float s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
             if (stored) {
                 const quat4f p = storedQuaternion(*joint, i);
                 const quat4f q = storedQuaternion(*joint, i + 1);
@@ -180,10 +202,11 @@ void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) {
     }
 }
 
-void chainMsJoint(const Ms3dJoint* joint, const MsJointSample* sample, const matrix3x4* parentGlobal, matrix3x4* local,
-                  matrix3x4* global) {
+static inline __attribute__((always_inline)) void chainJoint(const Ms3dJoint* joint, const MsJointSample* sample,
+                                                             const matrix3x4* parentGlobal, matrix3x4* local,
+                                                             matrix3x4* global) {
     matrix3x4 animation;
-    QuaternionMatrix(sample->rotation, &animation);
+    quaternionRotation(sample->rotation, &animation);
     animation.m[0][3] = sample->position[0];
     animation.m[1][3] = sample->position[1];
     animation.m[2][3] = sample->position[2];
@@ -202,16 +225,25 @@ void chainMsJoint(const Ms3dJoint* joint, const MsJointSample* sample, const mat
     }
 }
 
-void evaluateJoint(Ms3dModel* model, int32_t index, float frame) {
+void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) { sampleJoint(joint, frame, out); }
+
+void chainMsJoint(const Ms3dJoint* joint, const MsJointSample* sample, const matrix3x4* parentGlobal, matrix3x4* local,
+                  matrix3x4* global) {
+    chainJoint(joint, sample, parentGlobal, local, global);
+}
+
+static inline __attribute__((always_inline)) void poseJoint(Ms3dModel* model, int32_t index, float frame) {
     Ms3dJoint* joint = &model->joints[index];
     MsJointSample sample;
-    sampleMsJoint(joint, frame, &sample);
+    sampleJoint(joint, frame, &sample);
     // Before setupMsJoints every parentIndex is 0, which makes joint 0 its own
     // parent: like a self-parent it is posed as a root.
     const int32_t parent = joint->parentIndex;
     const matrix3x4* parentGlobal = parent == -1 || parent == index ? nullptr : &model->joints[parent].poseGlobal;
-    chainMsJoint(joint, &sample, parentGlobal, &joint->poseLocal, &joint->poseGlobal);
+    chainJoint(joint, &sample, parentGlobal, &joint->poseLocal, &joint->poseGlobal);
 }
+
+void evaluateJoint(Ms3dModel* model, int32_t index, float frame) { poseJoint(model, index, frame); }
 
 void setMsFrame(Ms3dModel* model, float frame) {
     if (frame < 0.0f) {
@@ -220,7 +252,7 @@ void setMsFrame(Ms3dModel* model, float frame) {
             model->joints[j].poseGlobal = model->joints[j].bindGlobal;
         }
     } else {
-        for (int32_t j = 0; j < model->numJoints; ++j) evaluateJoint(model, j, frame);
+        for (int32_t j = 0; j < model->numJoints; ++j) poseJoint(model, j, frame);
     }
     model->currentFrame = frame;
 }
@@ -245,7 +277,7 @@ void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matri
         const int32_t parent = model->joints[j].parentIndex;
         const matrix3x4* parentGlobal = parent == -1 || parent == j ? nullptr : &global[parent];
         matrix3x4 local;
-        chainMsJoint(&model->joints[j], &samples[j], parentGlobal, &local, &global[j]);
+        chainJoint(&model->joints[j], &samples[j], parentGlobal, &local, &global[j]);
     }
 }
 
@@ -279,6 +311,10 @@ int32_t setupMsKeyframes(Ms3dModel* model) {
         joint.rotationStates = states;
         joint.rotationTimesAscending = timesAscend(joint.keyFramesRot, n) ? 1 : 0;
         joint.translationTimesAscending = timesAscend(joint.keyFramesTrans, joint.numKeyFramesTrans) ? 1 : 0;
+        joint.keyTimesShared = joint.rotationTimesAscending && joint.translationTimesAscending &&
+                                       sameTimes(joint.keyFramesRot, n, joint.keyFramesTrans, joint.numKeyFramesTrans)
+                                   ? 1
+                                   : 0;
         quats += n;
         spanOf += pairs;
         states += n + pairs;
@@ -295,6 +331,7 @@ void releaseMsKeyframes(Ms3dModel* model) {
         joint.rotationStates = nullptr;
         joint.rotationTimesAscending = 0;
         joint.translationTimesAscending = 0;
+        joint.keyTimesShared = 0;
     }
     std::free(model->keyframeData);
     model->keyframeData = nullptr;

@@ -94,6 +94,7 @@ struct Ms3dJoint {
     uint8_t* rotationStates;  // per key, then per key pair: whether its entry above is stored (keyframes.cpp)
     uint8_t rotationTimesAscending;  // 1: key times ascending, none NaN (bracket by bisection)
     uint8_t translationTimesAscending;
+    uint8_t keyTimesShared;  // 1: both channels ascend and have the same key times (one bracket serves both)
 };
 
 struct Ms3dTextureName {

@@ -364,14 +364,15 @@ TEST(FastPathIdentity, Ms3dFillWithEveryInfluenceCount) {
 // Posing from the data derived on first use (key quaternions and slerp
 // spans, brackets by bisection where key times ascend) against posing from
 // the keys: every joint matrix, bit for bit, at many frames, key times
-// included, and with key times that do not ascend, repeat or are NaN. Each
+// included, and with key times that do not ascend, repeat or are NaN, or
+// whose rotation times differ from the translation times by one step. Each
 // frame is posed twice: the first pose works out and stores what it needs,
 // the second reads what is stored, and frames run forwards then backwards so
 // that a stored key meets pairs it was not derived with.
 TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
     modelfiles::Missing missing;
     for (const Ms3dCase& c : ms3dCases(missing)) {
-        for (int variant = 0; variant < 3; ++variant) {
+        for (int variant = 0; variant < 4; ++variant) {
             SCOPED_TRACE(c.name + ", variant " + std::to_string(variant));
             Ms3dRecord fast(c.bytes, false), ref(c.bytes, false, true);
             ASSERT_TRUE(fast.model && ref.model);
@@ -387,6 +388,9 @@ TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
                             keys[1].time = keys[0].time;
                             keys[n - 1].time = NAN;
                         }
+                        // Still ascending, but no longer the translation's times.
+                        if (variant == 3 && keys == joint.keyFramesRot)
+                            keys[n / 2].time = std::nextafter(keys[n / 2].time, INFINITY);
                     }
                 }
                 releaseMsKeyframes(m);
