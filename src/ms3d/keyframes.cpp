@@ -73,6 +73,28 @@ inline void concatLanes(const matrix3x4& a, const matrix3x4& b, matrix3x4* out) 
     }
 }
 
+// The Hermite sum h1 P[i] + h2 tangentOut[i] + h3 P[i + 1] + h4 tangentIn[i + 1]
+// of a prepared joint, three components at once: each four-float load holds
+// x, y, z in lanes 1 to 3 (a key's time, or the float before a tangent, in
+// lane 0, whose result is dropped), and every lane does the scalar sum's
+// operations in its order. The loads stay inside the key and tangent arrays:
+// a key is four floats, and the tangents are six floats each, end to end.
+static_assert(sizeof(Ms3dKeyframe) == 4 * sizeof(float), "a key is its time and three floats");
+static_assert(sizeof(Ms3dTangent) == 6 * sizeof(float), "a tangent pair is six floats");
+inline void hermiteLanes(const Ms3dKeyframe* keys, const Ms3dTangent* tangents, int32_t i, float h1, float h2, float h3,
+                         float h4, float* pos) {
+    using namespace lanes4;
+    const float* t = tangents[0].tangentIn;
+    const f4 p0 = f4load(&keys[i].time);
+    const f4 p1 = f4load(&keys[i + 1].time);
+    const f4 out0 = f4load(t + 6 * i + 2);  // tangentIn[i][2], tangentOut[i]
+    const f4 in1 = f4load(t + 6 * i + 5);  // tangentOut[i][2], tangentIn[i + 1]
+    const f4 r = ((f4splat(h1) * p0 + f4splat(h2) * out0) + f4splat(h3) * p1) + f4splat(h4) * in1;
+    pos[0] = f4lane(r, 1);
+    pos[1] = f4lane(r, 2);
+    pos[2] = f4lane(r, 3);
+}
+
 inline quat4f keyQuaternion(const Ms3dKeyframe& key) {
     quat4f q;
     AngleQuaternion(vector3f{key.key[0], key.key[1], key.key[2]}, &q);
@@ -167,7 +189,10 @@ static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* j
             const float* p1 = keys[i + 1].key;
             const float* out0 = joint->tangents[i].tangentOut;
             const float* in1 = joint->tangents[i + 1].tangentIn;
-            for (int c = 0; c < 3; ++c) pos[c] = h1 * p0[c] + h2 * out0[c] + h3 * p1[c] + h4 * in1[c];
+            if (joint->rotationQuats != nullptr)
+                hermiteLanes(keys, joint->tangents, i, h1, h2, h3, h4, pos);
+            else
+                for (int c = 0; c < 3; ++c) pos[c] = h1 * p0[c] + h2 * out0[c] + h3 * p1[c] + h4 * in1[c];
         } else if (frame < keys[0].time) {
             for (int c = 0; c < 3; ++c) pos[c] = keys[0].key[c];
         } else if (frame >= keys[numTrans - 1].time) {
