@@ -40,8 +40,55 @@ int32_t bracketAscending(const Ms3dKeyframe* keys, int32_t count, float frame) {
     return u >= 1 && u <= static_cast<uint32_t>(count) - 1 ? static_cast<int32_t>(u) - 1 : -1;
 }
 
-inline int32_t bracketOf(const Ms3dKeyframe* keys, int32_t count, float frame, uint8_t ascending) {
+// findKeyBracket for key times that ascend over a finite span, with the
+// channel's time index: the search starts at the key the index gives for the
+// frame's step and walks to the bracket, a step or two where keys are spread
+// evenly. The walk checks every key it passes, so any start gives the bracket
+// bisection gives.
+inline int32_t bracketIndexed(const Ms3dKeyframe* keys, int32_t count, float frame, const uint16_t* index,
+                              float stepsPerFrame) {
+    // No bracket before the first key (or at NaN), nor at or after the last.
+    if (count < 2 || !(frame >= keys[0].time) || frame >= keys[count - 1].time) return -1;
+    // T[0] <= frame < T[count - 1]: the bracket i (T[i] <= frame < T[i + 1])
+    // exists and lies in [0, count - 2]. A step past the end (or NaN, from
+    // infinite times) starts at the last step.
+    const float x = (frame - keys[0].time) * stepsPerFrame;
+    const int32_t steps = count - 1;
+    const int32_t step = x < static_cast<float>(steps) ? static_cast<int32_t>(x) : steps - 1;
+    int32_t i = index[step];
+    while (keys[i].time > frame) --i;
+    while (keys[i + 1].time <= frame) ++i;
+    return i;
+}
+
+inline int32_t bracketOf(const Ms3dKeyframe* keys, int32_t count, float frame, uint8_t ascending, const uint16_t* index,
+                         float stepsPerFrame) {
+    if (index != nullptr) return bracketIndexed(keys, count, frame, index, stepsPerFrame);
     return ascending ? bracketAscending(keys, count, frame) : findKeyBracket(keys, count, frame);
+}
+
+// The time index of a channel (count - 1 entries at index) whose key times
+// ascend: entry e is the last key (up to count - 2) whose time maps into a
+// step at or before e. Returns the steps per frame, or 0 (no index) when the
+// times do not span a finite, positive range whose steps a float counts.
+float buildTimeIndex(const Ms3dKeyframe* keys, int32_t count, uint16_t* index) {
+    if (count < 2) return 0.0f;
+    const float span = keys[count - 1].time - keys[0].time;
+    if (!(span > 0.0f) || !std::isfinite(span)) return 0.0f;
+    const int32_t steps = count - 1;
+    const float stepsPerFrame = static_cast<float>(steps) / span;
+    if (!(stepsPerFrame > 0.0f) || !std::isfinite(stepsPerFrame)) return 0.0f;
+    // One pass over the keys: the steps e < x of key k that no earlier key
+    // reached start at k - 1 (step counts stay below 2^16, so the float
+    // count of steps is exact).
+    int32_t e = 0;
+    float step = 0.0f;
+    for (int32_t k = 1; k <= count - 2; ++k) {
+        const float x = (keys[k].time - keys[0].time) * stepsPerFrame;
+        for (; e < steps && step < x; ++e, step += 1.0f) index[e] = static_cast<uint16_t>(k - 1);
+    }
+    for (; e < steps; ++e) index[e] = static_cast<uint16_t>(count - 2);
+    return stepsPerFrame;
 }
 
 bool timesAscend(const Ms3dKeyframe* keys, int32_t count) {
@@ -54,8 +101,12 @@ bool timesAscend(const Ms3dKeyframe* keys, int32_t count) {
 // bracket of a frame, and its parameter s, are the same in both.
 bool sameTimes(const Ms3dKeyframe* a, int32_t countA, const Ms3dKeyframe* b, int32_t countB) {
     if (countA != countB) return false;
-    for (int32_t i = 0; i < countA; ++i)
-        if (std::memcmp(&a[i].time, &b[i].time, sizeof(float)) != 0) return false;
+    for (int32_t i = 0; i < countA; ++i) {
+        uint32_t x, y;
+        std::memcpy(&x, &a[i].time, sizeof x);
+        std::memcpy(&y, &b[i].time, sizeof y);
+        if (x != y) return false;
+    }
     return true;
 }
 
@@ -175,7 +226,8 @@ static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* j
     const int32_t numTrans = joint->numKeyFramesTrans;
     if (numTrans > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesTrans;
-        const int32_t i = bracketOf(keys, numTrans, frame, joint->translationTimesAscending);
+        const int32_t i = bracketOf(keys, numTrans, frame, joint->translationTimesAscending,
+                                    joint->translationTimeIndex, joint->translationStepsPerFrame);
         bracket = i;
         if (i >= 0) {
             s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
@@ -208,7 +260,8 @@ static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* j
         const bool stored = joint->rotationQuats != nullptr;
         int32_t i = bracket;
         if (!joint->keyTimesShared) {
-            i = bracketOf(keys, numRot, frame, joint->rotationTimesAscending);
+            i = bracketOf(keys, numRot, frame, joint->rotationTimesAscending, joint->rotationTimeIndex,
+                          joint->rotationStepsPerFrame);
             if (i >= 0) s = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
         }
         if (i >= 0) {
@@ -306,40 +359,66 @@ void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matri
     }
 }
 
+// The most key pairs, over both channels of every joint, that get time
+// indices (ninja.ms3d has about 3,800, a long motion-captured take 130,000).
+const int64_t kMaxIndexedSteps = 16384;
+
 int32_t setupMsKeyframes(Ms3dModel* model) {
     if (model->keyframeData != nullptr) return 1;
     int64_t keys = 0;
     int64_t spans = 0;
+    int64_t steps = 0;
     for (int32_t j = 0; j < model->numJoints; ++j) {
         const int32_t n = model->joints[j].numKeyFramesRot;
+        const int32_t t = model->joints[j].numKeyFramesTrans;
         keys += n;
         spans += n > 0 ? n - 1 : 0;
+        steps += (n > 0 ? n - 1 : 0) + (t > 0 ? t - 1 : 0);
     }
+    // Building the time indices costs about twice what reading the keys
+    // does; a model with more keys than kMaxIndexedSteps has no indices and
+    // bisects, so that its setup stays close to its parse.
+    const bool indexed = steps <= kMaxIndexedSteps;
+    if (!indexed) steps = 0;
     // One block: every joint's quaternions, then every joint's spans, then
-    // every joint's state bytes (keys, then pairs), the only part that must
-    // start zeroed: the entries are written when first used.
+    // the time indices of both channels, then every joint's state bytes
+    // (keys, then pairs), the only part that must start zeroed: the entries
+    // are written when first used.
     const int64_t spansAt = keys * static_cast<int64_t>(sizeof(quat4f));
-    const int64_t statesAt = spansAt + spans * static_cast<int64_t>(sizeof(SlerpSpan));
+    const int64_t indexAt = spansAt + spans * static_cast<int64_t>(sizeof(SlerpSpan));
+    const int64_t statesAt = indexAt + steps * static_cast<int64_t>(sizeof(uint16_t));
     const int64_t bytes = statesAt + keys + spans;
     uint8_t* block = allocUninitialized<uint8_t>(bytes);
     if (block == nullptr) return 0;
     std::memset(block + statesAt, 0, static_cast<size_t>(keys + spans));
     quat4f* quats = reinterpret_cast<quat4f*>(block);
     SlerpSpan* spanOf = reinterpret_cast<SlerpSpan*>(block + spansAt);
+    uint16_t* index = reinterpret_cast<uint16_t*>(block + indexAt);
     uint8_t* states = block + statesAt;
     for (int32_t j = 0; j < model->numJoints; ++j) {
         Ms3dJoint& joint = model->joints[j];
         const int32_t n = joint.numKeyFramesRot;
+        const int32_t t = joint.numKeyFramesTrans;
         const int32_t pairs = n > 0 ? n - 1 : 0;
         joint.rotationQuats = quats;
         joint.rotationSpans = spanOf;
         joint.rotationStates = states;
         joint.rotationTimesAscending = timesAscend(joint.keyFramesRot, n) ? 1 : 0;
-        joint.translationTimesAscending = timesAscend(joint.keyFramesTrans, joint.numKeyFramesTrans) ? 1 : 0;
+        joint.translationTimesAscending = timesAscend(joint.keyFramesTrans, t) ? 1 : 0;
         joint.keyTimesShared = joint.rotationTimesAscending && joint.translationTimesAscending &&
-                                       sameTimes(joint.keyFramesRot, n, joint.keyFramesTrans, joint.numKeyFramesTrans)
+                                       sameTimes(joint.keyFramesRot, n, joint.keyFramesTrans, t)
                                    ? 1
                                    : 0;
+        // A rotation channel with the translation's times finds its bracket
+        // through the translation's index.
+        joint.rotationStepsPerFrame = indexed && joint.rotationTimesAscending && !joint.keyTimesShared
+                                          ? buildTimeIndex(joint.keyFramesRot, n, index)
+                                          : 0.0f;
+        joint.rotationTimeIndex = joint.rotationStepsPerFrame > 0.0f ? index : nullptr;
+        joint.translationStepsPerFrame =
+            indexed && joint.translationTimesAscending ? buildTimeIndex(joint.keyFramesTrans, t, index + pairs) : 0.0f;
+        joint.translationTimeIndex = joint.translationStepsPerFrame > 0.0f ? index + pairs : nullptr;
+        if (indexed) index += pairs + (t > 0 ? t - 1 : 0);
         quats += n;
         spanOf += pairs;
         states += n + pairs;
@@ -357,6 +436,10 @@ void releaseMsKeyframes(Ms3dModel* model) {
         joint.rotationTimesAscending = 0;
         joint.translationTimesAscending = 0;
         joint.keyTimesShared = 0;
+        joint.rotationTimeIndex = nullptr;
+        joint.translationTimeIndex = nullptr;
+        joint.rotationStepsPerFrame = 0.0f;
+        joint.translationStepsPerFrame = 0.0f;
     }
     std::free(model->keyframeData);
     model->keyframeData = nullptr;

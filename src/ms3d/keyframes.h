@@ -48,7 +48,9 @@ void evaluateJoint(Ms3dModel* model, int32_t index, float frame);
 void setMsFrame(Ms3dModel* model, float frame);
 
 // Prepares posing (setupMsJoints calls it): whether each channel's key times
-// ascend, and room for each joint's key quaternions and the slerp span of
+// ascend (and then where a frame's bracket search starts, per step of the
+// channel's key range), whether both channels have the same key times, and
+// room for each joint's key quaternions and the slerp span of
 // each pair of neighbouring keys (one block for the model, keyframeData),
 // which posing works out and stores the first time a frame needs each one,
 // so that the keys of a long animation cost nothing at setup. Posing a

@@ -92,6 +92,14 @@ struct Ms3dJoint {
     quat4f* rotationQuats;  // per rotation key: AngleQuaternion of the key
     SlerpSpan* rotationSpans;  // per rotation key but the last: the slerp to the next key
     uint8_t* rotationStates;  // per key, then per key pair: whether its entry above is stored (keyframes.cpp)
+    // Per channel whose key times ascend over a finite span: for each of
+    // numKeys - 1 equal steps of that span, a key near the step's start, where
+    // the bracket search of a frame in the step begins (keyframes.cpp); and
+    // the steps per frame. Null when the channel has none.
+    uint16_t* rotationTimeIndex;
+    uint16_t* translationTimeIndex;
+    float rotationStepsPerFrame;
+    float translationStepsPerFrame;
     uint8_t rotationTimesAscending;  // 1: key times ascending, none NaN (bracket by bisection)
     uint8_t translationTimesAscending;
     uint8_t keyTimesShared;  // 1: both channels ascend and have the same key times (one bracket serves both)

@@ -364,15 +364,17 @@ TEST(FastPathIdentity, Ms3dFillWithEveryInfluenceCount) {
 // Posing from the data derived on first use (key quaternions and slerp
 // spans, brackets by bisection where key times ascend) against posing from
 // the keys: every joint matrix, bit for bit, at many frames, key times
-// included, and with key times that do not ascend, repeat or are NaN, or
-// whose rotation times differ from the translation times by one step. Each
+// included, and with key times that do not ascend, repeat or are NaN, whose
+// rotation times differ from the translation times by one step, whose range
+// is wider than the largest float, or that crowd into the start of their
+// range. Each
 // frame is posed twice: the first pose works out and stores what it needs,
 // the second reads what is stored, and frames run forwards then backwards so
 // that a stored key meets pairs it was not derived with.
 TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
     modelfiles::Missing missing;
     for (const Ms3dCase& c : ms3dCases(missing)) {
-        for (int variant = 0; variant < 4; ++variant) {
+        for (int variant = 0; variant < 6; ++variant) {
             SCOPED_TRACE(c.name + ", variant " + std::to_string(variant));
             Ms3dRecord fast(c.bytes, false), ref(c.bytes, false, true);
             ASSERT_TRUE(fast.model && ref.model);
@@ -391,6 +393,15 @@ TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
                         // Still ascending, but no longer the translation's times.
                         if (variant == 3 && keys == joint.keyFramesRot)
                             keys[n / 2].time = std::nextafter(keys[n / 2].time, INFINITY);
+                        if (variant == 4) {
+                            // A range wider than the largest float: no time index.
+                            keys[0].time = -3e38f;
+                            keys[n - 1].time = 3e38f;
+                        }
+                        if (variant == 5) {
+                            for (int k = 1; k < n / 2; ++k)
+                                keys[k].time = keys[0].time + (keys[k].time - keys[0].time) * 1e-3f;
+                        }
                     }
                 }
                 releaseMsKeyframes(m);
