@@ -12,15 +12,9 @@ set -e
 cd "$(dirname "$0")/.."
 cycles=${1:-200000}
 build=${MODEL_SOAK_BUILD:-build}
-cmake --preset dev -B "$build" >/dev/null
-cmake --build "$build" -j 4 --target model_jni model_java >/dev/null
-javac_bin=javac
-java_bin=java
-if [ -n "$JAVA_HOME" ]; then javac_bin="$JAVA_HOME/bin/javac"; java_bin="$JAVA_HOME/bin/java"; fi
 classes="$build/bench-instance-soak"
-rm -rf "$classes"
-"$javac_bin" -Xlint:all -Werror -encoding UTF-8 -cp "$build/java/model_jni.jar" -d "$classes" \
-  bench/java/com/tarn/model/bench/InstanceSoak.java
+. bench/java-bench-build.sh
+java_bench_build "$build" "$classes" bench/java/com/tarn/model/bench/InstanceSoak.java
 ms3d=../shared/models/ms3d/ninja.ms3d
 [ -f "$ms3d" ] || ms3d=samples/robot.ms3d
 # A small fixed heap, so that the Java side cannot hide growth in a heap that

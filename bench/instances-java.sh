@@ -11,15 +11,9 @@ set -e
 cd "$(dirname "$0")/.."
 count=${1:-100}
 build=${MODEL_BENCH_BUILD:-build}
-cmake --preset dev -B "$build" >/dev/null
-cmake --build "$build" -j 4 --target model_jni model_java >/dev/null
-javac_bin=javac
-java_bin=java
-if [ -n "$JAVA_HOME" ]; then javac_bin="$JAVA_HOME/bin/javac"; java_bin="$JAVA_HOME/bin/java"; fi
 classes="$build/bench-instance-memory"
-rm -rf "$classes"
-"$javac_bin" -Xlint:all -Werror -encoding UTF-8 -cp "$build/java/model_jni.jar" -d "$classes" \
-  bench/java/com/tarn/model/bench/InstanceMemory.java
+. bench/java-bench-build.sh
+java_bench_build "$build" "$classes" bench/java/com/tarn/model/bench/InstanceMemory.java
 for file in ../shared/models/ms3d/Woman4.ms3d /usr/share/assimp/models/MD2/faerie.md2; do
   if [ ! -f "$file" ]; then echo "missing $file: not measured"; continue; fi
   for way in loads instances; do

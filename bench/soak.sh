@@ -10,15 +10,9 @@ set -e
 cd "$(dirname "$0")/.."
 cycles=${1:-100000}
 build=${MODEL_SOAK_BUILD:-build}
-cmake --preset dev -B "$build" >/dev/null
-cmake --build "$build" -j 8 --target model_jni model_java >/dev/null
-javac_bin=javac
-java_bin=java
-if [ -n "$JAVA_HOME" ]; then javac_bin="$JAVA_HOME/bin/javac"; java_bin="$JAVA_HOME/bin/java"; fi
 classes="$build/bench-soak"
-rm -rf "$classes"
-"$javac_bin" -Xlint:all -Werror -encoding UTF-8 -cp "$build/java/model_jni.jar" -d "$classes" \
-  bench/java/com/tarn/model/bench/ModelSoak.java
+. bench/java-bench-build.sh
+java_bench_build "$build" "$classes" bench/java/com/tarn/model/bench/ModelSoak.java
 models=/usr/share/assimp/models
 # A small fixed heap, so that the Java side cannot hide growth in a heap that
 # is still expanding.
