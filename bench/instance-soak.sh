@@ -14,7 +14,7 @@ cycles=${1:-200000}
 build=${MODEL_SOAK_BUILD:-build}
 classes="$build/bench-instance-soak"
 . bench/java-bench-build.sh
-java_bench_build "$build" "$classes" bench/java/com/tarn/model/bench/InstanceSoak.java
+java_bench_build "$build" "$classes" "$build/java/model_jni.jar" bench/java/com/tarn/model/bench/InstanceSoak.java
 ms3d=../shared/models/ms3d/ninja.ms3d
 [ -f "$ms3d" ] || ms3d=samples/robot.ms3d
 # A small fixed heap, so that the Java side cannot hide growth in a heap that

@@ -13,7 +13,7 @@ count=${1:-100}
 build=${MODEL_BENCH_BUILD:-build}
 classes="$build/bench-instance-memory"
 . bench/java-bench-build.sh
-java_bench_build "$build" "$classes" bench/java/com/tarn/model/bench/InstanceMemory.java
+java_bench_build "$build" "$classes" "$build/java/model_jni.jar" bench/java/com/tarn/model/bench/InstanceMemory.java
 for file in ../shared/models/ms3d/Woman4.ms3d /usr/share/assimp/models/MD2/faerie.md2; do
   if [ ! -f "$file" ]; then echo "missing $file: not measured"; continue; fi
   for way in loads instances; do

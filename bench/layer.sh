@@ -10,16 +10,10 @@
 set -e
 cd "$(dirname "$0")/.."
 build=${MODEL_LAYER_BUILD:-build}
-cmake --preset dev -B "$build" >/dev/null
-cmake --build "$build" -j 4 --target model_jni model_java >/dev/null
 jar=${1:-$build/java/model_jni.jar}
-javac_bin=javac
-java_bin=java
-if [ -n "$JAVA_HOME" ]; then javac_bin="$JAVA_HOME/bin/javac"; java_bin="$JAVA_HOME/bin/java"; fi
 classes="$build/bench-layer"
-rm -rf "$classes"
-"$javac_bin" -Xlint:all -Werror -encoding UTF-8 -cp "$jar" -d "$classes" \
-  bench/java/com/tarn/model/bench/LayerBench.java
+. bench/java-bench-build.sh
+java_bench_build "$build" "$classes" "$jar" bench/java/com/tarn/model/bench/LayerBench.java
 models=/usr/share/assimp/models
 exec "$java_bin" -cp "$classes:$jar" -Djava.library.path="$build/lib" \
   com.tarn.model.bench.LayerBench "$models/MD2/sydney.md2" "$models/MS3D/Wuson.ms3d"

@@ -12,7 +12,7 @@ cycles=${1:-100000}
 build=${MODEL_SOAK_BUILD:-build}
 classes="$build/bench-soak"
 . bench/java-bench-build.sh
-java_bench_build "$build" "$classes" bench/java/com/tarn/model/bench/ModelSoak.java
+java_bench_build "$build" "$classes" "$build/java/model_jni.jar" bench/java/com/tarn/model/bench/ModelSoak.java
 models=/usr/share/assimp/models
 # A small fixed heap, so that the Java side cannot hide growth in a heap that
 # is still expanding.
