@@ -12,7 +12,7 @@ plugins {
 }
 
 group = "com.tarn"
-version = "1.1.0"
+version = "1.2.0"
 description = "Loads, animates and fills render buffers of MS3D and MD2 models in native code, for Android apps"
 
 android {

@@ -8,7 +8,7 @@ public final class ModelJni {
      * Android module's Maven coordinates {@code com.tarn:model-jni} and
      * CHANGELOG.md.
      */
-    public static final String VERSION = "1.1.0";
+    public static final String VERSION = "1.2.0";
 
     /** The name to give {@code System.loadLibrary}: the file is libmodel_jni.so. */
     public static final String LIBRARY_NAME = "model_jni";
