@@ -212,7 +212,7 @@ int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame) {
     return -1;
 }
 
-// The bodies of sampleMsJoint and chainMsJoint, inlined into the loops that
+// The bodies of sampleMsJoint and of chaining a joint, inlined into the loops that
 // pose every joint so that a joint pays no calls between its steps.
 static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) {
     float* pos = out->position;
@@ -304,11 +304,6 @@ static inline __attribute__((always_inline)) void chainJoint(const Ms3dJoint* jo
 }
 
 void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) { sampleJoint(joint, frame, out); }
-
-void chainMsJoint(const Ms3dJoint* joint, const MsJointSample* sample, const matrix3x4* parentGlobal, matrix3x4* local,
-                  matrix3x4* global) {
-    chainJoint(joint, sample, parentGlobal, local, global);
-}
 
 static inline __attribute__((always_inline)) void poseJoint(Ms3dModel* model, int32_t index, float frame) {
     Ms3dJoint* joint = &model->joints[index];

@@ -21,10 +21,6 @@ struct MsJointSample {
     quat4f rotation;
 };
 void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out);
-// local = bindLocal . (the sample's rotation and translation), global =
-// parentGlobal . local, or local for a root (parentGlobal null).
-void chainMsJoint(const Ms3dJoint* joint, const MsJointSample* sample, const matrix3x4* parentGlobal, matrix3x4* local,
-                  matrix3x4* global);
 // The blend of two samples with the weight of `to`: translations linearly,
 // rotations by QuaternionSlerp (the shorter arc). Weight 1 gives `to` and
 // weight 0 `from`, bit for bit. out may be either input.
