@@ -103,7 +103,7 @@ struct Fixture {
 
     explicit Fixture(const std::vector<uint8_t>& bytes) : model(ms3dref::parse(bytes, false)) {
         if (!model) return;
-        setupMsJoints(model.get());
+        ms3dPrepareJoints(model.get());
         for (int g = 0; g < model->numGroups; ++g) {
             vertices.emplace_back(9 * model->groups[g].numTriangles);
             normals.emplace_back(9 * model->groups[g].numTriangles);
@@ -125,11 +125,11 @@ void frameLoop(benchmark::State& state, const std::vector<uint8_t>& bytes, bool 
     const float last = std::max(1.0f, static_cast<float>(f.model->totalFrames));
     const MsFillOptions options = {normals ? 1 : 0, 0, 1.0f, 1.0f};
     float frame = 0;
-    setMsFrame(f.model.get(), 1);
+    ms3dPoseAtFrame(f.model.get(), 1);
     for (auto _ : state) {
-        if (pose) setMsFrame(f.model.get(), frame);
+        if (pose) ms3dPoseAtFrame(f.model.get(), frame);
         f.model->dirtFlag = 1;
-        fillMsRenderBuffer(f.model.get(), &options, f.buffers.data(), f.model->numGroups);
+        ms3dFillGroups(f.model.get(), &options, f.buffers.data(), f.model->numGroups);
         benchmark::DoNotOptimize(f.vertices[0].data());
         frame += 0.37f;
         if (frame > last) frame = 0;
@@ -151,7 +151,7 @@ void poseOnly(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     const float last = std::max(1.0f, static_cast<float>(f.model->totalFrames));
     float frame = 0;
     for (auto _ : state) {
-        setMsFrame(f.model.get(), frame);
+        ms3dPoseAtFrame(f.model.get(), frame);
         benchmark::DoNotOptimize(f.model->joints[0].poseGlobal.m[0][0]);
         frame += 0.37f;
         if (frame > last) frame = 0;
@@ -175,7 +175,7 @@ void setupOfManyJoints(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        setupMsJoints(f.model.get());
+        ms3dPrepareJoints(f.model.get());
         benchmark::DoNotOptimize(f.model->joints[0].parentIndex);
     }
     state.counters["joints"] = f.model->numJoints;

@@ -299,7 +299,7 @@ void printTargets() {
         readyTargets(&v, "ms3d", f, 10.0, 5.0);
         const std::string c = "load/ms3d/" + f.name + "/";
         target(&v, "MS3D posing data at setup " + f.name, native(c + "keyframes"), native(c + "ours"), true, 1.0,
-               "setupMsKeyframes / parse");
+               "ms3dPrepareKeyframes / parse");
     }
     for (const ModelFile& f : md2Files()) readyTargets(&v, "md2", f, 20.0, 0.0);
     for (const ModelFile& f : skinnedFiles()) {

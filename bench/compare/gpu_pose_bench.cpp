@@ -27,7 +27,7 @@ void gpuPose(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     size_t next = 0;
     AllocationScope allocs;
     for (auto _ : state) {
-        setMsFrame(f.model, frames[next]);
+        ms3dPoseAtFrame(f.model, frames[next]);
         ms3dSkinPalette(f.model, palette.floats(), static_cast<int64_t>(MS_PALETTE_FLOATS) * joints);
         benchmark::ClobberMemory();
         if (++next == frames.size()) next = 0;

@@ -61,11 +61,11 @@ Ms3dHeld ms3dHeld(const ModelFile& f, bool shadow) {
             buffers.push_back({storage[g].data(), floats, storage.back().data(), floats});
         }
         keepBytes(true);
-        setupMsJoints(model);
-        setMsFrame(model, 0.0f);
+        ms3dPrepareJoints(model);
+        ms3dPoseAtFrame(model, 0.0f);
         model->dirtFlag = 1;
         const MsFillOptions fill = {1, shadow ? 1 : 0, 1.0f, 1.0f};
-        fillMsRenderBuffer(model, &fill, buffers.data(), static_cast<int32_t>(buffers.size()));
+        ms3dFillGroups(model, &fill, buffers.data(), static_cast<int32_t>(buffers.size()));
         out.ready = liveBytes() - before;
     }
     ms3dReleaseModelData(model);

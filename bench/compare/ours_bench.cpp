@@ -75,7 +75,7 @@ void ms3dSkin(benchmark::State& state, const std::vector<uint8_t>& bytes, bool s
     const std::vector<float> frames = ms3dPositions(f.lastKeyFrame());
     size_t next = 0;
     f.warm(frames);
-    if (!setFrame) setMsFrame(f.model, frames[0]);
+    if (!setFrame) ms3dPoseAtFrame(f.model, frames[0]);
     AllocationScope allocs;
     for (auto _ : state) {
         f.fill(frames[next], setFrame);
@@ -123,7 +123,7 @@ void ms3dSetFrameOnly(benchmark::State& state, const std::vector<uint8_t>& bytes
     size_t next = 0;
     f.warm(frames);
     for (auto _ : state) {
-        setMsFrame(f.model, frames[next]);
+        ms3dPoseAtFrame(f.model, frames[next]);
         benchmark::ClobberMemory();
         if (++next == frames.size()) next = 0;
     }
@@ -143,7 +143,7 @@ void ms3dReady(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     allocs.report(state);
 }
 
-// What the keys' posing data cost at setup (setupMsKeyframes), made again
+// What the keys' posing data cost at setup (ms3dPrepareKeyframes), made again
 // per iteration on a set-up model; set beside the parse of the same file.
 void ms3dKeyframeSetup(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     Ms3dFixture f(bytes);
@@ -152,8 +152,8 @@ void ms3dKeyframeSetup(benchmark::State& state, const std::vector<uint8_t>& byte
         return;
     }
     for (auto _ : state) {
-        releaseMsKeyframes(f.model);
-        setupMsKeyframes(f.model);
+        ms3dReleaseKeyframes(f.model);
+        ms3dPrepareKeyframes(f.model);
         benchmark::DoNotOptimize(f.model->keyframeData);
     }
 }

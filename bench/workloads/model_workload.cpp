@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         for (long i = 0; i < iterations && ok; ++i) {
             const float frame = frames[static_cast<size_t>(i) % frames.size()];
             if (work == "ms3d_set_frame")
-                setMsFrame(f.model, frame);
+                ms3dPoseAtFrame(f.model, frame);
             else
                 f.fill(frame, work == "ms3d_frame");
         }

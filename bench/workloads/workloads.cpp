@@ -94,7 +94,7 @@ Ms3dFixture::Ms3dFixture(const std::vector<uint8_t>& bytes) {
         model = nullptr;
         return;
     }
-    setupMsJoints(model);
+    ms3dPrepareJoints(model);
     for (int32_t g = 0; g < model->numGroups; ++g) {
         const size_t floats = 9u * model->groups[g].numTriangles;
         storage.push_back(std::make_unique<PageBuffer>(floats * 4));
@@ -122,19 +122,19 @@ float Ms3dFixture::lastKeyFrame() const {
 }
 
 void Ms3dFixture::warm(const std::vector<float>& frames) {
-    for (const float frame : frames) setMsFrame(model, frame);
+    for (const float frame : frames) ms3dPoseAtFrame(model, frame);
 }
 
 void Ms3dFixture::fill(float frame, bool setFrame) {
-    if (setFrame) setMsFrame(model, frame);
+    if (setFrame) ms3dPoseAtFrame(model, frame);
     model->dirtFlag = 1;
-    fillMsRenderBuffer(model, &kMsFill, buffers.data(), static_cast<int32_t>(buffers.size()));
+    ms3dFillGroups(model, &kMsFill, buffers.data(), static_cast<int32_t>(buffers.size()));
 }
 
 void Ms3dFixture::corners() {
     for (int32_t g = 0; g < model->numGroups; ++g)
-        fillMsGroup(model, &kMsFill, g, buffers[static_cast<size_t>(g)].vertices,
-                    buffers[static_cast<size_t>(g)].normals);
+        ms3dFillGroup(model, &kMsFill, g, buffers[static_cast<size_t>(g)].vertices,
+                      buffers[static_cast<size_t>(g)].normals);
 }
 
 bool md2Parse(const std::vector<uint8_t>& bytes) {
@@ -161,7 +161,7 @@ bool ms3dReady(const std::vector<uint8_t>& bytes, std::vector<MsGroupBuffers>& b
         ms3dReleaseModelData(model);
         return false;
     }
-    setupMsJoints(model);
+    ms3dPrepareJoints(model);
     buffers.resize(static_cast<size_t>(model->numGroups));
     float* out = static_cast<float*>(std::malloc(24u * model->numTriangles * sizeof(float) + 1));
     float* next = out;
@@ -172,9 +172,9 @@ bool ms3dReady(const std::vector<uint8_t>& bytes, std::vector<MsGroupBuffers>& b
         std::memcpy(next + 2 * floats, group.texCoords, 6u * group.numTriangles * sizeof(float));
         next += 24 * static_cast<int64_t>(group.numTriangles);
     }
-    setMsFrame(model, 0.0f);
+    ms3dPoseAtFrame(model, 0.0f);
     model->dirtFlag = 1;
-    fillMsRenderBuffer(model, &kMsFill, buffers.data(), static_cast<int32_t>(buffers.size()));
+    ms3dFillGroups(model, &kMsFill, buffers.data(), static_cast<int32_t>(buffers.size()));
     std::free(out);
     ms3dReleaseModelData(model);
     return true;

@@ -7,6 +7,7 @@
 #include <jni.h>
 
 #include "binding/java_contract.h"
+#include "fixed_interface.h"
 
 // Cache slots, one enumerator per field of java_contract.h in slot order.
 #define MODEL_FIELD_SLOT(slot, field, type) slot,
@@ -28,10 +29,10 @@ extern jfieldID gsMsRenderBufferField[MS_RB_FIELD_COUNT];
 extern jfieldID gsMdConfigField[MD_CONFIG_FIELD_COUNT];
 extern jfieldID gsMdRenderBufferField[MD_RB_FIELD_COUNT];
 
-jint register_com_tarn_model_ms3d_config(JNIEnv* env);
-jint register_com_tarn_model_ms3d_render_buffer(JNIEnv* env);
-jint register_com_tarn_model_md2_config(JNIEnv* env);
-jint register_com_tarn_model_md2_render_buffer(JNIEnv* env);
+MODEL_FIXED jint register_com_tarn_model_ms3d_config(JNIEnv* env);
+MODEL_FIXED jint register_com_tarn_model_ms3d_render_buffer(JNIEnv* env);
+MODEL_FIXED jint register_com_tarn_model_md2_config(JNIEnv* env);
+MODEL_FIXED jint register_com_tarn_model_md2_render_buffer(JNIEnv* env);
 
 }  // extern "C"
 

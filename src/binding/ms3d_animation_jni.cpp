@@ -17,16 +17,16 @@ namespace {
 // floats per triangle, else null (a buffer that is not direct, or too small).
 float* groupFloats(JNIEnv* env, const Ms3dModel* model, jint group, jobject buffer) {
     const DirectFloats d = directFloatField(env, buffer);
-    return d.address != nullptr && msBufferFits(model, group, d.address, d.capacity) ? d.address : nullptr;
+    return d.address != nullptr && ms3dBufferFits(model, group, d.address, d.capacity) ? d.address : nullptr;
 }
 
 }  // namespace
 
 extern "C" {
 
-void ms3dSetupJoints(JNIEnv*, jobject, jlong handle) { setupMsJoints(ms3dModelOf(handle)); }
+void ms3dSetupJoints(JNIEnv*, jobject, jlong handle) { ms3dPrepareJoints(ms3dModelOf(handle)); }
 
-void ms3dSetFrame(JNIEnv*, jobject, jlong handle, jfloat frame) { setMsFrame(ms3dModelOf(handle), frame); }
+void ms3dSetFrame(JNIEnv*, jobject, jlong handle, jfloat frame) { ms3dPoseAtFrame(ms3dModelOf(handle), frame); }
 
 void ms3dFillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jobjectArray renderBuffers) {
     if (config == nullptr || renderBuffers == nullptr) return;
@@ -37,7 +37,7 @@ void ms3dFillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jo
     options.scaleX = env->GetFloatField(config, gsMsConfigField[MS_CONFIG_SCALE_X]);
     options.scaleY = env->GetFloatField(config, gsMsConfigField[MS_CONFIG_SCALE_Y]);
     const jsize count = env->GetArrayLength(renderBuffers);
-    if (beginMsFill(model, &options, count) != MS_FILL_STARTED) return;
+    if (ms3dBeginFill(model, &options, count) != MS_FILL_STARTED) return;
 
     // Every local reference is deleted before the next group, so that any
     // number of groups fits the JVM's local reference table. A null element
@@ -60,14 +60,14 @@ void ms3dFillRenderBuffer(JNIEnv* env, jobject, jlong handle, jobject config, jo
             present = normalBuffer != nullptr;
             usable = normals != nullptr;
         }
-        if (usable) fillMsGroup(model, &options, g, vertices, normals);
+        if (usable) ms3dFillGroup(model, &options, g, vertices, normals);
         if (normalBuffer) env->DeleteLocalRef(normalBuffer);
         if (vertexBuffer) env->DeleteLocalRef(vertexBuffer);
         env->DeleteLocalRef(renderBuffer);
         if (!present) return;
         everyGroup = everyGroup && usable;
     }
-    if (everyGroup) endMsFill(model);
+    if (everyGroup) ms3dEndFill(model);
 }
 
 }  // extern "C"

@@ -24,21 +24,21 @@ extern "C" {
 void ms3dGetShadowVertexBuffer(JNIEnv* env, jobject, jlong handle, jint group, jobject buffer) {
     int64_t floats = 0;
     float* out = floatsOf(env, buffer, &floats);
-    if (out != nullptr) getMsShadowVertices(ms3dModelOf(handle), group, out, floats);
+    if (out != nullptr) ms3dCopyShadowVertices(ms3dModelOf(handle), group, out, floats);
 }
 
 void ms3dGetShadowColorBuffer(JNIEnv* env, jobject, jlong handle, jint group, jobject buffer) {
     int64_t floats = 0;
     float* out = floatsOf(env, buffer, &floats);
-    if (out != nullptr) getMsShadowColors(ms3dModelOf(handle), group, out, floats);
+    if (out != nullptr) ms3dCopyShadowColors(ms3dModelOf(handle), group, out, floats);
 }
 
 void ms3dSetShadowHeight(JNIEnv*, jobject, jlong handle, jfloat height) {
-    setMsShadowHeight(ms3dModelOf(handle), height);
+    ms3dApplyShadowHeight(ms3dModelOf(handle), height);
 }
 
 void ms3dSetShadowParameters(JNIEnv*, jobject, jlong handle, jfloat colorScale, jfloat alphaScale) {
-    setMsShadowParameters(ms3dModelOf(handle), colorScale, alphaScale);
+    ms3dApplyShadowParameters(ms3dModelOf(handle), colorScale, alphaScale);
 }
 
 }  // extern "C"

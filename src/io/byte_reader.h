@@ -19,13 +19,15 @@
 
 #include <cstdint>
 
+#include "fixed_interface.h"
+
 extern "C" {
 
 // Byte offset of the next read; one value per thread.
 extern thread_local int32_t gPosition;
 
-void setPosition(int32_t position);
-int32_t getPosition(void);
+MODEL_FIXED void setPosition(int32_t position);
+MODEL_FIXED int32_t getPosition(void);
 
 // Sets the number of readable bytes and clears the overrun mark. Until it is
 // first called on a thread the size is 0, so every read there overruns.
@@ -36,18 +38,18 @@ int32_t readOverrun(void);
 // Bytes left between the cursor and the end of the data (0 when past it).
 int32_t bytesRemaining(void);
 
-int8_t readByte(const uint8_t* data);
-uint8_t readUnsignedByte(const uint8_t* data);
-int32_t readBoolean(const uint8_t* data);
-int16_t readShort(const uint8_t* data);
-uint16_t readUnsignedShort(const uint8_t* data);
-int32_t readInt(const uint8_t* data);
-float readFloat(const uint8_t* data);
+MODEL_FIXED int8_t readByte(const uint8_t* data);
+MODEL_FIXED uint8_t readUnsignedByte(const uint8_t* data);
+MODEL_FIXED int32_t readBoolean(const uint8_t* data);
+MODEL_FIXED int16_t readShort(const uint8_t* data);
+MODEL_FIXED uint16_t readUnsignedShort(const uint8_t* data);
+MODEL_FIXED int32_t readInt(const uint8_t* data);
+MODEL_FIXED float readFloat(const uint8_t* data);
 // Copies up to length bytes, stopping at the first 0, then terminates the
 // text: destination must hold length + 1 bytes. Always consumes length bytes.
 // A negative length, or a field that passes the end of the data, stores an
 // empty text and marks the overrun.
-void readString(const uint8_t* data, char* destination, int32_t length);
+MODEL_FIXED void readString(const uint8_t* data, char* destination, int32_t length);
 
 }  // extern "C"
 

@@ -29,6 +29,7 @@
 #include "io/byte_reader.h"
 #include "io/load_status.h"
 #include "md2/md2_model.h"
+#include "fixed_interface.h"
 
 extern "C" {
 
@@ -84,12 +85,12 @@ void md2ReleaseModelData(Md2Model* model);
 // rejected (a section longer than the bytes left or with a negative count, bad
 // index, normal index, region frame). Each checks its own section before it
 // allocates; a rejected triangle is not stored.
-int loadMdHeader(Md2Model* model, const uint8_t* data);
-int loadMdSkin(Md2Model* model, const uint8_t* data);
-int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed);
-int loadMdTriangles(Md2Model* model, const uint8_t* data);
-int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal, int regionFrame);
-int initMdTexCoordBuffer(Md2Model* model);
+MODEL_FIXED int loadMdHeader(Md2Model* model, const uint8_t* data);
+MODEL_FIXED int loadMdSkin(Md2Model* model, const uint8_t* data);
+MODEL_FIXED int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed);
+MODEL_FIXED int loadMdTriangles(Md2Model* model, const uint8_t* data);
+MODEL_FIXED int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal, int regionFrame);
+MODEL_FIXED int initMdTexCoordBuffer(Md2Model* model);
 
 }  // extern "C"
 

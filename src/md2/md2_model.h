@@ -19,6 +19,7 @@
 
 #include "io/load_status.h"
 #include "model_geometry.h"
+#include "fixed_interface.h"
 
 extern "C" {
 
@@ -94,7 +95,7 @@ extern const int32_t aRegionVertex[6];
 // Rebuilds shadowColors from frame 0 when enable is non-zero (returns 1 also
 // when enable is zero); 0 for a null record, a model without frame 0 or no
 // memory (the old colours are then kept).
-int initMdShadowColorBuffer(Md2Model* model, int enable);
+MODEL_FIXED int initMdShadowColorBuffer(Md2Model* model, int enable);
 // The colours of those settings into colors (12 floats per triangle, every
 // one written), for a model whose frame 0 was decoded.
 void md2ShadowColors(const Md2Model* model, float shadowHeight, float colorScale, float alphaScale, float* colors);
@@ -154,7 +155,7 @@ void md2SphereFromBounds(Md2PoseState* pose);
 // record whose frames were not all decoded: no output. normal, shadow, back
 // may be null; back needs normal. Shadow corners
 // are (x, 2h - y, z), back normals the negated normals.
-void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h);
+MODEL_FIXED void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, float* shadow, float* back, float h);
 // The same from a pose's arrays (of a model whose frames were all decoded).
 void md2ScatterPose(const Md2Model* model, const Md2PoseState* pose, float* vertex, float* normal, float* shadow,
                     float* back, float h);
@@ -200,7 +201,7 @@ void md2ApplyShadowParameters(Md2Model* model, float colorScale, float alphaScal
 
 // Chooses regionVertices by the quantised greedy scans over frame 0, unless
 // regionReady is set. A model without vertices gets indices 0.
-void initRegionVertex(Md2Model* model);
+MODEL_FIXED void initRegionVertex(Md2Model* model);
 // Write 18 floats (six corners in aRegionVertex order) to out, choosing the
 // corners first if needed. Positions are fit-mapped after a fit-mode fill (an
 // axis whose regionSize is 0 is not fit scaled); a model without vertices or
@@ -212,7 +213,7 @@ void md2WriteRegionNormals(Md2Model* model, float* out);
 
 // q(a * m) compared with q(b * m): 1, -1 or 0. q truncates toward zero to an
 // int32, saturating at its limits; NaN quantises to 0.
-int32_t vertexPositionCompare(int32_t m, float a, float b);
+MODEL_FIXED int32_t vertexPositionCompare(int32_t m, float a, float b);
 // q(v) = v * 1000 truncated toward zero, as vertexPositionCompare quantises.
 int32_t md2Quantise(float v);
 // Mode 0: the lower-right vertex of frame 0 by the greedy scan; any other mode

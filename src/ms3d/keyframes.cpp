@@ -2,7 +2,7 @@
 // Keyframe evaluation: Hermite translations, slerped rotations, chained poses.
 //
 // Two implementations of one definition: a joint whose keys were prepared by
-// setupMsKeyframes finds its brackets by bisection (when its key times
+// ms3dPrepareKeyframes finds its brackets by bisection (when its key times
 // ascend), slerps between key quaternions along a slerp span that are worked
 // out once, the first time a frame needs them, and chains its matrices four
 // floats at a time; any other joint computes everything from the keys with
@@ -20,9 +20,9 @@
 
 namespace {
 
-// findKeyBracket for key times that ascend (none NaN): the first i with
+// ms3dFindKeyBracket for key times that ascend (none NaN): the first i with
 // T[i] <= frame < T[i + 1] is then the only one, found by bisection; -1 as
-// findKeyBracket gives it.
+// ms3dFindKeyBracket gives it.
 int32_t bracketAscending(const Ms3dKeyframe* keys, int32_t count, float frame) {
     if (count < 2 || std::isnan(frame)) return -1;
     // The first u with T[u] > frame lies in [base, base + n]; each step halves
@@ -40,7 +40,7 @@ int32_t bracketAscending(const Ms3dKeyframe* keys, int32_t count, float frame) {
     return u >= 1 && u <= static_cast<uint32_t>(count) - 1 ? static_cast<int32_t>(u) - 1 : -1;
 }
 
-// findKeyBracket for key times that ascend over a finite span, with the
+// ms3dFindKeyBracket for key times that ascend over a finite span, with the
 // channel's time index: the search starts at the key the index gives for the
 // frame's step and walks to the bracket, a step or two where keys are spread
 // evenly. The walk checks every key it passes, so any start gives the bracket
@@ -64,7 +64,7 @@ inline int32_t bracketIndexed(const Ms3dKeyframe* keys, int32_t count, float fra
 inline int32_t bracketOf(const Ms3dKeyframe* keys, int32_t count, float frame, uint8_t ascending, const uint16_t* index,
                          float stepsPerFrame) {
     if (index != nullptr) return bracketIndexed(keys, count, frame, index, stepsPerFrame);
-    return ascending ? bracketAscending(keys, count, frame) : findKeyBracket(keys, count, frame);
+    return ascending ? bracketAscending(keys, count, frame) : ms3dFindKeyBracket(keys, count, frame);
 }
 
 // The time index of a channel (count - 1 entries at index) whose key times
@@ -203,7 +203,7 @@ inline SlerpSpan storedSpan(const Ms3dJoint& joint, int32_t k, quat4f p, quat4f 
 
 extern "C" {
 
-int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame) {
+int32_t ms3dFindKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame) {
     // The test against the later key comes first: in ascending keys it is the
     // one that fails for every key before the bracket.
     for (int32_t i = 0; i + 1 < count; ++i) {
@@ -212,7 +212,7 @@ int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame) {
     return -1;
 }
 
-// The bodies of sampleMsJoint and of chaining a joint, inlined into the loops that
+// The bodies of ms3dSampleJoint and of chaining a joint, inlined into the loops that
 // pose every joint so that a joint pays no calls between its steps.
 static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) {
     float* pos = out->position;
@@ -303,13 +303,13 @@ static inline __attribute__((always_inline)) void chainJoint(const Ms3dJoint* jo
     }
 }
 
-void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) { sampleJoint(joint, frame, out); }
+void ms3dSampleJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) { sampleJoint(joint, frame, out); }
 
 static inline __attribute__((always_inline)) void poseJoint(Ms3dModel* model, int32_t index, float frame) {
     Ms3dJoint* joint = &model->joints[index];
     MsJointSample sample;
     sampleJoint(joint, frame, &sample);
-    // Before setupMsJoints every parentIndex is 0, which makes joint 0 its own
+    // Before ms3dPrepareJoints every parentIndex is 0, which makes joint 0 its own
     // parent: like a self-parent it is posed as a root.
     const int32_t parent = joint->parentIndex;
     const matrix3x4* parentGlobal = parent == -1 || parent == index ? nullptr : &model->joints[parent].poseGlobal;
@@ -318,7 +318,7 @@ static inline __attribute__((always_inline)) void poseJoint(Ms3dModel* model, in
 
 void evaluateJoint(Ms3dModel* model, int32_t index, float frame) { poseJoint(model, index, frame); }
 
-void setMsFrame(Ms3dModel* model, float frame) {
+void ms3dPoseAtFrame(Ms3dModel* model, float frame) {
     if (frame < 0.0f) {
         for (int32_t j = 0; j < model->numJoints; ++j) {
             model->joints[j].poseLocal = model->joints[j].bindLocal;
@@ -330,7 +330,7 @@ void setMsFrame(Ms3dModel* model, float frame) {
     model->currentFrame = frame;
 }
 
-void blendMsJointSamples(const MsJointSample* from, const MsJointSample* to, float weight, MsJointSample* out) {
+void ms3dBlendJointSamples(const MsJointSample* from, const MsJointSample* to, float weight, MsJointSample* out) {
     if (weight == 1.0f) {
         *out = *to;
         return;
@@ -345,7 +345,7 @@ void blendMsJointSamples(const MsJointSample* from, const MsJointSample* to, flo
     *out = r;
 }
 
-void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* global) {
+void ms3dChainSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* global) {
     for (int32_t j = 0; j < model->numJoints; ++j) {
         const int32_t parent = model->joints[j].parentIndex;
         const matrix3x4* parentGlobal = parent == -1 || parent == j ? nullptr : &global[parent];
@@ -358,7 +358,7 @@ void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matri
 // indices (ninja.ms3d has about 3,800, a long motion-captured take 130,000).
 const int64_t kMaxIndexedSteps = 16384;
 
-int32_t setupMsKeyframes(Ms3dModel* model) {
+int32_t ms3dPrepareKeyframes(Ms3dModel* model) {
     if (model->keyframeData != nullptr) return 1;
     int64_t keys = 0;
     int64_t spans = 0;
@@ -422,7 +422,7 @@ int32_t setupMsKeyframes(Ms3dModel* model) {
     return 1;
 }
 
-void releaseMsKeyframes(Ms3dModel* model) {
+void ms3dReleaseKeyframes(Ms3dModel* model) {
     for (int32_t j = 0; model->joints != nullptr && j < model->numJoints; ++j) {
         Ms3dJoint& joint = model->joints[j];
         joint.rotationQuats = nullptr;

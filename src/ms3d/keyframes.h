@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "ms3d/ms3d_model.h"
+#include "fixed_interface.h"
 
 extern "C" {
 
 // Index i of the first bracket T[i] <= frame < T[i + 1] among the count keys,
 // or -1 when there is none (fewer than two keys, frame outside the keys,
 // NaN, or keys out of order around frame).
-int32_t findKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame);
+int32_t ms3dFindKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame);
 
 // A joint's motion at a frame, before it is put on its bind pose: the
 // Hermite-spline translation and the slerped rotation of its keys.
@@ -20,30 +21,30 @@ struct MsJointSample {
     float position[3];
     quat4f rotation;
 };
-void sampleMsJoint(const Ms3dJoint* joint, float frame, MsJointSample* out);
+void ms3dSampleJoint(const Ms3dJoint* joint, float frame, MsJointSample* out);
 // The blend of two samples with the weight of `to`: translations linearly,
 // rotations by QuaternionSlerp (the shorter arc). Weight 1 gives `to` and
 // weight 0 `from`, bit for bit. out may be either input.
-void blendMsJointSamples(const MsJointSample* from, const MsJointSample* to, float weight, MsJointSample* out);
+void ms3dBlendJointSamples(const MsJointSample* from, const MsJointSample* to, float weight, MsJointSample* out);
 // Chains every joint's sample in joint order into global (numJoints): the
-// poseGlobal matrices of setMsFrame, for a pose kept apart from the record
+// poseGlobal matrices of ms3dPoseAtFrame, for a pose kept apart from the record
 // (the local matrices are not kept). A parent listed after its child
-// contributes the matrix global holds for it at that moment, as in setMsFrame.
-void chainMsSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* global);
+// contributes the matrix global holds for it at that moment, as in ms3dPoseAtFrame.
+void ms3dChainSkeleton(const Ms3dModel* model, const MsJointSample* samples, matrix3x4* global);
 
 // Poses joint `index` (0 <= index < numJoints) at `frame`: its sample on top
 // of bindLocal into poseLocal, chained onto the parent's poseGlobal into
 // poseGlobal. Reads the parent's poseGlobal
 // as it stands, so parents listed first contribute the same frame.
-void evaluateJoint(Ms3dModel* model, int32_t index, float frame);
+MODEL_FIXED void evaluateJoint(Ms3dModel* model, int32_t index, float frame);
 
 // Poses every joint at frame and stores it in currentFrame. A negative frame
 // is the bind pose: poseLocal = bindLocal and poseGlobal = bindGlobal.
 // A NaN frame evaluates every joint with zero translation and identity
 // rotation. Does not touch dirtFlag.
-void setMsFrame(Ms3dModel* model, float frame);
+void ms3dPoseAtFrame(Ms3dModel* model, float frame);
 
-// Prepares posing (setupMsJoints calls it): whether each channel's key times
+// Prepares posing (ms3dPrepareJoints calls it): whether each channel's key times
 // ascend (and then where a frame's bracket search starts, per step of the
 // channel's key range), whether both channels have the same key times, and
 // room for each joint's key quaternions and the slerp span of
@@ -54,9 +55,9 @@ void setMsFrame(Ms3dModel* model, float frame);
 // of one model may be posed on different threads at once. Returns 1, or 0
 // without memory (the joints are then posed from the keys); does nothing
 // when the data exist already.
-int32_t setupMsKeyframes(Ms3dModel* model);
+int32_t ms3dPrepareKeyframes(Ms3dModel* model);
 // Frees that data; the joints are posed from the keys again.
-void releaseMsKeyframes(Ms3dModel* model);
+void ms3dReleaseKeyframes(Ms3dModel* model);
 
 }  // extern "C"
 

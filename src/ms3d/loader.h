@@ -25,6 +25,7 @@
 #include "io/byte_reader.h"
 #include "io/load_status.h"
 #include "ms3d/ms3d_model.h"
+#include "fixed_interface.h"
 
 extern "C" {
 
@@ -76,25 +77,25 @@ void ms3dReleaseModelData(Ms3dModel* model);
 // doing anything when model or data is null. A step that meets the end of the
 // data leaves the reader's overrun mark set (readOverrun()); an allocation that
 // fails leaves the array absent with its count.
-int loadMsVertex(Ms3dModel* model, const uint8_t* data);
-int loadMsTriangle(Ms3dModel* model, const uint8_t* data);
-int loadMsGroup(Ms3dModel* model, const uint8_t* data);
-int loadMsMaterial(Ms3dModel* model, const uint8_t* data);
-int loadMsJoint(Ms3dModel* model, const uint8_t* data);
+MODEL_FIXED int loadMsVertex(Ms3dModel* model, const uint8_t* data);
+MODEL_FIXED int loadMsTriangle(Ms3dModel* model, const uint8_t* data);
+MODEL_FIXED int loadMsGroup(Ms3dModel* model, const uint8_t* data);
+MODEL_FIXED int loadMsMaterial(Ms3dModel* model, const uint8_t* data);
+MODEL_FIXED int loadMsJoint(Ms3dModel* model, const uint8_t* data);
 // The optional sections, each entered only while the cursor is below length
 // and while no earlier read overran. A section that is cut short, or holds a
 // negative comment length or a count that cannot fit, is dropped (the comments
 // read so far are freed) and the overrun mark is set, which also drops every
 // later section.
-int loadMsComment(Ms3dModel* model, const uint8_t* data, int32_t length);
-int loadMsExtra(Ms3dModel* model, const uint8_t* data, int32_t length);
+MODEL_FIXED int loadMsComment(Ms3dModel* model, const uint8_t* data, int32_t length);
+MODEL_FIXED int loadMsExtra(Ms3dModel* model, const uint8_t* data, int32_t length);
 // Builds each group's texCoords and, with enableShadow, its zero-filled shadow
 // buffers, and sets the shadow factors. Triangle indices outside the model
 // give zero texture coordinates. Returns 1, or 0 when model is null.
-int initMsBuffer(Ms3dModel* model, int enableShadow);
+MODEL_FIXED int initMsBuffer(Ms3dModel* model, int enableShadow);
 // Appends name (cut to 128 characters) to model->textures unless it is null,
 // empty or already listed.
-void checkAddTexture(Ms3dModel* model, const char* name);
+MODEL_FIXED void checkAddTexture(Ms3dModel* model, const char* name);
 
 }  // extern "C"
 

@@ -86,7 +86,7 @@ struct Ms3dJoint {
     matrix3x4 bindGlobal;
     matrix3x4 poseLocal;
     matrix3x4 poseGlobal;
-    // Room made by setupMsJoints for what posing derives from the keys, which
+    // Room made by ms3dPrepareJoints for what posing derives from the keys, which
     // never change after the load (keyframes.h): each entry is worked out the
     // first time a frame needs it. Null / 0 until then, or without memory.
     quat4f* rotationQuats;  // per rotation key: AngleQuaternion of the key

@@ -90,7 +90,7 @@ void ms3dReleaseModelData(Ms3dModel* model) {
     }
     release(model->skinnedVertices);
     release(model->comment);
-    releaseMsSkinCache(model);
+    ms3dReleaseSkinCache(model);
     free(model->keyframeData);
     free(model);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ms3d/ms3d_model.h"
+#include "fixed_interface.h"
 
 extern "C" {
 
@@ -33,10 +34,10 @@ void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffu
 
 // Stores the nine floats in argument order (three corners of x, y, z) into
 // destination[0 … 8].
-void setTriangelPos(float* destination, float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2,
-                    float z2);
+MODEL_FIXED void setTriangelPos(float* destination, float x0, float y0, float z0, float x1, float y1, float z1,
+                                float x2, float y2, float z2);
 // Copies buffer[index … index + 2] into out[0 … 2]; index counts floats.
-void readVertexFromBuffer(const float* buffer, int32_t index, float* out);
+MODEL_FIXED void readVertexFromBuffer(const float* buffer, int32_t index, float* out);
 
 }  // extern "C"
 

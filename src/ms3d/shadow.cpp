@@ -16,15 +16,15 @@ inline const Ms3dGroup* groupAt(const Ms3dModel* model, int32_t group) {
 
 extern "C" {
 
-void getMsShadowVertices(const Ms3dModel* model, int32_t group, float* out, int64_t capacity) {
+void ms3dCopyShadowVertices(const Ms3dModel* model, int32_t group, float* out, int64_t capacity) {
     const Ms3dGroup* g = groupAt(model, group);
     if (out == nullptr || g == nullptr || g->shadowVertices == nullptr) return;
     const int32_t count = 9 * static_cast<int32_t>(g->numTriangles);
     if (count == 0 || capacity < count) return;
-    mirrorMsShadow(g->shadowVertices, count, model->floorY, out);
+    ms3dMirrorShadow(g->shadowVertices, count, model->floorY, out);
 }
 
-void mirrorMsShadow(const float* in, int32_t count, float floorY, float* out) {
+void ms3dMirrorShadow(const float* in, int32_t count, float floorY, float* out) {
     const float mirror = floorY + floorY;
     for (int32_t i = 0; i < count; i += 3) {
         out[i + 0] = in[i + 0];
@@ -33,7 +33,7 @@ void mirrorMsShadow(const float* in, int32_t count, float floorY, float* out) {
     }
 }
 
-void getMsShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_t capacity) {
+void ms3dCopyShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_t capacity) {
     const Ms3dGroup* g = groupAt(model, group);
     if (out == nullptr || g == nullptr || g->shadowColors == nullptr) return;
     const int32_t count = 12 * static_cast<int32_t>(g->numTriangles);
@@ -41,17 +41,17 @@ void getMsShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_
     std::memcpy(out, g->shadowColors, sizeof(float) * static_cast<size_t>(count));
 }
 
-void setMsShadowHeight(Ms3dModel* model, float height) {
+void ms3dApplyShadowHeight(Ms3dModel* model, float height) {
     for (int32_t gi = 0; gi < static_cast<int32_t>(model->numGroups); ++gi) {
         float* colors = model->groups[gi].shadowColors;
         if (colors == nullptr) continue;
-        msShadowColors(model, gi, model->skinnedVertices, model->boundsMin, model->boundsMax, model->shadowColorScale,
-                       model->shadowAlphaScale, height, colors);
+        ms3dShadowColors(model, gi, model->skinnedVertices, model->boundsMin, model->boundsMax, model->shadowColorScale,
+                         model->shadowAlphaScale, height, colors);
     }
 }
 
-void msShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinned, vector3f boundsMin,
-                    vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors) {
+void ms3dShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinned, vector3f boundsMin,
+                      vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors) {
     const float bottom = boundsMin.y;
     const float range = boundsMax.y - bottom;
     const Ms3dGroup* g = &model->groups[group];
@@ -75,7 +75,7 @@ void msShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinn
     }
 }
 
-void setMsShadowParameters(Ms3dModel* model, float colorScale, float alphaScale) {
+void ms3dApplyShadowParameters(Ms3dModel* model, float colorScale, float alphaScale) {
     model->shadowColorScale = colorScale;
     model->shadowAlphaScale = alphaScale;
 }

@@ -17,27 +17,27 @@ extern "C" {
 // Writes the group's shadow corners, y mirrored to (floorY + floorY) - y, into
 // out: 9 floats per triangle. Nothing is written when out is null or capacity
 // (in floats) is below that.
-void getMsShadowVertices(const Ms3dModel* model, int32_t group, float* out, int64_t capacity);
+void ms3dCopyShadowVertices(const Ms3dModel* model, int32_t group, float* out, int64_t capacity);
 
 // Copies the group's shadowColors, 12 floats per triangle, into out; nothing
 // when out is null or capacity (in floats) is below that.
-void getMsShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_t capacity);
+void ms3dCopyShadowColors(const Ms3dModel* model, int32_t group, float* out, int64_t capacity);
 
 // Recomputes every group's shadowColors for relative height h from
 // skinnedVertices and the box: r = (y - min.y) / (max.y - min.y); below h the
 // corner gets grey = colorScale (h - r) / h and alpha = alphaScale (h - r) / h,
 // else (or when r is NaN) zero.
-void setMsShadowHeight(Ms3dModel* model, float height);
+void ms3dApplyShadowHeight(Ms3dModel* model, float height);
 
 // The same two for a pose kept apart from the record: count floats of
 // shadow corners (as the fill copied them) mirrored in floorY into out, and
 // the colours of one group (0 <= group < numGroups) from that pose's skinned
 // positions and box into colors (12 floats per triangle).
-void mirrorMsShadow(const float* in, int32_t count, float floorY, float* out);
-void msShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinned, vector3f boundsMin,
-                    vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors);
-// Stores shadowColorScale and shadowAlphaScale for the next setMsShadowHeight.
-void setMsShadowParameters(Ms3dModel* model, float colorScale, float alphaScale);
+void ms3dMirrorShadow(const float* in, int32_t count, float floorY, float* out);
+void ms3dShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinned, vector3f boundsMin,
+                      vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors);
+// Stores shadowColorScale and shadowAlphaScale for the next ms3dApplyShadowHeight.
+void ms3dApplyShadowParameters(Ms3dModel* model, float colorScale, float alphaScale);
 
 }  // extern "C"
 

@@ -73,7 +73,7 @@ void setupTangents(Ms3dModel* model) {
     }
 }
 
-void setupMsJoints(Ms3dModel* model) {
+void ms3dPrepareJoints(Ms3dModel* model) {
     if (model->numJoints < 1) return;
     // A file may hold tens of thousands of joints whose parent names match
     // nothing: searching the names one by one for each joint would take
@@ -105,10 +105,10 @@ void setupMsJoints(Ms3dModel* model) {
     setupTangents(model);
     // The posing data and the fill's data are made now, so that no frame
     // allocates.
-    setupMsKeyframes(model);
-    if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
+    ms3dPrepareKeyframes(model);
+    if (model->skinCache == nullptr) model->skinCache = ms3dBuildSkinCache(model);
     if (model->skinCache != nullptr && model->skinScratch == nullptr)
-        model->skinScratch = newMsSkinScratch(model->skinCache);
+        model->skinScratch = ms3dNewSkinScratch(model->skinCache);
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ms3d/ms3d_model.h"
+#include "fixed_interface.h"
 
 extern "C" {
 
@@ -17,16 +18,16 @@ extern "C" {
 // joint itself is a root (-1). Does nothing for a model without joints.
 // A parent listed after its child contributes the matrix it holds at that
 // moment (zeros on the first call).
-void setupMsJoints(Ms3dModel* model);
+void ms3dPrepareJoints(Ms3dModel* model);
 
 // Index of the first joint whose name equals name byte for byte, or -1 (also
 // for a model without joints or a null name).
-int32_t findJointByName(const Ms3dModel* model, const char* name);
+MODEL_FIXED int32_t findJointByName(const Ms3dModel* model, const char* name);
 
 // Fills every joint's tangents from its translation keys: zero with fewer than
 // three keys, else the cyclic Catmull-Rom-like split of P[next] - P[prev] by
 // the neighbouring time steps.
-void setupTangents(Ms3dModel* model);
+MODEL_FIXED void setupTangents(Ms3dModel* model);
 
 }  // extern "C"
 

@@ -56,7 +56,7 @@ int32_t ms3dSkinCorners(const Ms3dModel* model, int32_t group, float* positions,
             if (normals != nullptr) copy3(normals + 3 * corner, tri.vertexNormals[k]);
             uint8_t joint[4] = {0, 0, 0, 0};
             float weight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            const int32_t count = msVertexInfluences(vertex, palette, joint, weight);
+            const int32_t count = ms3dVertexInfluences(vertex, palette, joint, weight);
             for (int i = 0; i < 4; ++i) {
                 if (joints != nullptr) joints[4 * corner + i] = i < count ? static_cast<float>(joint[i]) : 0.0f;
                 if (weights != nullptr) weights[4 * corner + i] = i < count ? weight[i] : 0.0f;

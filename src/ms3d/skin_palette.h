@@ -6,7 +6,7 @@
 // weight * palette[joint] * (position, 1) over the corner's influences
 // computes what transformVertex computes (and, with the palette's rotation,
 // transformNormal), up to the rounding of its own arithmetic: the influences
-// are counted by msVertexInfluences, the weights are the same percent values,
+// are counted by ms3dVertexInfluences, the weights are the same percent values,
 // not renormalised.
 #ifndef MODEL_MS3D_SKIN_PALETTE_H
 #define MODEL_MS3D_SKIN_PALETTE_H

@@ -18,7 +18,7 @@ struct Influences {
 // The counted influences of a vertex, 0 when it is not skinned.
 inline int32_t gather(const Ms3dModel* model, const Ms3dVertex* vertex, Influences* inf) {
     if (model->currentFrame < 0.0f) return inf->count = 0;
-    return inf->count = msVertexInfluences(vertex, model->numJoints, inf->joint, inf->weight);
+    return inf->count = ms3dVertexInfluences(vertex, model->numJoints, inf->joint, inf->weight);
 }
 
 // Sum over the influences of weight * pose(inverse bind(v)): a point
@@ -75,7 +75,7 @@ void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], in
     }
 }
 
-int32_t msVertexInfluences(const Ms3dVertex* vertex, int32_t numJoints, uint8_t joint[4], float weight[4]) {
+int32_t ms3dVertexInfluences(const Ms3dVertex* vertex, int32_t numJoints, uint8_t joint[4], float weight[4]) {
     int32_t indices[4];
     int32_t weights[4];
     fillJointIndicesAndWeights(vertex, indices, weights);
@@ -107,12 +107,12 @@ void transformNormal(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f 
     blend<false>(model, vertex, normal, out);
 }
 
-int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer, int64_t capacity) {
+int32_t ms3dBufferFits(const Ms3dModel* model, int32_t group, const float* buffer, int64_t capacity) {
     if (buffer == nullptr) return 0;
     return capacity >= 9 * static_cast<int64_t>(model->groups[group].numTriangles) ? 1 : 0;
 }
 
-MsPoseState msRecordPose(const Ms3dModel* model) {
+MsPoseState ms3dRecordPose(const Ms3dModel* model) {
     MsPoseState p;
     p.currentFrame = model->currentFrame;
     p.poseGlobal = model->numJoints > 0 ? &model->joints[0].poseGlobal : nullptr;
@@ -127,19 +127,19 @@ MsPoseState msRecordPose(const Ms3dModel* model) {
     return p;
 }
 
-int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers) {
+int32_t ms3dBeginFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers) {
     if (numBuffers != static_cast<int32_t>(model->numGroups)) return MS_FILL_NOT_NEEDED;
     if (model->dirtFlag == 0) return MS_FILL_NOT_NEEDED;
     // The fill's derived data (skinning_cache.h) and working memory, made by
-    // setupMsJoints or, for a model never set up, here. Without memory for
+    // ms3dPrepareJoints or, for a model never set up, here. Without memory for
     // them the fill cannot run, and changes nothing.
-    if (model->skinCache == nullptr) model->skinCache = buildMsSkinCache(model);
+    if (model->skinCache == nullptr) model->skinCache = ms3dBuildSkinCache(model);
     if (model->skinCache != nullptr && model->skinScratch == nullptr)
-        model->skinScratch = newMsSkinScratch(model->skinCache);
+        model->skinScratch = ms3dNewSkinScratch(model->skinCache);
     if (model->skinScratch == nullptr) return MS_FILL_OUT_OF_MEMORY;
-    refreshMsSkinBind(model, model->skinCache);
-    MsPoseState pose = msRecordPose(model);
-    startMsPoseFill(model, model->skinCache, model->skinScratch, &pose, options);
+    ms3dRefreshSkinBind(model, model->skinCache);
+    MsPoseState pose = ms3dRecordPose(model);
+    ms3dStartPoseFill(model, model->skinCache, model->skinScratch, &pose, options);
     model->boundsDirtFlag = pose.boundsDirtFlag;
     model->boundsMin = pose.boundsMin;
     model->boundsMax = pose.boundsMax;
@@ -147,14 +147,14 @@ int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numB
     return MS_FILL_STARTED;
 }
 
-void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices, float* normals) {
+void ms3dFillGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices, float* normals) {
     if (model->skinScratch == nullptr) return;  // no fill was started
-    const MsPoseState pose = msRecordPose(model);
-    fillMsGroupCached(model, model->skinCache, model->skinScratch, &pose, options, group, vertices, normals,
-                      model->groups[group].shadowVertices);
+    const MsPoseState pose = ms3dRecordPose(model);
+    ms3dFillGroupCached(model, model->skinCache, model->skinScratch, &pose, options, group, vertices, normals,
+                        model->groups[group].shadowVertices);
 }
 
-void endMsFill(Ms3dModel* model) {
+void ms3dEndFill(Ms3dModel* model) {
     if (model->boundsDirtFlag != 0) {
         box::sphereFromBox(model->boundsMin, model->boundsMax, &model->sphereCenter, &model->sphereRadius);
         model->boundsDirtFlag = 0;
@@ -162,38 +162,38 @@ void endMsFill(Ms3dModel* model) {
     model->dirtFlag = 0;
 }
 
-void startMsPoseFill(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* scratch, MsPoseState* pose,
-                     const MsFillOptions* options) {
+void ms3dStartPoseFill(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* scratch, MsPoseState* pose,
+                       const MsFillOptions* options) {
     if (options->scaleX > 0.0f && options->scaleY > 0.0f) {
         pose->boundsDirtFlag = 1;
         pose->boundsMin = vector3f{99999.0f, 99999.0f, 99999.0f};
         pose->boundsMax = vector3f{-99999.0f, -99999.0f, -99999.0f};
     }
-    skinMsVerticesCached(model, cache, scratch, pose, options);
+    ms3dSkinVerticesCached(model, cache, scratch, pose, options);
 }
 
-void endMsPoseFill(MsPoseState* pose) {
+void ms3dEndPoseFill(MsPoseState* pose) {
     if (pose->boundsDirtFlag != 0) {
         box::sphereFromBox(pose->boundsMin, pose->boundsMax, &pose->sphereCenter, &pose->sphereRadius);
         pose->boundsDirtFlag = 0;
     }
 }
 
-int32_t fillMsRenderBuffer(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
-                           int32_t numBuffers) {
-    const int32_t status = beginMsFill(model, options, numBuffers);
+int32_t ms3dFillGroups(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
+                       int32_t numBuffers) {
+    const int32_t status = ms3dBeginFill(model, options, numBuffers);
     if (status != MS_FILL_STARTED) return status;
     bool everyGroup = true;
     for (int32_t g = 0; g < numBuffers; ++g) {
         const MsGroupBuffers* b = &buffers[g];
-        const bool usable = msBufferFits(model, g, b->vertices, b->vertexCapacity) &&
-                            (!options->enableNormal || msBufferFits(model, g, b->normals, b->normalCapacity));
+        const bool usable = ms3dBufferFits(model, g, b->vertices, b->vertexCapacity) &&
+                            (!options->enableNormal || ms3dBufferFits(model, g, b->normals, b->normalCapacity));
         if (usable)
-            fillMsGroup(model, options, g, b->vertices, b->normals);
+            ms3dFillGroup(model, options, g, b->vertices, b->normals);
         else
             everyGroup = false;
     }
-    if (everyGroup) endMsFill(model);
+    if (everyGroup) ms3dEndFill(model);
     return status;
 }
 

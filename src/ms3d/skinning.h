@@ -5,18 +5,18 @@
 // benchmark) can fetch each group's output memory right before the group is
 // written:
 //
-//   if (beginMsFill(model, &options, numBuffers) == MS_FILL_STARTED) {
+//   if (ms3dBeginFill(model, &options, numBuffers) == MS_FILL_STARTED) {
 //       for (g = 0; g < model->numGroups; ++g) {
-//           fetch the group's buffers; if one is unusable (msBufferFits),
+//           fetch the group's buffers; if one is unusable (ms3dBufferFits),
 //           skip the group (or stop)
-//           fillMsGroup(model, &options, g, vertices, normals);
+//           ms3dFillGroup(model, &options, g, vertices, normals);
 //       }
-//       endMsFill(model);   // only when every group was written
+//       ms3dEndFill(model);   // only when every group was written
 //   }
 //
-// fillMsRenderBuffer does exactly this for buffers gathered beforehand.
+// ms3dFillGroups does exactly this for buffers gathered beforehand.
 // Nothing here allocates, except the fill's per-model data (skinning_cache.h)
-// for a model that setupMsJoints never prepared; the model's
+// for a model that ms3dPrepareJoints never prepared; the model's
 // cross-references (group to triangle, triangle to vertex) are trusted as the
 // loader checked them.
 //
@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "ms3d/ms3d_model.h"
+#include "fixed_interface.h"
 
 extern "C" {
 
@@ -50,7 +51,7 @@ struct MsGroupBuffers {
 };
 
 // The state of one pose that a fill reads and writes beside the model: the
-// record's own (its fields, see beginMsFill) or an instance's.
+// record's own (its fields, see ms3dBeginFill) or an instance's.
 struct MsPoseState {
     float currentFrame;  // below 0: the bind pose (positions and normals as loaded)
     const matrix3x4* poseGlobal;  // joint j's posed matrix at (bytes) poseGlobal + j * poseStride
@@ -67,12 +68,12 @@ struct MsPoseState {
 
 // The record's own pose: its frame, its joints' poseGlobal, its skinned
 // positions, box, sphere and floor.
-MsPoseState msRecordPose(const Ms3dModel* model);
+MsPoseState ms3dRecordPose(const Ms3dModel* model);
 
 // indices = (boneId, boneIds[0], boneIds[1], boneIds[2]); weights =
 // (100, 0, 0, 0) when the three stored weights are 0, else (w0, w1, w2,
 // 100 - w0 - w1 - w2), the last possibly zero or negative.
-void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], int32_t weights[4]);
+MODEL_FIXED void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], int32_t weights[4]);
 
 // The influences that skin the vertex, as both implementations count them:
 // while the weight is positive and the joint exists, up to four, joint[i]
@@ -80,26 +81,26 @@ void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], in
 // gives joint 0 with weight 1. Returns the count, or 0 when the vertex is not
 // skinned (boneId is not below numJoints). Only the counted entries are
 // written.
-int32_t msVertexInfluences(const Ms3dVertex* vertex, int32_t numJoints, uint8_t joint[4], float weight[4]);
+int32_t ms3dVertexInfluences(const Ms3dVertex* vertex, int32_t numJoints, uint8_t joint[4], float weight[4]);
 
 // Skinned position of the vertex with the joints' bindGlobal and poseGlobal.
 // Unchanged when currentFrame < 0 or boneId is not below numJoints. Up to four
 // influences, counted while the weight is positive and the joint exists;
 // weights are percent, not renormalised. Never reads a joint outside the
 // model's array.
-void transformVertex(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f* out);
+MODEL_FIXED void transformVertex(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f* out);
 
 // The same for a normal: rotations only, no translation.
-void transformNormal(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f normal, vector3f* out);
+MODEL_FIXED void transformNormal(const Ms3dModel* model, const Ms3dVertex* vertex, vector3f normal, vector3f* out);
 
 // 1 when buffer is non-null and holds capacity >= 9 floats per triangle of
 // the group, else 0.
-int32_t msBufferFits(const Ms3dModel* model, int32_t group, const float* buffer, int64_t capacity);
+int32_t ms3dBufferFits(const Ms3dModel* model, int32_t group, const float* buffer, int64_t capacity);
 
-// What beginMsFill and fillMsRenderBuffer did.
+// What ms3dBeginFill and ms3dFillGroups did.
 enum MsFillStatus {
     MS_FILL_NOT_NEEDED = 0,  // numBuffers differs from numGroups, or the model is clean: nothing changed
-    MS_FILL_STARTED = 1,  // every vertex skinned (fillMsRenderBuffer: and the groups written that fit)
+    MS_FILL_STARTED = 1,  // every vertex skinned (ms3dFillGroups: and the groups written that fit)
     MS_FILL_OUT_OF_MEMORY = 2  // no memory for the fill's per-model data: nothing changed or written
 };
 
@@ -108,38 +109,38 @@ enum MsFillStatus {
 // positive, skins and scales every vertex into skinnedVertices, folds them
 // into the box while boundsDirtFlag is set, records floorY, and returns
 // MS_FILL_STARTED.
-int32_t beginMsFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers);
+int32_t ms3dBeginFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers);
 
 // Writes group `group` (0 <= group < numGroups): 9 floats per triangle of
 // skinned positions into vertices, of skinned normals into normals with
 // enableNormal, and the positions into the group's shadowVertices with
-// enableShadow when the model has them. The buffers must fit (msBufferFits).
+// enableShadow when the model has them. The buffers must fit (ms3dBufferFits).
 // Writes nothing unless a fill was started.
-void fillMsGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices, float* normals);
+void ms3dFillGroup(Ms3dModel* model, const MsFillOptions* options, int32_t group, float* vertices, float* normals);
 
 // End of a fill that wrote every group: the sphere from the box while
 // boundsDirtFlag is set, then both flags cleared.
-void endMsFill(Ms3dModel* model);
+void ms3dEndFill(Ms3dModel* model);
 
 // The same steps for a pose kept apart from the record, with the model's
-// cache (refreshMsSkinBind done) and the pose's working memory: start
+// cache (ms3dRefreshSkinBind done) and the pose's working memory: start
 // re-seeds the box when both scales are positive and skins every vertex
-// (skinMsVerticesCached); each group is then written by fillMsGroupCached;
+// (ms3dSkinVerticesCached); each group is then written by ms3dFillGroupCached;
 // end makes the sphere from the box while boundsDirtFlag is set and clears it.
 struct MsSkinCache;
 struct MsSkinScratch;
-void startMsPoseFill(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* scratch, MsPoseState* pose,
-                     const MsFillOptions* options);
-void endMsPoseFill(MsPoseState* pose);
+void ms3dStartPoseFill(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* scratch, MsPoseState* pose,
+                       const MsFillOptions* options);
+void ms3dEndPoseFill(MsPoseState* pose);
 
 // A whole fill over buffers[0 .. numBuffers-1]. A group whose vertex buffer
 // (or normal buffer with enableNormal) is null or too small is skipped, and
 // the other groups are written; the fill then does not end: skinnedVertices,
 // floorY and the box hold the new pose, the sphere is not recomputed and both
 // flags stay set, so the next fill does the whole work again.
-// Returns beginMsFill's status.
-int32_t fillMsRenderBuffer(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
-                           int32_t numBuffers);
+// Returns ms3dBeginFill's status.
+int32_t ms3dFillGroups(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
+                       int32_t numBuffers);
 
 }  // extern "C"
 

@@ -48,7 +48,7 @@ struct Terms {
 }  // namespace
 
 // One allocation: this header, then every array, at offsets worked out before
-// it is made (see buildMsSkinCache); freed once, with std::free.
+// it is made (see ms3dBuildSkinCache); freed once, with std::free.
 struct MsSkinCache {
     int32_t numVertices;
     int32_t numJoints;  // joints a vertex can name: min(numJoints, 256)
@@ -401,7 +401,7 @@ void derive(const Ms3dModel* model, MsSkinCache* c, int32_t corners, uint8_t (*j
     // start); otherwise each vertex's are counted.
     for (int32_t v = 0; model->numJoints > 0 && v < c->numVertices; ++v) {
         c->count[v] =
-            static_cast<uint8_t>(msVertexInfluences(&model->vertices[v], model->numJoints, joint[v], c->weight[v]));
+            static_cast<uint8_t>(ms3dVertexInfluences(&model->vertices[v], model->numJoints, joint[v], c->weight[v]));
         influenced = influenced || c->count[v] != 0;
     }
     if (!influenced) {
@@ -481,7 +481,7 @@ int64_t termsOf(const Batch* batches, int32_t count) {
 
 extern "C" {
 
-MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
+MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model) {
     int64_t cornerCount = 0;
     for (int32_t g = 0; g < model->numGroups; ++g)
         cornerCount += 3 * static_cast<int64_t>(model->groups[g].numTriangles);
@@ -556,7 +556,7 @@ MsSkinCache* buildMsSkinCache(const Ms3dModel* model) {
     const int64_t fGroupStart = f.add<uint32_t>(groups + 1);
     const int64_t fBindCopy = f.add<matrix3x4>(d.numJoints);
     // Not zero-filled: every array is written before it is read (the copies
-    // below; the terms and bind copy by refreshMsSkinBind, which sees
+    // below; the terms and bind copy by ms3dRefreshSkinBind, which sees
     // bindBuilt 0, before the first fill).
     uint8_t* block = allocUninitialized<uint8_t>(f.size());
     if (!block) {
@@ -595,23 +595,23 @@ MsSkinScratch* layOutScratch(const MsSkinCache* cache, BlockLayout* f) {
 
 }  // namespace
 
-int64_t msSkinScratchBytes(const MsSkinCache* cache) {
+int64_t ms3dSkinScratchBytes(const MsSkinCache* cache) {
     BlockLayout f;
     layOutScratch(cache, &f);
     return f.size();
 }
 
-MsSkinScratch* placeMsSkinScratch(const MsSkinCache* cache, void* block) {
+MsSkinScratch* ms3dPlaceSkinScratch(const MsSkinCache* cache, void* block) {
     BlockLayout f(static_cast<uint8_t*>(block));
     return layOutScratch(cache, &f);
 }
 
-MsSkinScratch* newMsSkinScratch(const MsSkinCache* cache) {
-    uint8_t* block = allocZeroed<uint8_t>(msSkinScratchBytes(cache));
-    return block != nullptr ? placeMsSkinScratch(cache, block) : nullptr;
+MsSkinScratch* ms3dNewSkinScratch(const MsSkinCache* cache) {
+    uint8_t* block = allocZeroed<uint8_t>(ms3dSkinScratchBytes(cache));
+    return block != nullptr ? ms3dPlaceSkinScratch(cache, block) : nullptr;
 }
 
-void refreshMsSkinBind(const Ms3dModel* model, MsSkinCache* c) {
+void ms3dRefreshSkinBind(const Ms3dModel* model, MsSkinCache* c) {
     const Ms3dJoint* joints = model->joints;
     bool same = c->bindBuilt != 0;
     for (int32_t j = 0; same && j < c->numJoints; ++j)
@@ -619,7 +619,7 @@ void refreshMsSkinBind(const Ms3dModel* model, MsSkinCache* c) {
     if (!same) buildBindTerms(model, c);
 }
 
-void releaseMsSkinCache(Ms3dModel* model) {
+void ms3dReleaseSkinCache(Ms3dModel* model) {
     if (!model) return;
     std::free(model->skinCache);
     model->skinCache = nullptr;
@@ -627,8 +627,8 @@ void releaseMsSkinCache(Ms3dModel* model) {
     model->skinScratch = nullptr;
 }
 
-void skinMsVerticesCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScratch* s, MsPoseState* pose,
-                          const MsFillOptions* options) {
+void ms3dSkinVerticesCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScratch* s, MsPoseState* pose,
+                            const MsFillOptions* options) {
     const float scaleX = options->scaleX;
     const float scaleY = options->scaleY;
     const bool bindPose = pose->currentFrame < 0.0f;
@@ -741,8 +741,8 @@ void skinMsVerticesCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinSc
     if (options->enableNormal) skinNormals(c, s, pose);
 }
 
-void fillMsGroupCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose,
-                       const MsFillOptions* options, int32_t group, float* vertices, float* normals, float* shadow) {
+void ms3dFillGroupCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose,
+                         const MsFillOptions* options, int32_t group, float* vertices, float* normals, float* shadow) {
     const Ms3dGroup* g = &model->groups[group];
     if (options->enableShadow == 0) shadow = nullptr;
     const bool withNormals = options->enableNormal != 0;

@@ -134,7 +134,7 @@ int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t
     *section = asset->ms3d->loadReport.section;
     if (status != MODEL_LOAD_OK) return status;
     // The record's own fill memory is not needed: its instances have theirs.
-    setupMsJoints(asset->ms3d);
+    ms3dPrepareJoints(asset->ms3d);
     std::free(asset->ms3d->skinScratch);
     asset->ms3d->skinScratch = nullptr;
     return MODEL_LOAD_OK;
@@ -162,12 +162,12 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
                              : finitePositive(fileRate)        ? fileRate
                                                                : 24.0f;
     asset->lastFrame = static_cast<float>(m->totalFrames > 0 ? m->totalFrames : 0);
-    if (m->skinCache == nullptr) m->skinCache = buildMsSkinCache(m);
+    if (m->skinCache == nullptr) m->skinCache = ms3dBuildSkinCache(m);
     if (m->skinCache == nullptr) {
         *section = MS3D_SECTION_BUFFERS;
         return MODEL_LOAD_OUT_OF_MEMORY;
     }
-    refreshMsSkinBind(m, m->skinCache);
+    ms3dRefreshSkinBind(m, m->skinCache);
     const int32_t joints = asset->ms3d->numJoints;
     asset->inverseBind = allocZeroed<matrix3x4>(joints);
     asset->freshSamples = allocZeroed<MsJointSample>(joints);
@@ -180,9 +180,9 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
     // own palette inverts it.
     for (int32_t j = 0; j < joints; ++j) asset->inverseBind[j] = ms3dInverseRigid(asset->ms3d->joints[j].bindGlobal);
     // A new instance is a still frame at 0 (playbackInit).
-    for (int32_t j = 0; j < joints; ++j) sampleMsJoint(&m->joints[j], 0.0f, &asset->freshSamples[j]);
-    chainMsSkeleton(m, asset->freshSamples, asset->freshGlobal);
-    asset->ms3dFresh = msRecordPose(m);
+    for (int32_t j = 0; j < joints; ++j) ms3dSampleJoint(&m->joints[j], 0.0f, &asset->freshSamples[j]);
+    ms3dChainSkeleton(m, asset->freshSamples, asset->freshGlobal);
+    asset->ms3dFresh = ms3dRecordPose(m);
     asset->ms3dFresh.currentFrame = 0.0f;
     return MODEL_LOAD_OK;
 }

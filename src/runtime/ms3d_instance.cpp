@@ -15,8 +15,8 @@ void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout) {
     const int32_t joints = model->numJoints;
     // What a new instance writes, first (so that it touches few pages): the
     // header of the fill's memory.
-    void* scratch = layout->take<uint8_t>(msSkinScratchBytes(model->skinCache));
-    instance->scratch = scratch != nullptr ? placeMsSkinScratch(model->skinCache, scratch) : nullptr;
+    void* scratch = layout->take<uint8_t>(ms3dSkinScratchBytes(model->skinCache));
+    instance->scratch = scratch != nullptr ? ms3dPlaceSkinScratch(model->skinCache, scratch) : nullptr;
     instance->samples = layout->take<MsJointSample>(joints);
     instance->global = layout->take<matrix3x4>(joints);
     instance->snapshot = layout->take<MsJointSample>(joints);
@@ -54,19 +54,19 @@ void ms3dInstancePose(ModelInstance* instance) {
         instance->ms3dState.poseGlobal = instance->global;
     }
     // Each joint's motion at the current clip's frame, blended with the one
-    // faded from; then the chain, as setMsFrame chains it.
+    // faded from; then the chain, as ms3dPoseAtFrame chains it.
     for (int32_t j = 0; j < model->numJoints; ++j) {
         MsJointSample* out = &instance->samples[j];
-        sampleMsJoint(&model->joints[j], p.frameTo, out);
+        ms3dSampleJoint(&model->joints[j], p.frameTo, out);
         if (p.weight == 1.0f) continue;
         MsJointSample from;
         if (p.fromSnapshot)
             from = instance->snapshot[j];
         else
-            sampleMsJoint(&model->joints[j], p.frameFrom, &from);
-        blendMsJointSamples(&from, out, p.weight, out);
+            ms3dSampleJoint(&model->joints[j], p.frameFrom, &from);
+        ms3dBlendJointSamples(&from, out, p.weight, out);
     }
-    chainMsSkeleton(model, instance->samples, instance->global);
+    ms3dChainSkeleton(model, instance->samples, instance->global);
     instance->ms3dState.currentFrame = p.frameTo;
 }
 
@@ -86,7 +86,7 @@ void ms3dInstanceFill(ModelInstance* instance) {
     options.enableShadow = o.shadows ? 1 : 0;
     options.scaleX = instance->scaleX;
     options.scaleY = instance->scaleY;
-    startMsPoseFill(model, cache, instance->scratch, state, &options);
+    ms3dStartPoseFill(model, cache, instance->scratch, state, &options);
     // A group's streams are written when they are bound; the shadow corners
     // go into the bound shadow stream as the fill copies them, and are
     // mirrored there once the floor is known (it is, after the start).
@@ -98,16 +98,16 @@ void ms3dInstanceFill(ModelInstance* instance) {
         MsFillOptions group = options;
         if (normals == nullptr) group.enableNormal = 0;
         if (shadow == nullptr) group.enableShadow = 0;
-        fillMsGroupCached(model, cache, instance->scratch, state, &group, g, positions, normals, shadow);
-        if (shadow != nullptr) mirrorMsShadow(shadow, 9 * model->groups[g].numTriangles, state->floorY, shadow);
+        ms3dFillGroupCached(model, cache, instance->scratch, state, &group, g, positions, normals, shadow);
+        if (shadow != nullptr) ms3dMirrorShadow(shadow, 9 * model->groups[g].numTriangles, state->floorY, shadow);
     }
-    endMsPoseFill(state);
+    ms3dEndPoseFill(state);
     if (!o.shadows) return;
     for (int32_t g = 0; g < model->numGroups; ++g) {
         float* colors = bindingOf(instance, g, MODEL_STREAM_SHADOW_COLORS).out;
         if (colors != nullptr)
-            msShadowColors(model, g, state->skinnedVertices, state->boundsMin, state->boundsMax,
-                           instance->shadowColorScale, instance->shadowAlphaScale, instance->shadowHeight, colors);
+            ms3dShadowColors(model, g, state->skinnedVertices, state->boundsMin, state->boundsMax,
+                             instance->shadowColorScale, instance->shadowAlphaScale, instance->shadowHeight, colors);
     }
 }
 

@@ -110,7 +110,7 @@ inline StreamBinding& bindingOf(const ModelInstance* instance, int32_t group, in
 // m (rows 0 and 1 times sx and sy) as a column-major 4x4.
 void modelColumnMajor(const matrix3x4* m, float sx, float sy, float out[16]);
 
-// An asset over a record loaded (MS3D: and set up by setupMsJoints) by
+// An asset over a record loaded (MS3D: and set up by ms3dPrepareJoints) by
 // someone else, whose own pose it stays: the record's pose fields, fill
 // memory and shadow buffers belong to that owner's one instance, which may
 // go on posing and filling it on its thread while instances of the asset

@@ -79,8 +79,8 @@ struct Ms3dRecord {
             model = nullptr;
             return;
         }
-        setupMsJoints(model);
-        if (reference) releaseMsKeyframes(model);
+        ms3dPrepareJoints(model);
+        if (reference) ms3dReleaseKeyframes(model);
     }
     ~Ms3dRecord() { ms3dReleaseModelData(model); }
 };
@@ -213,11 +213,11 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
             for (float frame : frames) {
                 for (const MsFillOptions& o : optionSets) {
                     SCOPED_TRACE("frame " + std::to_string(frame) + ", step " + std::to_string(step++));
-                    setMsFrame(fast.model, frame);
-                    setMsFrame(ref.model, frame);
+                    ms3dPoseAtFrame(fast.model, frame);
+                    ms3dPoseAtFrame(ref.model, frame);
                     fast.model->dirtFlag = ref.model->dirtFlag = 1;
-                    fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(),
-                                       static_cast<int32_t>(fastOut.buffers.size()));
+                    ms3dFillGroups(fast.model, &o, fastOut.buffers.data(),
+                                   static_cast<int32_t>(fastOut.buffers.size()));
                     referenceMs3dFill(ref.model, o, &refOut);
                     const Ms3dModel& a = *fast.model;
                     const Ms3dModel& b = *ref.model;
@@ -299,18 +299,17 @@ TEST(FastPathIdentity, Ms3dBoxOfOddPositionsMatchesTheDefinition) {
                 for (int v = 0; v < n; ++v)
                     for (int a = 0; a < 3; ++a) m->vertices[v].vertex[a] += shifts[a];
             for (const Edit& e : patterns[k]) m->vertices[e.at < 0 ? n + e.at : e.at].vertex[e.axis] = e.value;
-            releaseMsSkinCache(m);
-            setupMsJoints(m);
+            ms3dReleaseSkinCache(m);
+            ms3dPrepareJoints(m);
         }
         Ms3dOut fastOut(*fast.model), refOut(*ref.model);
         for (float frame : {-1.0f, 0.0f, 3.5f}) {
             for (const MsFillOptions& o :
                  {MsFillOptions{0, 0, 1.0f, 1.0f}, MsFillOptions{0, 0, 0.0f, 0.0f}, MsFillOptions{1, 0, 2.0f, 3.0f}}) {
-                setMsFrame(fast.model, frame);
-                setMsFrame(ref.model, frame);
+                ms3dPoseAtFrame(fast.model, frame);
+                ms3dPoseAtFrame(ref.model, frame);
                 fast.model->dirtFlag = ref.model->dirtFlag = 1;
-                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(),
-                                   static_cast<int32_t>(fastOut.buffers.size()));
+                ms3dFillGroups(fast.model, &o, fastOut.buffers.data(), static_cast<int32_t>(fastOut.buffers.size()));
                 referenceMs3dFill(ref.model, o, &refOut);
                 ASSERT_TRUE(sameBits(fast.model->boundsMin, ref.model->boundsMin)) << frame;
                 ASSERT_TRUE(sameBits(fast.model->boundsMax, ref.model->boundsMax)) << frame;
@@ -340,16 +339,16 @@ TEST(FastPathIdentity, Ms3dFillWithEveryInfluenceCount) {
                     m->vertices[v].boneId = 1;
                     for (int k = 0; k < 3; ++k) m->vertices[v].boneIds[k] = static_cast<uint8_t>(2 + k);
                 }
-                releaseMsSkinCache(m);
-                setupMsJoints(m);
+                ms3dReleaseSkinCache(m);
+                ms3dPrepareJoints(m);
             }
             Ms3dOut fastOut(*fast.model), refOut(*ref.model);
             const MsFillOptions o = {1, 0, 1.0f, 1.0f};
             for (float frame : {2.0f, 9.5f}) {
-                setMsFrame(fast.model, frame);
-                setMsFrame(ref.model, frame);
+                ms3dPoseAtFrame(fast.model, frame);
+                ms3dPoseAtFrame(ref.model, frame);
                 fast.model->dirtFlag = ref.model->dirtFlag = 1;
-                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
+                ms3dFillGroups(fast.model, &o, fastOut.buffers.data(), 1);
                 referenceMs3dFill(ref.model, o, &refOut);
                 ASSERT_TRUE(
                     sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
@@ -404,10 +403,10 @@ TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
                         }
                     }
                 }
-                releaseMsKeyframes(m);
-                setupMsJoints(m);
+                ms3dReleaseKeyframes(m);
+                ms3dPrepareJoints(m);
             }
-            releaseMsKeyframes(ref.model);
+            ms3dReleaseKeyframes(ref.model);
             for (int j = 0; j < fast.model->numJoints; ++j) {
                 const Ms3dJoint& joint = fast.model->joints[j];
                 for (int k = 0; k < joint.numKeyFramesRot; ++k) {
@@ -425,9 +424,9 @@ TEST(FastPathIdentity, Ms3dPoseMatchesTheDefinition) {
             for (size_t f = 0; f < frames.size(); f += stride) visits.push_back(frames[f]);
             visits.insert(visits.end(), visits.rbegin(), visits.rend());
             for (const float frame : visits) {
-                setMsFrame(ref.model, frame);
+                ms3dPoseAtFrame(ref.model, frame);
                 for (int pass = 0; pass < 2; ++pass) {
-                    setMsFrame(fast.model, frame);
+                    ms3dPoseAtFrame(fast.model, frame);
                     for (int j = 0; j < fast.model->numJoints; ++j) {
                         ASSERT_TRUE(sameBits(fast.model->joints[j].poseLocal, ref.model->joints[j].poseLocal))
                             << "frame " << frame << ", joint " << j << ", pass " << pass;
@@ -453,13 +452,13 @@ TEST(FastPathIdentity, Ms3dFillFollowsAChangedBindPose) {
         if (round == 1) {
             for (Ms3dModel* m : {fast.model, ref.model}) {
                 m->joints[3].rotation[0] += 0.25f;
-                setupMsJoints(m);
+                ms3dPrepareJoints(m);
             }
         }
-        setMsFrame(fast.model, 7.5f);
-        setMsFrame(ref.model, 7.5f);
+        ms3dPoseAtFrame(fast.model, 7.5f);
+        ms3dPoseAtFrame(ref.model, 7.5f);
         fast.model->dirtFlag = ref.model->dirtFlag = 1;
-        fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), static_cast<int32_t>(fastOut.buffers.size()));
+        ms3dFillGroups(fast.model, &o, fastOut.buffers.data(), static_cast<int32_t>(fastOut.buffers.size()));
         referenceMs3dFill(ref.model, o, &refOut);
         ASSERT_TRUE(sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
         ASSERT_TRUE(sameBits(fastOut.normals[0].data(), refOut.normals[0].data(), fastOut.normals[0].size() * 4));
@@ -936,10 +935,10 @@ TEST(FastPathIdentity, Ms3dFillWithOverlappingStreamsKeepsTheDefinedOrder) {
                 refOut.buffers[0] = {r.data(), static_cast<int64_t>(floats), r.data() + shift,
                                      static_cast<int64_t>(floats)};
                 const MsFillOptions o = {1, shadow ? 1 : 0, 1.0f, 1.0f};
-                setMsFrame(fast.model, 4.25f);
-                setMsFrame(ref.model, 4.25f);
+                ms3dPoseAtFrame(fast.model, 4.25f);
+                ms3dPoseAtFrame(ref.model, 4.25f);
                 fast.model->dirtFlag = ref.model->dirtFlag = 1;
-                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
+                ms3dFillGroups(fast.model, &o, fastOut.buffers.data(), 1);
                 referenceMs3dFill(ref.model, o, &refOut);
                 ASSERT_TRUE(sameBits(f.data(), r.data(), f.size() * 4));
                 if (shadow) {
@@ -957,7 +956,7 @@ TEST(FastPathIdentity, Ms3dFillWithOverlappingStreamsKeepsTheDefinedOrder) {
                                      static_cast<int64_t>(floats)};
                 const MsFillOptions o = {1, 1, 0.0f, 0.0f};
                 fast.model->dirtFlag = ref.model->dirtFlag = 1;
-                fillMsRenderBuffer(fast.model, &o, fastOut.buffers.data(), 1);
+                ms3dFillGroups(fast.model, &o, fastOut.buffers.data(), 1);
                 referenceMs3dFill(ref.model, o, &refOut);
                 ASSERT_TRUE(sameBits(v.data(), r.data(), floats * 4));
                 ASSERT_TRUE(
@@ -974,12 +973,12 @@ TEST(FastPathIdentity, Ms3dGroupAskingForNormalsAfterAStartWithoutThem) {
         Ms3dRecord fast(bytes, false), ref(bytes, false, true);
         ASSERT_TRUE(fast.model && ref.model);
         Ms3dOut fastOut(*fast.model), refOut(*ref.model);
-        setMsFrame(fast.model, frame);
-        setMsFrame(ref.model, frame);
+        ms3dPoseAtFrame(fast.model, frame);
+        ms3dPoseAtFrame(ref.model, frame);
         const MsFillOptions without = {0, 0, 1.0f, 1.0f}, with = {1, 0, 1.0f, 1.0f};
-        ASSERT_EQ(beginMsFill(fast.model, &without, 1), MS_FILL_STARTED);
-        fillMsGroup(fast.model, &with, 0, fastOut.buffers[0].vertices, fastOut.buffers[0].normals);
-        endMsFill(fast.model);
+        ASSERT_EQ(ms3dBeginFill(fast.model, &without, 1), MS_FILL_STARTED);
+        ms3dFillGroup(fast.model, &with, 0, fastOut.buffers[0].vertices, fastOut.buffers[0].normals);
+        ms3dEndFill(fast.model);
         referenceMs3dFill(ref.model, with, &refOut);
         ASSERT_TRUE(sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
         ASSERT_TRUE(sameBits(fastOut.normals[0].data(), refOut.normals[0].data(), fastOut.normals[0].size() * 4));

@@ -26,12 +26,12 @@ ModelPtr translationJoint(const std::vector<ms3dw::Key>& keys, float fps = 1) {
     m.joints = {j};
     ModelPtr model = ms3dref::load(m, false);
     EXPECT_TRUE(model);
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     return model;
 }
 
 vector3f translationAt(Ms3dModel* model, float frame) {
-    setMsFrame(model, frame);
+    ms3dPoseAtFrame(model, frame);
     const matrix3x4& p = model->joints[0].poseLocal;
     return {p.m[0][3], p.m[1][3], p.m[2][3]};
 }
@@ -125,10 +125,10 @@ TEST(Ms3dKeyframes, KeysOutOfOrderUseTheFirstBracketInArrayOrder) {
     EXPECT_NEAR(v.x, ref[0], 1e-5);
     EXPECT_NEAR(v.y, ref[1], 1e-5);
     EXPECT_NEAR(v.z, ref[2], 1e-5);
-    EXPECT_EQ(findKeyBracket(model->joints[0].keyFramesTrans, 4, 15), 0);
-    EXPECT_EQ(findKeyBracket(model->joints[0].keyFramesTrans, 4, 25), 2);
-    EXPECT_EQ(findKeyBracket(model->joints[0].keyFramesTrans, 4, 30), -1);
-    EXPECT_EQ(findKeyBracket(model->joints[0].keyFramesTrans, 1, 0), -1);
+    EXPECT_EQ(ms3dFindKeyBracket(model->joints[0].keyFramesTrans, 4, 15), 0);
+    EXPECT_EQ(ms3dFindKeyBracket(model->joints[0].keyFramesTrans, 4, 25), 2);
+    EXPECT_EQ(ms3dFindKeyBracket(model->joints[0].keyFramesTrans, 4, 30), -1);
+    EXPECT_EQ(ms3dFindKeyBracket(model->joints[0].keyFramesTrans, 1, 0), -1);
 }
 
 class Ms3dKeyframesPose : public ::testing::Test {
@@ -136,14 +136,14 @@ protected:
     void SetUp() override {
         model = ms3dref::load(ms3dref::skeletalFixture(), false);
         ASSERT_TRUE(model);
-        setupMsJoints(model.get());
+        ms3dPrepareJoints(model.get());
     }
     ModelPtr model;
 };
 
 TEST_F(Ms3dKeyframesPose, NegativeFrameIsTheBindPose) {
-    setMsFrame(model.get(), 12);
-    setMsFrame(model.get(), -1);
+    ms3dPoseAtFrame(model.get(), 12);
+    ms3dPoseAtFrame(model.get(), -1);
     EXPECT_EQ(model->currentFrame, -1.0f);
     for (int j = 0; j < model->numJoints; ++j) {
         const Ms3dJoint& joint = model->joints[j];
@@ -154,7 +154,7 @@ TEST_F(Ms3dKeyframesPose, NegativeFrameIsTheBindPose) {
 
 TEST_F(Ms3dKeyframesPose, PosesMatchTheReferenceThroughTheHierarchy) {
     for (float f : {0.0f, 3.5f, 10.0f, 14.25f, 19.9f, 20.0f, 27.0f, 45.0f}) {
-        setMsFrame(model.get(), f);
+        ms3dPoseAtFrame(model.get(), f);
         EXPECT_EQ(model->currentFrame, f);
         const ms3dref::Skeleton ref = ms3dref::poseSkeleton(*model, f);
         for (int j = 0; j < model->numJoints; ++j)
@@ -172,7 +172,7 @@ TEST_F(Ms3dKeyframesPose, RotationKeysWithANegativeDotProductTakeTheShorterArc) 
     // The spine turns from 170 to -170 degrees about z over frames 0 to 20:
     // halfway it is at 180 degrees (on top of its bind rotation of 0.3), not
     // at 0 as the long way round would give.
-    setMsFrame(model.get(), 10);
+    ms3dPoseAtFrame(model.get(), 10);
     const matrix3x4& p = model->joints[1].poseLocal;
     EXPECT_NEAR(p.m[0][0], std::cos(0.3 + M_PI), 1e-5);
     EXPECT_NEAR(p.m[1][0], std::sin(0.3 + M_PI), 1e-5);
@@ -181,7 +181,7 @@ TEST_F(Ms3dKeyframesPose, RotationKeysWithANegativeDotProductTakeTheShorterArc) 
 
 TEST_F(Ms3dKeyframesPose, NaNFrameGivesZeroTranslationAndIdentityRotation) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    setMsFrame(model.get(), nan);
+    ms3dPoseAtFrame(model.get(), nan);
     EXPECT_TRUE(std::isnan(model->currentFrame));
     for (int j = 0; j < model->numJoints; ++j)
         for (int r = 0; r < 3; ++r)
@@ -197,11 +197,11 @@ TEST(Ms3dKeyframes, JointWithoutKeysKeepsItsBindLocalAndPosingBeforeSetupIsSafe)
     ASSERT_TRUE(model);
     // Before setup every parentIndex is 0: joint 0 is its own parent and is
     // posed as a root (its matrices are all zero then).
-    setMsFrame(model.get(), 5);
+    ms3dPoseAtFrame(model.get(), 5);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(model->joints[0].poseGlobal.m[r][c], 0.0f);
-    setupMsJoints(model.get());
-    setMsFrame(model.get(), 5);
+    ms3dPrepareJoints(model.get());
+    ms3dPoseAtFrame(model.get(), 5);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_EQ(model->joints[0].poseLocal.m[r][c], model->joints[0].bindLocal.m[r][c]);

@@ -35,7 +35,7 @@ ModelPtr shadowModel(bool shadows, float heights[4] = nullptr) {
     float none = 0;
     MsGroupBuffers buffers[2] = {{v0.data(), 18, n0.data(), 18}, {&none, 0, &none, 0}};
     const MsFillOptions o = {0, 1, 1, 1};
-    fillMsRenderBuffer(model.get(), &o, buffers, 2);
+    ms3dFillGroups(model.get(), &o, buffers, 2);
     EXPECT_EQ(model->dirtFlag, 0);
     return model;
 }
@@ -45,20 +45,20 @@ TEST(Ms3dShadow, ColoursFadeWithRelativeHeight) {
     ModelPtr model = shadowModel(true);
     EXPECT_FLOAT_EQ(model->shadowColorScale, 0.8f);
     EXPECT_FLOAT_EQ(model->shadowAlphaScale, 1.0f);
-    setMsShadowHeight(model.get(), 0.5f);
+    ms3dApplyShadowHeight(model.get(), 0.5f);
     std::vector<float> out(24, -1);
-    getMsShadowColors(model.get(), 0, out.data(), 24);
+    ms3dCopyShadowColors(model.get(), 0, out.data(), 24);
     const float bottom[4] = {0.8f, 0.8f, 0.8f, 1.0f}, quarter[4] = {0.4f, 0.4f, 0.4f, 0.5f}, none[4] = {0, 0, 0, 0};
     const float* expect[6] = {bottom, quarter, none, none, bottom, quarter};  // vertices 0 1 2, 3 0 1
     for (int corner = 0; corner < 6; ++corner)
         for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(out[4 * corner + k], expect[corner][k]) << corner << " " << k;
 
     // New factors apply from the next height call; the colours in place stay.
-    setMsShadowParameters(model.get(), 0.5f, 0.25f);
-    getMsShadowColors(model.get(), 0, out.data(), 24);
+    ms3dApplyShadowParameters(model.get(), 0.5f, 0.25f);
+    ms3dCopyShadowColors(model.get(), 0, out.data(), 24);
     EXPECT_FLOAT_EQ(out[0], 0.8f);
-    setMsShadowHeight(model.get(), 1.0f);
-    getMsShadowColors(model.get(), 0, out.data(), 24);
+    ms3dApplyShadowHeight(model.get(), 1.0f);
+    ms3dCopyShadowColors(model.get(), 0, out.data(), 24);
     EXPECT_FLOAT_EQ(out[0], 0.5f);
     EXPECT_FLOAT_EQ(out[1], 0.5f);
     EXPECT_FLOAT_EQ(out[2], 0.5f);
@@ -69,7 +69,7 @@ TEST(Ms3dShadow, CornersAreMirroredInTheFloorPlane) {
     ModelPtr model = shadowModel(true);
     EXPECT_EQ(model->floorY, 1.0f);
     std::vector<float> out(18, -1);
-    getMsShadowVertices(model.get(), 0, out.data(), 18);
+    ms3dCopyShadowVertices(model.get(), 0, out.data(), 18);
     const int corners[6] = {0, 1, 2, 3, 0, 1};
     const float ys[4] = {1, 2, 3, 5};
     for (int c = 0; c < 6; ++c) {
@@ -86,12 +86,12 @@ TEST(Ms3dShadow, MirrorAndColoursRoundAsWrittenOperationForOperation) {
     float heights[4] = {1.3f, 2.17f, 3.9f, 5.61f};
     ModelPtr model = shadowModel(true, heights);
     ASSERT_EQ(model->floorY, 1.3f);
-    setMsShadowParameters(model.get(), 0.7f, 0.9f);
+    ms3dApplyShadowParameters(model.get(), 0.7f, 0.9f);
     const float h = 0.83f;
-    setMsShadowHeight(model.get(), h);
+    ms3dApplyShadowHeight(model.get(), h);
     std::vector<float> xyz(18), rgba(24);
-    getMsShadowVertices(model.get(), 0, xyz.data(), 18);
-    getMsShadowColors(model.get(), 0, rgba.data(), 24);
+    ms3dCopyShadowVertices(model.get(), 0, xyz.data(), 18);
+    ms3dCopyShadowColors(model.get(), 0, rgba.data(), 24);
     const int corners[6] = {0, 1, 2, 3, 0, 1};
     const float lo = model->boundsMin.y, hi = model->boundsMax.y;
     for (int c = 0; c < 6; ++c) {
@@ -108,9 +108,9 @@ TEST(Ms3dShadow, MirrorAndColoursRoundAsWrittenOperationForOperation) {
 TEST(Ms3dShadow, FlatBoxGivesZeroColours) {
     float flat[4] = {2, 2, 2, 2};
     ModelPtr model = shadowModel(true, flat);
-    setMsShadowHeight(model.get(), 0.5f);
+    ms3dApplyShadowHeight(model.get(), 0.5f);
     std::vector<float> out(24, -1);
-    getMsShadowColors(model.get(), 0, out.data(), 24);
+    ms3dCopyShadowColors(model.get(), 0, out.data(), 24);
     for (float f : out) EXPECT_EQ(f, 0.0f);
 }
 
@@ -128,11 +128,11 @@ TEST(Ms3dShadow, NothingIsReadOrWrittenOutsideTheModel) {
     };
     for (const Case& c : cases) {
         ModelPtr model = shadowModel(c.shadows);
-        setMsShadowHeight(model.get(), 0.5f);  // a no-shadow model has nothing to colour
+        ms3dApplyShadowHeight(model.get(), 0.5f);  // a no-shadow model has nothing to colour
         std::vector<float> out(24, -1);
         float* buffer = c.nullBuffer ? nullptr : out.data();
-        getMsShadowVertices(model.get(), c.group, buffer, c.capacity);
-        getMsShadowColors(model.get(), c.group, buffer, c.capacity < 24 ? 23 : c.capacity);
+        ms3dCopyShadowVertices(model.get(), c.group, buffer, c.capacity);
+        ms3dCopyShadowColors(model.get(), c.group, buffer, c.capacity < 24 ? 23 : c.capacity);
         for (float f : out) EXPECT_EQ(f, -1.0f) << c.name;
     }
 }

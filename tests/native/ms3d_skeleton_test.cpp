@@ -35,7 +35,7 @@ bool sameMatrix(const matrix3x4& a, const matrix3x4& b) { return std::memcmp(&a,
 
 TEST(Ms3dSkeleton, ModelWithoutJoints) {
     ModelPtr model = loadJoints({});
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     EXPECT_EQ(findJointByName(model.get(), ""), -1);
     EXPECT_EQ(findJointByName(model.get(), "root"), -1);
 }
@@ -48,7 +48,7 @@ TEST(Ms3dSkeleton, ParentsResolveByFirstMatchingNameAndOddParentsBecomeRoots) {
                                  joint("dup", "root"), joint("leaf", "dup", {{0, 0.2f, 0}}, {{0, 1, 0}}),
                                  joint("self", "self", {{0.5f, 0, 0}}, {{0, 0, 3}}),
                                  joint("orphan", "nobody", {{0, 0, 0.7f}}, {{2, 0, 0}}), joint("empty", "")});
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     const int expected[] = {-1, 0, 0, 1, -1, -1, -1};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(model->joints[i].parentIndex, expected[i]) << i;
     EXPECT_EQ(findJointByName(model.get(), "dup"), 1);
@@ -85,7 +85,7 @@ TEST(Ms3dSkeleton, ManyJointsWithRepeatedNamesResolveToTheFirstMatch) {
     }
     ModelPtr model = loadJoints(joints);
     ASSERT_EQ(model->numJoints, 2000);
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     int roots = 0;
     for (int i = 0; i < 2000; ++i) {
         int expect = -1;
@@ -102,7 +102,7 @@ TEST(Ms3dSkeleton, ManyJointsWithRepeatedNamesResolveToTheFirstMatch) {
 TEST(Ms3dSkeleton, BindGlobalMatchesAnIndependentChainAndASecondSetupChangesNothing) {
     ModelPtr model = ms3dref::load(ms3dref::skeletalFixture(), false);
     ASSERT_TRUE(model);
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     std::vector<Ms3dJoint> first(model->joints, model->joints + model->numJoints);
     std::vector<Ms3dTangent> firstTangents(model->joints[0].tangents,
                                            model->joints[0].tangents + model->joints[0].numKeyFramesTrans);
@@ -114,7 +114,7 @@ TEST(Ms3dSkeleton, BindGlobalMatchesAnIndependentChainAndASecondSetupChangesNoth
             EXPECT_NEAR(model->joints[j].bindGlobal.m[r][3], ref.bind[j].t[r], 1e-6);
         }
 
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     for (int j = 0; j < model->numJoints; ++j) {
         EXPECT_EQ(model->joints[j].parentIndex, first[j].parentIndex);
         EXPECT_TRUE(sameMatrix(model->joints[j].bindLocal, first[j].bindLocal));
@@ -127,14 +127,14 @@ TEST(Ms3dSkeleton, BindGlobalMatchesAnIndependentChainAndASecondSetupChangesNoth
 TEST(Ms3dSkeleton, ChildBeforeParentTakesWhatTheParentHoldsAtThatMoment) {
     ModelPtr model =
         loadJoints({joint("child", "parent", {{0, 0, 0}}, {{1, 0, 0}}), joint("parent", "", {{0, 0, 0}}, {{0, 5, 0}})});
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     EXPECT_EQ(model->joints[0].parentIndex, 1);
     // First call: the parent's matrix is still zero, so is the child's.
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(model->joints[0].bindGlobal.m[r][c], 0.0f);
     EXPECT_EQ(model->joints[0].bindGlobal.m[1][3], 0.0f);
     // Second call: the parent's matrix of the first call.
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     EXPECT_EQ(model->joints[0].bindGlobal.m[0][3], 1.0f);
     EXPECT_EQ(model->joints[0].bindGlobal.m[1][3], 5.0f);
 }
@@ -155,7 +155,7 @@ TEST(Ms3dSkeleton, TangentsOfThreeKeysAndOfShortTracks) {
     // Stale values must be overwritten.
     for (int j = 0; j < 3; ++j)
         for (int k = 0; k < model->joints[j].numKeyFramesTrans; ++k) model->joints[j].tangents[k].tangentIn[0] = 9;
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
 
     const Ms3dTangent* t = model->joints[0].tangents;
     for (int c = 0; c < 3; ++c) {

@@ -48,7 +48,7 @@ void expectGpuFormMatchesTheFill(Ms3dModel* model, const std::vector<float>& fra
     const int joints = ms3dPaletteJoints(model);
     std::vector<float> palette(12 * std::max(joints, 1));
     for (float f : frames) {
-        setMsFrame(model, f);
+        ms3dPoseAtFrame(model, f);
         model->dirtFlag = 1;
         std::vector<std::vector<float>> positions, normals;
         std::vector<MsGroupBuffers> buffers;
@@ -60,7 +60,7 @@ void expectGpuFormMatchesTheFill(Ms3dModel* model, const std::vector<float>& fra
             buffers.push_back(
                 {positions[g].data(), int64_t(positions[g].size()), normals[g].data(), int64_t(normals[g].size())});
         const MsFillOptions o = {1, 0, 1, 1};
-        ASSERT_EQ(MS_FILL_STARTED, fillMsRenderBuffer(model, &o, buffers.data(), model->numGroups));
+        ASSERT_EQ(MS_FILL_STARTED, ms3dFillGroups(model, &o, buffers.data(), model->numGroups));
         ASSERT_EQ(joints, ms3dSkinPalette(model, palette.data(), int64_t(palette.size())));
         // The four-lane palette gives the bits of the plain definition.
         for (int j = 0; j < joints; ++j) {
@@ -94,7 +94,7 @@ void expectGpuFormMatchesTheFill(Ms3dModel* model, const std::vector<float>& fra
 TEST(Ms3dSkinPalette, TheFixturesWeightCasesSkinAsTheFill) {
     ms3dref::ModelPtr model = ms3dref::load(ms3dref::skeletalFixture(), false);
     ASSERT_TRUE(model);
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     expectGpuFormMatchesTheFill(model.get(), {0, 4.5f, 15, 30}, "fixture");
 }
 
@@ -116,14 +116,14 @@ TEST(Ms3dSkinPalette, RealFilesAndAGeneratedRigSkinAsTheFill) {
         if (missing.absent(file.path)) continue;
         ms3dref::ModelPtr model = ms3dref::parse(ms3dref::readFile(file.path), false);
         ASSERT_TRUE(model) << file.path;
-        setupMsJoints(model.get());
+        ms3dPrepareJoints(model.get());
         expectGpuFormMatchesTheFill(model.get(), file.frames, file.path);
     }
     const std::vector<uint8_t> rigged = genmodels::riggedWuson(MODEL_SYSTEM_MODELS);
     if (!rigged.empty()) {
         ms3dref::ModelPtr model = ms3dref::parse(rigged, false);
         ASSERT_TRUE(model);
-        setupMsJoints(model.get());
+        ms3dPrepareJoints(model.get());
         expectGpuFormMatchesTheFill(model.get(), {0, 7.5f, 33}, "rigged Wuson");
     }
     MODEL_SKIP_IF_ANY_MISSING(missing);
@@ -132,8 +132,8 @@ TEST(Ms3dSkinPalette, RealFilesAndAGeneratedRigSkinAsTheFill) {
 TEST(Ms3dSkinPalette, RefusesWhatDoesNotFit) {
     ms3dref::ModelPtr model = ms3dref::load(ms3dref::skeletalFixture(), false);
     ASSERT_TRUE(model);
-    setupMsJoints(model.get());
-    setMsFrame(model.get(), 5);
+    ms3dPrepareJoints(model.get());
+    ms3dPoseAtFrame(model.get(), 5);
     const int joints = ms3dPaletteJoints(model.get());
     ASSERT_EQ(4, joints);
     std::vector<float> palette(12 * joints, -1.0f);

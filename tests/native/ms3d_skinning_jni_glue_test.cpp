@@ -120,8 +120,8 @@ protected:
         config = FakeConfig();
         model = ms3dref::load(ms3dref::skeletalFixture(), true);
         ASSERT_TRUE(model);
-        setupMsJoints(model.get());
-        setMsFrame(model.get(), 6);
+        ms3dPrepareJoints(model.get());
+        ms3dPoseAtFrame(model.get(), 6);
         for (int g = 0; g < model->numGroups; ++g) {
             buffers[g][0] = FakeBuffer();
             buffers[g][1] = FakeBuffer();

@@ -49,7 +49,7 @@ TEST_P(Ms3dSkinningRealFiles, PosedVerticesMatchTheReference) {
     if (file.joints >= 0) {
         ASSERT_EQ(model->numJoints, file.joints);
     }
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
 
     // Tolerance from the model's size: the reference differs from single
     // precision by rounding only.
@@ -72,10 +72,10 @@ TEST_P(Ms3dSkinningRealFiles, PosedVerticesMatchTheReference) {
     double worst = 0;
     double moved = 0;  // largest distance of a sampled vertex from its bind position
     for (float f : file.frames) {
-        setMsFrame(model.get(), f);
+        ms3dPoseAtFrame(model.get(), f);
         model->dirtFlag = 1;
         const MsFillOptions o = {1, 1, 1, 1};
-        fillMsRenderBuffer(model.get(), &o, buffers.data(), model->numGroups);
+        ms3dFillGroups(model.get(), &o, buffers.data(), model->numGroups);
         ASSERT_EQ(model->dirtFlag, 0);
         const ms3dref::Skeleton ref = ms3dref::poseSkeleton(*model, f);
         for (int v = 0; v < model->numVertices; v += step) {

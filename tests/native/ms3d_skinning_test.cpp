@@ -58,7 +58,7 @@ protected:
     void load(bool shadows) {
         model = ms3dref::load(ms3dref::skeletalFixture(), shadows);
         ASSERT_TRUE(model);
-        setupMsJoints(model.get());
+        ms3dPrepareJoints(model.get());
     }
     vector3f skinned(int v) {
         vector3f out;
@@ -97,7 +97,7 @@ TEST_F(Ms3dSkinning, EveryWeightCaseLandsWhereTheReferencePutsIt) {
     ASSERT_EQ(model->vertices[2].weights[2], 30);  // the vertex extras were read
     ASSERT_EQ(model->vertices[6].boneIds[0], 200);
     for (float f : {0.0f, 7.0f, 15.5f, 26.0f}) {
-        setMsFrame(model.get(), f);
+        ms3dPoseAtFrame(model.get(), f);
         const ms3dref::Skeleton ref = ms3dref::poseSkeleton(*model, f);
         for (int v = 0; v < model->numVertices; ++v) {
             const std::array<double, 3> expect = ms3dref::skinVertex(*model, ref, v, false);
@@ -128,7 +128,7 @@ TEST_F(Ms3dSkinning, PlainTransformsSumTheCountedInfluencesOperationForOperation
         {1, {3}, {100}},  // v8
     };
     ASSERT_EQ(model->numVertices, 9);
-    setMsFrame(model.get(), 13.7f);
+    ms3dPoseAtFrame(model.get(), 13.7f);
     const vector3f normal = {0.36f, -0.48f, 0.8f};
     for (int v = 0; v < 9; ++v) {
         const Ms3dVertex& vertex = model->vertices[v];
@@ -155,7 +155,7 @@ TEST_F(Ms3dSkinning, PlainTransformsSumTheCountedInfluencesOperationForOperation
 }
 
 TEST_F(Ms3dSkinning, PartialWeightsScaleTowardsTheOriginAndMissingJointsPassThrough) {
-    setMsFrame(model.get(), 15.5f);
+    ms3dPoseAtFrame(model.get(), 15.5f);
     // v3 stores (50, 0, 0) on the arm: one influence of 0.5. v8 is on the
     // hand alone; v4 (0, 100, 0) counts only its boneId, the hand, with 1.0.
     Ms3dVertex full = model->vertices[3];
@@ -189,7 +189,7 @@ TEST_F(Ms3dSkinning, AVertexOnOneJointMovesRigidlyWithIt) {
     const double d48 = dist(p4, p8);
     const double d8 = dist(p8, jointOrigin(model->joints[3].bindGlobal));
     for (float f : {3.0f, 11.0f, 29.0f}) {
-        setMsFrame(model.get(), f);
+        ms3dPoseAtFrame(model.get(), f);
         EXPECT_NEAR(dist(skinned(4), skinned(8)), d48, 1e-5);
         EXPECT_NEAR(dist(skinned(8), jointOrigin(model->joints[3].poseGlobal)), d8, 1e-5);
     }
@@ -206,12 +206,12 @@ TEST_F(Ms3dSkinning, TheFillWritesExactlyWhatTheTransformsGive) {
             for (float& r : model->joints[j].rotation) r = angle(gen);
             for (float& p : model->joints[j].position) p = offset(gen);
         }
-        setupMsJoints(model.get());
-        setMsFrame(model.get(), frame(gen));
+        ms3dPrepareJoints(model.get());
+        ms3dPoseAtFrame(model.get(), frame(gen));
         model->dirtFlag = 1;
         Outputs out(*model);
         const MsFillOptions o = options(true);
-        fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+        ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
         ASSERT_EQ(model->dirtFlag, 0);
         for (int g = 0; g < model->numGroups; ++g) {
             const Ms3dGroup& group = model->groups[g];
@@ -233,10 +233,10 @@ TEST_F(Ms3dSkinning, TheFillWritesExactlyWhatTheTransformsGive) {
 }
 
 TEST_F(Ms3dSkinning, BindPoseAndMissingJointsLeavePositionsAndNormalsAsLoaded) {
-    setMsFrame(model.get(), -1);
+    ms3dPoseAtFrame(model.get(), -1);
     Outputs out(*model);
     const MsFillOptions o = options(true);
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     for (int g = 0; g < model->numGroups; ++g) {
         const Ms3dGroup& group = model->groups[g];
         for (int t = 0; t < group.numTriangles; ++t) {
@@ -251,10 +251,10 @@ TEST_F(Ms3dSkinning, BindPoseAndMissingJointsLeavePositionsAndNormalsAsLoaded) {
 }
 
 TEST_F(Ms3dSkinning, FillWritesCornersInGroupOrderAndKeepsBoundsSphereAndFloor) {
-    setMsFrame(model.get(), 12);
+    ms3dPoseAtFrame(model.get(), 12);
     Outputs out(*model);
     const MsFillOptions o = options(false);
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     // Group "a" holds triangles 1 then 0; group "b" triangle 2.
     const int order[2][2] = {{1, 0}, {2, -1}};
     vector3f lo = {1e9f, 1e9f, 1e9f}, hi = {-1e9f, -1e9f, -1e9f};
@@ -285,49 +285,49 @@ TEST_F(Ms3dSkinning, FillWritesCornersInGroupOrderAndKeepsBoundsSphereAndFloor) 
 }
 
 TEST_F(Ms3dSkinning, ASecondFillWithoutTheDirtFlagWritesNothing) {
-    setMsFrame(model.get(), 5);
+    ms3dPoseAtFrame(model.get(), 5);
     Outputs out(*model);
     MsFillOptions o = options(false);
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     out.reset();
     const float floor = model->floorY;
-    setMsFrame(model.get(), 25);
+    ms3dPoseAtFrame(model.get(), 25);
     o = options(true, false, 2, 2);
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     for (int g = 0; g < model->numGroups; ++g) EXPECT_TRUE(out.untouched(g)) << g;
     EXPECT_EQ(model->floorY, floor);
     EXPECT_EQ(model->boundsDirtFlag, 0);
 }
 
-// The fill's per-model data is made by setupMsJoints, or by the first fill of
+// The fill's per-model data is made by ms3dPrepareJoints, or by the first fill of
 // a model never set up, with one working block and one block that it keeps.
-// Without memory for either, setupMsJoints leaves none and the fill reports
+// Without memory for either, ms3dPrepareJoints leaves none and the fill reports
 // it and changes nothing (no output, no flag, no bound); once memory is back,
 // the next fill makes the data and writes what the reference gives.
 TEST_F(Ms3dSkinning, AFillWithoutMemoryForItsDataReportsItAndWritesNothing) {
     // Its working block, then the block it keeps: either failing gives none.
     for (int64_t allocations : {0, 1}) {
         failZeroedAllocationsAfter(allocations);
-        EXPECT_EQ(buildMsSkinCache(model.get()), nullptr) << allocations;
+        EXPECT_EQ(ms3dBuildSkinCache(model.get()), nullptr) << allocations;
         failZeroedAllocationsAfter(-1);
     }
     failZeroedAllocationsAfter(2);
-    MsSkinCache* built = buildMsSkinCache(model.get());
+    MsSkinCache* built = ms3dBuildSkinCache(model.get());
     failZeroedAllocationsAfter(-1);
     EXPECT_NE(built, nullptr);
     std::free(built);  // one block, freed once
 
     for (bool setUp : {true, false}) {
-        load(false);  // setupMsJoints made the data: drop it and make it again
-        releaseMsSkinCache(model.get());
+        load(false);  // ms3dPrepareJoints made the data: drop it and make it again
+        ms3dReleaseSkinCache(model.get());
         failZeroedAllocationsAfter(0);
-        if (setUp) setupMsJoints(model.get());
+        if (setUp) ms3dPrepareJoints(model.get());
         EXPECT_EQ(model->skinCache, nullptr);
-        setMsFrame(model.get(), 7);
+        ms3dPoseAtFrame(model.get(), 7);
         Outputs out(*model);
         const MsFillOptions o = options(true, false, 2, 2);
         const Ms3dModel before = *model;
-        EXPECT_EQ(fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups), MS_FILL_OUT_OF_MEMORY)
+        EXPECT_EQ(ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups), MS_FILL_OUT_OF_MEMORY)
             << setUp;
         failZeroedAllocationsAfter(-1);
         for (int g = 0; g < model->numGroups; ++g) EXPECT_TRUE(out.untouched(g)) << g;
@@ -336,10 +336,10 @@ TEST_F(Ms3dSkinning, AFillWithoutMemoryForItsDataReportsItAndWritesNothing) {
         EXPECT_EQ(0, std::memcmp(&model->boundsMin, &before.boundsMin, sizeof before.boundsMin));
         EXPECT_EQ(0, std::memcmp(&model->boundsMax, &before.boundsMax, sizeof before.boundsMax));
         EXPECT_EQ(model->floorY, before.floorY);
-        fillMsGroup(model.get(), &o, 0, out.vertices[0].data(), out.normals[0].data());
+        ms3dFillGroup(model.get(), &o, 0, out.vertices[0].data(), out.normals[0].data());
         EXPECT_TRUE(out.untouched(0));
 
-        EXPECT_EQ(fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups), MS_FILL_STARTED);
+        EXPECT_EQ(ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups), MS_FILL_STARTED);
         ASSERT_NE(model->skinCache, nullptr);
         const Ms3dGroup& group = model->groups[0];
         const Ms3dTriangle& tri = model->triangles[group.triangleIndices[0]];
@@ -355,7 +355,7 @@ TEST_F(Ms3dSkinning, AFillWithoutMemoryForItsDataReportsItAndWritesNothing) {
 }
 
 TEST_F(Ms3dSkinning, EarlyReturnsAndWhatTheyLeaveSet) {
-    setMsFrame(model.get(), 9);
+    ms3dPoseAtFrame(model.get(), 9);
     struct Case {
         const char* name;
         bool normals;
@@ -383,7 +383,7 @@ TEST_F(Ms3dSkinning, EarlyReturnsAndWhatTheyLeaveSet) {
         else
             cap -= 1;
         const MsFillOptions o = options(c.normals, false, 1, 1);
-        fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+        ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
         // Only the group of the unusable buffer is skipped.
         for (int g = 0; g < model->numGroups; ++g) EXPECT_EQ(out.untouched(g), g == c.breakGroup) << c.name << g;
         EXPECT_EQ(model->dirtFlag, 1) << c.name;
@@ -401,7 +401,7 @@ TEST_F(Ms3dSkinning, EarlyReturnsAndWhatTheyLeaveSet) {
         model->floorY = 123;
         Outputs out(*model);
         const MsFillOptions o = options(true, false, 1, 1);
-        fillMsRenderBuffer(model.get(), &o, out.buffers.data(), variant == 0 ? 1 : model->numGroups);
+        ms3dFillGroups(model.get(), &o, out.buffers.data(), variant == 0 ? 1 : model->numGroups);
         for (int g = 0; g < model->numGroups; ++g) EXPECT_TRUE(out.untouched(g));
         EXPECT_EQ(model->floorY, 123);
         EXPECT_EQ(model->dirtFlag, variant == 0 ? 1 : 0);
@@ -409,10 +409,10 @@ TEST_F(Ms3dSkinning, EarlyReturnsAndWhatTheyLeaveSet) {
 }
 
 TEST_F(Ms3dSkinning, ScalesStretchXAndYAndPositiveScalesReseedTheBox) {
-    setMsFrame(model.get(), 4);
+    ms3dPoseAtFrame(model.get(), 4);
     Outputs out(*model);
     MsFillOptions o = options(false, false, 2, 0);
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     const vector3f p = skinned(1);
     EXPECT_EQ(model->skinnedVertices[1].x, 2 * p.x);
     EXPECT_EQ(model->skinnedVertices[1].y, p.y);
@@ -420,16 +420,16 @@ TEST_F(Ms3dSkinning, ScalesStretchXAndYAndPositiveScalesReseedTheBox) {
 
     // With a scale of 0 the box stays as the first fill left it.
     const vector3f lo = model->boundsMin, hi = model->boundsMax;
-    setMsFrame(model.get(), 21);
+    ms3dPoseAtFrame(model.get(), 21);
     model->dirtFlag = 1;
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     EXPECT_EQ(0, std::memcmp(&model->boundsMin, &lo, sizeof lo));
     EXPECT_EQ(0, std::memcmp(&model->boundsMax, &hi, sizeof hi));
 
     // Positive scales rebuild the box from the pose at every dirty fill.
     o = options(false, false, 1, 3);
     model->dirtFlag = 1;
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     float minY = 1e9f;
     for (int v = 0; v < model->numVertices; ++v) minY = std::min(minY, 3 * skinned(v).y);
     EXPECT_EQ(model->boundsMin.y, minY);
@@ -437,17 +437,17 @@ TEST_F(Ms3dSkinning, ScalesStretchXAndYAndPositiveScalesReseedTheBox) {
 }
 
 TEST_F(Ms3dSkinning, ShadowCopyFollowsTheVertexStreamOnlyWhenTheModelHasShadows) {
-    setMsFrame(model.get(), 8);
+    ms3dPoseAtFrame(model.get(), 8);
     Outputs plain(*model);
     MsFillOptions o = options(true, true);
-    fillMsRenderBuffer(model.get(), &o, plain.buffers.data(), model->numGroups);  // no shadow arrays
+    ms3dFillGroups(model.get(), &o, plain.buffers.data(), model->numGroups);  // no shadow arrays
     EXPECT_EQ(model->dirtFlag, 0);
     EXPECT_EQ(model->groups[0].shadowVertices, nullptr);
 
     load(true);
-    setMsFrame(model.get(), 8);
+    ms3dPoseAtFrame(model.get(), 8);
     Outputs out(*model);
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     for (int g = 0; g < model->numGroups; ++g) {
         EXPECT_EQ(out.vertices[g], plain.vertices[g]);
         EXPECT_EQ(out.normals[g], plain.normals[g]);
@@ -457,10 +457,10 @@ TEST_F(Ms3dSkinning, ShadowCopyFollowsTheVertexStreamOnlyWhenTheModelHasShadows)
     // A fill without enableShadow keeps the last copy.
     std::vector<float> kept(model->groups[0].shadowVertices,
                             model->groups[0].shadowVertices + 9 * model->groups[0].numTriangles);
-    setMsFrame(model.get(), 20);
+    ms3dPoseAtFrame(model.get(), 20);
     model->dirtFlag = 1;
     o = options(false, false);
-    fillMsRenderBuffer(model.get(), &o, out.buffers.data(), model->numGroups);
+    ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups);
     EXPECT_EQ(0, std::memcmp(model->groups[0].shadowVertices, kept.data(), kept.size() * sizeof(float)));
 }
 
@@ -474,7 +474,7 @@ TEST(Ms3dSkinningEdges, ModelWithoutVerticesGetsTheSeedSphere) {
     // A group without triangles needs a buffer but gets nothing written.
     MsGroupBuffers b = {&scratch, 0, nullptr, 0};
     const MsFillOptions o = options(false, false, 1, 1);
-    fillMsRenderBuffer(model.get(), &o, &b, 1);
+    ms3dFillGroups(model.get(), &o, &b, 1);
     EXPECT_EQ(scratch, kUntouched);
     EXPECT_EQ(model->dirtFlag, 0);
     EXPECT_EQ(model->floorY, 65535.0f);
@@ -500,7 +500,7 @@ TEST(Ms3dSkinningEdges, BoxAndFloorHoldPointsBeyondTheSeeds) {
             ModelPtr model = ms3dref::load(m, false);
             ASSERT_TRUE(model);
             const MsFillOptions o = options(false, false, scale, scale);
-            fillMsRenderBuffer(model.get(), &o, nullptr, 0);
+            ms3dFillGroups(model.get(), &o, nullptr, 0);
             ASSERT_EQ(model->dirtFlag, 0);
             vector3f lo = model->skinnedVertices[0], hi = lo;
             for (int v = 0; v < count; ++v) {
@@ -542,7 +542,7 @@ TEST(Ms3dSkinningEdges, ANaNPositionReplacesOnlyTheMaximaAndNeverTheFloor) {
         ModelPtr model = ms3dref::load(m, false);
         ASSERT_TRUE(model);
         const MsFillOptions o = options(false, false, 1, 1);
-        fillMsRenderBuffer(model.get(), &o, nullptr, 0);
+        ms3dFillGroups(model.get(), &o, nullptr, 0);
         ASSERT_EQ(model->dirtFlag, 0);
         const float* lo = &model->boundsMin.x;
         const float* hi = &model->boundsMax.x;
@@ -560,7 +560,7 @@ TEST(Ms3dSkinningEdges, ANaNPositionReplacesOnlyTheMaximaAndNeverTheFloor) {
 TEST(Ms3dSkinningEdges, BeforeAnyPoseBoundVerticesCollapseToTheOrigin) {
     ModelPtr model = ms3dref::load(ms3dref::skeletalFixture(), false);
     ASSERT_TRUE(model);
-    setupMsJoints(model.get());
+    ms3dPrepareJoints(model.get());
     vector3f p;
     transformVertex(model.get(), &model->vertices[0], &p);
     EXPECT_EQ(p.x, 0.0f);

@@ -101,7 +101,7 @@ Output ms3dAlone(const std::vector<uint8_t>& bytes, float frame) {
     Ms3dModel* m = allocZeroed<Ms3dModel>(1);
     const Ms3dLoadOptions lo = {static_cast<int32_t>(bytes.size()), 1};
     EXPECT_EQ(ms3dLoadModelData(m, bytes.data(), static_cast<int32_t>(bytes.size()), &lo), MODEL_LOAD_OK);
-    setupMsJoints(m);
+    ms3dPrepareJoints(m);
     const int32_t groups = m->numGroups;
     for (auto& s : out.streams) s.assign(groups, {});
     std::vector<MsGroupBuffers> buffers(groups);
@@ -117,13 +117,13 @@ Output ms3dAlone(const std::vector<uint8_t>& bytes, float frame) {
     }
     const MsFillOptions options = {1, 1, 1.0f, 1.0f};
     for (float f : {0.0f, frame}) {
-        setMsFrame(m, f);
+        ms3dPoseAtFrame(m, f);
         m->dirtFlag = 1;
-        fillMsRenderBuffer(m, &options, buffers.data(), groups);
-        setMsShadowHeight(m, 0.5f);
+        ms3dFillGroups(m, &options, buffers.data(), groups);
+        ms3dApplyShadowHeight(m, 0.5f);
         for (int32_t g = 0; g < groups; ++g) {
-            getMsShadowVertices(m, g, out.streams[MODEL_STREAM_SHADOW_POSITIONS][g].data(), 1 << 30);
-            getMsShadowColors(m, g, out.streams[MODEL_STREAM_SHADOW_COLORS][g].data(), 1 << 30);
+            ms3dCopyShadowVertices(m, g, out.streams[MODEL_STREAM_SHADOW_POSITIONS][g].data(), 1 << 30);
+            ms3dCopyShadowColors(m, g, out.streams[MODEL_STREAM_SHADOW_COLORS][g].data(), 1 << 30);
         }
     }
     const float box[6] = {m->boundsMin.x, m->boundsMin.y, m->boundsMin.z,
@@ -275,7 +275,7 @@ TEST(RuntimeInstances, JointTransformsMoveFullyWeightedVerticesAsTheFillDoes) {
                     const Ms3dVertex& v = model->vertices[model->triangles[group.triangleIndices[t]].vertexIndices[k]];
                     uint8_t joint[4];
                     float weight[4];
-                    if (msVertexInfluences(&v, model->numJoints, joint, weight) != 1 || weight[0] != 1.0f) continue;
+                    if (ms3dVertexInfluences(&v, model->numJoints, joint, weight) != 1 || weight[0] != 1.0f) continue;
                     float m[16], bind[16];
                     ASSERT_EQ(modelInstanceJointTransform(instance, joint[0], m), MODEL_OK);
                     ASSERT_EQ(modelBindTransform(asset, joint[0], bind), MODEL_OK);
@@ -340,8 +340,8 @@ TEST(RuntimeInstances, ANewInstanceHoldsThePoseWorkedOutAtFrameZero) {
                 ASSERT_EQ(modelInstanceSetFrame(instance, frame), MODEL_OK);
             }
             EXPECT_EQ(modelInstanceFrame(instance), frame) << c.name;
-            for (int32_t j = 0; j < joints; ++j) sampleMsJoint(&model->joints[j], frame, &samples[j]);
-            chainMsSkeleton(model, samples.data(), global.data());
+            for (int32_t j = 0; j < joints; ++j) ms3dSampleJoint(&model->joints[j], frame, &samples[j]);
+            ms3dChainSkeleton(model, samples.data(), global.data());
             for (int32_t j = 0; j < joints; ++j) {
                 float expected[16], got[16];
                 modelColumnMajor(&global[j], 1.0f, 1.0f, expected);
@@ -374,7 +374,7 @@ TEST(RuntimeInstances, AnAdoptedRecordStaysItsOwnersPoseWhileItsInstancesRun) {
     Ms3dModel* record = allocZeroed<Ms3dModel>(1);
     const Ms3dLoadOptions lo = {static_cast<int32_t>(bytes.size()), 1};
     ASSERT_EQ(ms3dLoadModelData(record, bytes.data(), static_cast<int32_t>(bytes.size()), &lo), MODEL_LOAD_OK);
-    setupMsJoints(record);
+    ms3dPrepareJoints(record);
     const ModelLoadOptions options = everything(false);
     ModelAsset* adopted = modelAssetAdopt(record, nullptr, &options);
     ASSERT_NE(adopted, nullptr);
@@ -387,7 +387,7 @@ TEST(RuntimeInstances, AnAdoptedRecordStaysItsOwnersPoseWhileItsInstancesRun) {
     bindAll(b, &outB);
     // The owner's pose at one frame, the instances' at another, interleaved.
     const Output alone = ms3dAlone(bytes, last * 0.5f);
-    setMsFrame(record, 0.0f);
+    ms3dPoseAtFrame(record, 0.0f);
     ASSERT_EQ(modelInstanceSetFrame(a, last * 0.25f), MODEL_OK);
     ASSERT_EQ(modelInstanceSetFrame(b, last * 0.25f), MODEL_OK);
     fillAndBox(a, &outA);
@@ -401,9 +401,9 @@ TEST(RuntimeInstances, AnAdoptedRecordStaysItsOwnersPoseWhileItsInstancesRun) {
     }
     const MsFillOptions fill = {1, 1, 1.0f, 1.0f};
     for (float f : {0.0f, last * 0.5f}) {
-        setMsFrame(record, f);
+        ms3dPoseAtFrame(record, f);
         record->dirtFlag = 1;
-        fillMsRenderBuffer(record, &fill, buffers.data(), record->numGroups);
+        ms3dFillGroups(record, &fill, buffers.data(), record->numGroups);
     }
     fillAndBox(b, &outB);
     expectSame(outA, outB, "an instance of the adopted record");
