@@ -70,12 +70,6 @@ ModelLoadStatus md2LoadModelFrom(Md2Model* model, ByteReader* reader, const Md2L
 // number.
 const char* md2LoadSectionName(int32_t section);
 
-// Test hook: on x86 the standard variant's frames are decoded with AVX2 when
-// the processor has it; md2UseAvx2Decode(0) makes later loads use the SSE2
-// form instead, md2UseAvx2Decode(1) restores the choice by processor. Both
-// give the same bits; the hook lets the tests hold each to the definition.
-void md2UseAvx2Decode(int enable);
-
 // Frees everything the record owns, then the record. Null is ignored. Copes
 // with the partial record of a rejected load.
 void md2ReleaseModelData(Md2Model* model);

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "md2/frame_decode.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "ms3d/keyframes.h"
@@ -631,9 +632,14 @@ float leFloat(const uint8_t* p) {
     return f;
 }
 
+// Where the frames of a file in the usual section order start.
+size_t frameSectionOffset(const Md2Model& m, bool compressed) {
+    return 68 + 64u * m.numSkins + (compressed ? 4u : 8u) * m.numTexCoords + 12u * m.numTriangles;
+}
+
 std::vector<ReferenceFrame> referenceMd2Frames(const Md2Model& m, const std::vector<uint8_t>& bytes, bool compressed,
                                                bool reverseNormal) {
-    size_t at = 68 + 64u * m.numSkins + (compressed ? 4u : 8u) * m.numTexCoords + 12u * m.numTriangles;
+    size_t at = frameSectionOffset(m, compressed);
     std::vector<ReferenceFrame> frames(m.numFrames);
     for (ReferenceFrame& f : frames) {
         float h[6];
@@ -739,32 +745,90 @@ TEST(FastPathIdentity, Md2FramesDecodeAsDefinedOnRealAndGeneratedModels) {
         for (bool compressed : {true, false})
             cases.push_back({"odd frames, " + std::to_string(vertices) + (compressed ? " vertices" : " float vertices"),
                              md2w::write(oddFramesModel(vertices, compressed)), compressed});
-    // Both x86 forms of the standard variant's decode (AVX2 where the
-    // processor has it, SSE2), one after the other.
-    for (int avx2 : {1, 0})
-        for (const Case& c : cases)
-            for (bool reverse : {false, true}) {
-                md2UseAvx2Decode(avx2);
-                SCOPED_TRACE(c.name + (reverse ? ", reversed normals" : "") + (avx2 ? "" : ", SSE2 decode"));
-                ASSERT_FALSE(c.bytes.empty());
-                Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
-                const Md2LoadOptions options = {c.compressed ? 1 : 0, reverse ? 1 : 0, 0, 0};
-                ASSERT_EQ(md2LoadModelData(m, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &options),
-                          MODEL_LOAD_OK);
-                const std::vector<ReferenceFrame> ref = referenceMd2Frames(*m, c.bytes, c.compressed, reverse);
+    for (const Case& c : cases)
+        for (bool reverse : {false, true}) {
+            SCOPED_TRACE(c.name + (reverse ? ", reversed normals" : ""));
+            ASSERT_FALSE(c.bytes.empty());
+            Md2Model* m = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+            const Md2LoadOptions options = {c.compressed ? 1 : 0, reverse ? 1 : 0, 0, 0};
+            ASSERT_EQ(md2LoadModelData(m, c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &options),
+                      MODEL_LOAD_OK);
+            const std::vector<ReferenceFrame> ref = referenceMd2Frames(*m, c.bytes, c.compressed, reverse);
+            const size_t bytes = sizeof(vector3f) * m->numVertices;
+            for (int f = 0; f < m->numFrames; ++f) {
+                SCOPED_TRACE("frame " + std::to_string(f));
+                const Md2Frame& a = m->frames[f];
+                ASSERT_TRUE(sameBits(a.vertices, ref[f].vertices.data(), bytes)) << "positions";
+                ASSERT_TRUE(sameBits(a.normals, ref[f].normals.data(), bytes)) << "normals";
+                ASSERT_TRUE(sameBits(a.min, ref[f].min)) << "min";
+                ASSERT_TRUE(sameBits(a.max, ref[f].max)) << "max";
+                ASSERT_TRUE(sameBits(a.name, ref[f].name, sizeof a.name)) << "name";
+            }
+            // Every form of the standard variant's decode that this processor
+            // runs, called directly on each frame's bytes (the load above used
+            // the widest).
+            size_t count = 0;
+            const Md2DecodeForm* forms = md2DecodeForms(&count);
+            lanes4::f4 table[256];
+            md2NormalTable(reverse ? 1 : 0, table);
+            const uint8_t* entry = c.bytes.data() + frameSectionOffset(*m, c.compressed);
+            const size_t frameBytes = kMd2FrameHeaderBytes + (c.compressed ? 4u : 13u) * m->numVertices;
+            for (size_t k = 0; c.compressed && k < count; ++k) {
+                if (!kernelforms::runs(forms[k].isa)) continue;
+                SCOPED_TRACE(std::string(kernelforms::isaName(forms[k].isa)) + " form");
+                std::vector<float> block(6u * m->numVertices + 4);
                 for (int f = 0; f < m->numFrames; ++f) {
                     SCOPED_TRACE("frame " + std::to_string(f));
-                    const Md2Frame& a = m->frames[f];
-                    const size_t bytes = sizeof(vector3f) * m->numVertices;
-                    ASSERT_TRUE(sameBits(a.vertices, ref[f].vertices.data(), bytes)) << "positions";
-                    ASSERT_TRUE(sameBits(a.normals, ref[f].normals.data(), bytes)) << "normals";
-                    ASSERT_TRUE(sameBits(a.min, ref[f].min)) << "min";
-                    ASSERT_TRUE(sameBits(a.max, ref[f].max)) << "max";
-                    ASSERT_TRUE(sameBits(a.name, ref[f].name, sizeof a.name)) << "name";
+                    const uint8_t* p = entry + f * frameBytes;
+                    char name[17];
+                    float header[6];
+                    p = md2FrameHeader(p, name, header);
+                    float* vo = block.data();
+                    float* no = vo + 3 * m->numVertices;
+                    lanes4::f4 low, high;
+                    ASSERT_TRUE(forms[k].decode(p, m->numVertices, header, table, vo, no, &low, &high));
+                    ASSERT_TRUE(sameBits(vo, ref[f].vertices.data(), bytes)) << "positions";
+                    ASSERT_TRUE(sameBits(no, ref[f].normals.data(), bytes)) << "normals";
+                    ASSERT_TRUE(sameBits(
+                        vector3f{lanes4::f4lane(low, 0), lanes4::f4lane(low, 1), lanes4::f4lane(low, 2)}, ref[f].min))
+                        << "min";
+                    ASSERT_TRUE(
+                        sameBits(vector3f{lanes4::f4lane(high, 0), lanes4::f4lane(high, 1), lanes4::f4lane(high, 2)},
+                                 ref[f].max))
+                        << "max";
                 }
-                md2ReleaseModelData(m);
-                md2UseAvx2Decode(1);
             }
+            md2ReleaseModelData(m);
+        }
+}
+
+// Every form of the standard variant's decode rejects a normal index past
+// the table wherever the vertex lies: in the first or a later block of a
+// wide form, or among the last vertices that go one at a time.
+TEST(FastPathIdentity, Md2DecodeFormsRejectANormalIndexPastTheTable) {
+    size_t count = 0;
+    const Md2DecodeForm* forms = md2DecodeForms(&count);
+    lanes4::f4 table[256];
+    md2NormalTable(0, table);
+    const float header[6] = {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    for (size_t k = 0; k < count; ++k) {
+        if (!kernelforms::runs(forms[k].isa)) continue;
+        for (int vertices : {1, 4, 11, 21})
+            for (int bad = 0; bad < vertices; bad += 3)
+                for (int index : {162, 255}) {
+                    SCOPED_TRACE(std::string(kernelforms::isaName(forms[k].isa)) + ", vertex " + std::to_string(bad) +
+                                 " of " + std::to_string(vertices) + ", index " + std::to_string(index));
+                    std::vector<uint8_t> entries(4u * vertices);
+                    for (int v = 0; v < vertices; ++v) {
+                        for (int a = 0; a < 3; ++a) entries[4 * v + a] = static_cast<uint8_t>(v * 7 + a);
+                        entries[4 * v + 3] = static_cast<uint8_t>(v == bad ? index : 161 - v);
+                    }
+                    std::vector<float> block(6u * vertices + 4);
+                    lanes4::f4 low, high;
+                    EXPECT_FALSE(forms[k].decode(entries.data(), vertices, header, table, block.data(),
+                                                 block.data() + 3 * vertices, &low, &high));
+                }
+    }
 }
 
 // md2FillFitFrame as defined: the scalar blend, fit scaling per axis (an axis

@@ -218,7 +218,7 @@ TEST(Md2Loader, FrameWithoutVerticesKeepsTheSeedBox) {
 // Frames whose every coordinate on an axis lies beyond the folds' seeds
 // (65535 and -65535) get the box of their points, in both variants, for
 // vertex counts that take every step of the decode (blocks of eight and four
-// and single vertices), in both x86 forms.
+// and single vertices).
 TEST(Md2Loader, FrameBoxesHoldPointsBeyondTheSeeds) {
     struct Case {
         const char* name;
@@ -231,33 +231,30 @@ TEST(Md2Loader, FrameBoxesHoldPointsBeyondTheSeeds) {
         {"float, offset by 3e5", false, {{0, 0, 0}}, 3e5f},
         {"float, offset by -2e6", false, {{0, 0, 0}}, -2e6f},
     };
-    for (int avx2 : {1, 0})
-        for (const Case& c : cases)
-            for (int count : {1, 5, 13, 24}) {
-                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " vertices" + (avx2 ? "" : ", SSE2"));
-                std::vector<md2w::Vertex> vertices;
-                for (int v = 0; v < count; ++v) {
-                    const float b[3] = {static_cast<float>((v * 37) % 256), static_cast<float>((v * 91 + 5) % 256),
-                                        static_cast<float>((v * 13 + 200) % 256)};
-                    vertices.push_back({b[0] + c.fileOffset, b[1] + c.fileOffset, b[2] + c.fileOffset, 0});
-                }
-                md2w::Model m = oneFrame(c.compressed, vertices);
-                m.frames[0].translate = c.translate;
-                md2UseAvx2Decode(avx2);
-                Loaded l(md2w::write(m), options(c.compressed));
-                md2UseAvx2Decode(1);
-                ASSERT_EQ(l.status, MODEL_LOAD_OK);
-                vector3f lo = l.model->frames[0].vertices[0], hi = lo;
-                for (int v = 0; v < count; ++v) {
-                    const vector3f& p = l.model->frames[0].vertices[v];
-                    lo = vector3f{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-                    hi = vector3f{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-                }
-                expectVec(l.model->frames[0].min, lo.x, lo.y, lo.z);
-                expectVec(l.model->frames[0].max, hi.x, hi.y, hi.z);
-                expectVec(l.model->boundsMin, lo.x, lo.y, lo.z);
-                expectVec(l.model->regionSize, hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
+    for (const Case& c : cases)
+        for (int count : {1, 5, 13, 24}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " vertices");
+            std::vector<md2w::Vertex> vertices;
+            for (int v = 0; v < count; ++v) {
+                const float b[3] = {static_cast<float>((v * 37) % 256), static_cast<float>((v * 91 + 5) % 256),
+                                    static_cast<float>((v * 13 + 200) % 256)};
+                vertices.push_back({b[0] + c.fileOffset, b[1] + c.fileOffset, b[2] + c.fileOffset, 0});
             }
+            md2w::Model m = oneFrame(c.compressed, vertices);
+            m.frames[0].translate = c.translate;
+            Loaded l(md2w::write(m), options(c.compressed));
+            ASSERT_EQ(l.status, MODEL_LOAD_OK);
+            vector3f lo = l.model->frames[0].vertices[0], hi = lo;
+            for (int v = 0; v < count; ++v) {
+                const vector3f& p = l.model->frames[0].vertices[v];
+                lo = vector3f{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = vector3f{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+            expectVec(l.model->frames[0].min, lo.x, lo.y, lo.z);
+            expectVec(l.model->frames[0].max, hi.x, hi.y, hi.z);
+            expectVec(l.model->boundsMin, lo.x, lo.y, lo.z);
+            expectVec(l.model->regionSize, hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
+        }
 }
 
 TEST(Md2Loader, FullWidthNamesAndIgnoredOffsets) {
