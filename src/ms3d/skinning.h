@@ -21,25 +21,19 @@
 // loader checked them.
 //
 // Two implementations: transformVertex / transformNormal are the plain
-// reference; the fill runs the fast kernel (skinning_cache.cpp), which the
+// reference; the fill runs the fast kernel (skinning_kernel.h), which the
 // tests hold to the reference bit for bit.
 #ifndef MODEL_MS3D_SKINNING_H
 #define MODEL_MS3D_SKINNING_H
 
 #include <cstdint>
 
+#include "ms3d/influences.h"
 #include "ms3d/ms3d_model.h"
+#include "ms3d/pose_state.h"
 #include "fixed_interface.h"
 
 extern "C" {
-
-// The Config values a fill reads.
-struct MsFillOptions {
-    int32_t enableNormal;  // also write normals
-    int32_t enableShadow;  // also copy the corners into the groups' shadowVertices
-    float scaleX;  // > 0: factor on x of the skinned positions
-    float scaleY;  // > 0: factor on y
-};
 
 // One group's output memory: capacities in floats. A null pointer stands for
 // a missing RenderBuffer, a missing FloatBuffer or one that is not direct.
@@ -50,38 +44,9 @@ struct MsGroupBuffers {
     int64_t normalCapacity;
 };
 
-// The state of one pose that a fill reads and writes beside the model: the
-// record's own (its fields, see ms3dBeginFill) or an instance's.
-struct MsPoseState {
-    float currentFrame;  // below 0: the bind pose (positions and normals as loaded)
-    const matrix3x4* poseGlobal;  // joint j's posed matrix at (bytes) poseGlobal + j * poseStride
-    int64_t poseStride;
-    // numVertices, written by the fill; null: not written (the fill's corners
-    // come from its working memory)
-    vector3f* skinnedVertices;
-    int32_t boundsDirtFlag;  // set: the fill folds the box
-    vector3f boundsMin, boundsMax;
-    vector3f sphereCenter;
-    float sphereRadius;
-    float floorY;
-};
-
 // The record's own pose: its frame, its joints' poseGlobal, its skinned
 // positions, box, sphere and floor.
 MsPoseState ms3dRecordPose(const Ms3dModel* model);
-
-// indices = (boneId, boneIds[0], boneIds[1], boneIds[2]); weights =
-// (100, 0, 0, 0) when the three stored weights are 0, else (w0, w1, w2,
-// 100 - w0 - w1 - w2), the last possibly zero or negative.
-MODEL_FIXED void fillJointIndicesAndWeights(const Ms3dVertex* vertex, int32_t indices[4], int32_t weights[4]);
-
-// The influences that skin the vertex, as both implementations count them:
-// while the weight is positive and the joint exists, up to four, joint[i]
-// and weight[i] = weights[i] / 100 (percent, not renormalised); none counted
-// gives joint 0 with weight 1. Returns the count, or 0 when the vertex is not
-// skinned (boneId is not below numJoints). Only the counted entries are
-// written.
-int32_t ms3dVertexInfluences(const Ms3dVertex* vertex, int32_t numJoints, uint8_t joint[4], float weight[4]);
 
 // Skinned position of the vertex with the joints' bindGlobal and poseGlobal.
 // Unchanged when currentFrame < 0 or boneId is not below numJoints. Up to four

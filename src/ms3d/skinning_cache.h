@@ -13,7 +13,9 @@
 //   - vertices (and distinct normals) grouped by the joints they name, four
 //     to a batch, so that one four-lane operation does for four vertices
 //     exactly what the scalar definition does for each.
-// The results are those of transformVertex and transformNormal, bit for bit.
+// The kernel that reads it at every fill is skinning_kernel.h; the layout of
+// both records is private to the two (skinning_cache_layout.h). The results
+// are those of transformVertex and transformNormal, bit for bit.
 // The cache is built by ms3dPrepareJoints (or by the first fill of a model that
 // was never set up), lives in the record's skinCache and is freed with the
 // record (ms3dReleaseModelData). It is one allocation: the sizes of its arrays
@@ -27,7 +29,6 @@
 #include <cstdint>
 
 #include "ms3d/ms3d_model.h"
-#include "ms3d/skinning.h"
 
 extern "C" {
 
@@ -52,26 +53,6 @@ MsSkinScratch* ms3dPlaceSkinScratch(const MsSkinCache* cache, void* block);
 // Frees model->skinCache and model->skinScratch, if any, and marks them
 // absent.
 void ms3dReleaseSkinCache(Ms3dModel* model);
-
-// ms3dBeginFill after its two checks (buffer count, dirt flag), the box re-seed
-// and ms3dRefreshSkinBind, for the pose in *pose with its working memory s:
-// skins every vertex, applies the scales, folds the box and floor in vertex
-// order into *pose and, with enableNormal, skins the distinct corner normals
-// for ms3dFillGroupCached.
-void ms3dSkinVerticesCached(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* s, MsPoseState* pose,
-                            const MsFillOptions* options);
-// ms3dFillGroup with the cache: the corners of one group from the skinned
-// positions and normals; with enableShadow, the positions also into shadow
-// when it is not null.
-void ms3dFillGroupCached(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* s, const MsPoseState* pose,
-                         const MsFillOptions* options, int32_t group, float* vertices, float* normals, float* shadow);
-
-// Test hook: on x86-64 the kernel skins two batches with the same joints at
-// once with AVX2 when the processor has it (the 256-bit forms of the same
-// operations); ms3dUseAvx2Skinning(0) makes later fills use the four-lane
-// form only, ms3dUseAvx2Skinning(1) restores the choice by processor. Both
-// give the same bits.
-void ms3dUseAvx2Skinning(int enable);
 
 }  // extern "C"
 

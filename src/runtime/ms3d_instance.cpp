@@ -7,6 +7,7 @@
 
 #include "ms3d/shadow.h"
 #include "ms3d/skinning_cache.h"
+#include "ms3d/skinning_kernel.h"
 #include "runtime/runtime.h"
 
 void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout) {

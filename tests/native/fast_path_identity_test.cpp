@@ -30,6 +30,7 @@
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"
 #include "ms3d/skinning_cache.h"
+#include "ms3d/skinning_kernel.h"
 #include "support/model_files.h"
 #include "testing/generated_models.h"
 #include "testing/md2_writer.h"
