@@ -508,10 +508,11 @@ public final class GlesRenderer implements AutoCloseable {
             ModelParts.Part p = parts[i];
             if (p.triangles == 0) continue;
             geometry.bindSurface(this, i);
-            if (p.texture != 0) {
+            int texture = mesh.texture(i);
+            if (texture != 0) {
                 gl.glEnableVertexAttribArray(Shaders.TEXCOORD);
                 attribute(Shaders.TEXCOORD, p.texCoordVbo, 2);
-                gl.glBindTexture(Gles.GL_TEXTURE_2D, p.texture);
+                gl.glBindTexture(Gles.GL_TEXTURE_2D, texture);
                 gl.glUniform1f(program.textured, 1);
             } else {
                 gl.glDisableVertexAttribArray(Shaders.TEXCOORD);
@@ -709,10 +710,19 @@ public final class GlesRenderer implements AutoCloseable {
      * powers of two within the GL's largest texture size, and mipmapped.
      */
     int texture(TextureSource textures, String name) {
+        TextureImage image;
+        try {
+            image = textures.load(name);
+        } catch (OutOfMemoryError e) {
+            return 0;
+        }
+        return image == null ? 0 : texture(image);
+    }
+
+    /** Makes a texture object of an image, as {@link #texture(TextureSource, String)} does; 0 when memory runs out. */
+    int texture(TextureImage image) {
         TextureImage pot;
         try {
-            TextureImage image = textures.load(name);
-            if (image == null) return 0;
             pot = image.powerOfTwo(maxTextureSize);
         } catch (OutOfMemoryError e) {
             return 0;

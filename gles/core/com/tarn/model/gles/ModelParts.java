@@ -21,6 +21,18 @@ final class ModelParts {
         /** The names to take the texture from, the first that the source finds; empty for none. */
         final String[] textureNames;
         int texCoordVbo, texture;
+        /**
+         * What an app gave for every mesh of the model
+         * ({@link GlesMesh#setModelTexture}): an image, kept to be uploaded
+         * again in a new context, and its texture; or the app's own texture.
+         */
+        TextureImage givenImage;
+        int givenTexture, appTexture;
+
+        /** The texture the part is drawn with: the app's, else the given image's, else the model's; 0 for none. */
+        int texture() {
+            return appTexture != 0 ? appTexture : givenTexture != 0 ? givenTexture : texture;
+        }
 
         Part(int triangles, float[] color, FloatBuffer texCoords, String... textureNames) {
             this.triangles = triangles;
@@ -61,13 +73,34 @@ final class ModelParts {
         if (generation == renderer.generation()) return;
         generation = renderer.generation();
         for (Part p : parts) {
-            p.texCoordVbo = p.texture = 0;
-            if (textures == null || p.triangles == 0) continue;
-            for (String name : p.textureNames)
-                if (name != null && p.texture == 0) p.texture = renderer.texture(textures, name);
+            // An app's texture belonged to the context before this one.
+            p.texCoordVbo = p.texture = p.givenTexture = p.appTexture = 0;
+            if (p.triangles == 0) continue;
+            for (int i = 0; textures != null && i < p.textureNames.length; i++)
+                if (p.textureNames[i] != null && p.texture == 0) p.texture = renderer.texture(textures, p.textureNames[i]);
+            if (p.givenImage != null) p.givenTexture = renderer.texture(p.givenImage);
             // Without a texture the texture coordinates are not needed.
-            if (p.texture != 0) p.texCoordVbo = renderer.upload(p.texCoords, 6 * p.triangles, Gles.GL_STATIC_DRAW);
+            if (p.texture() != 0) texCoords(renderer, p);
         }
+    }
+
+    /** Uploads a part's texture coordinates unless they are on the GPU already. */
+    static void texCoords(GlesRenderer renderer, Part p) {
+        if (p.texCoordVbo == 0 && p.triangles != 0)
+            p.texCoordVbo = renderer.upload(p.texCoords, 6 * p.triangles, Gles.GL_STATIC_DRAW);
+    }
+
+    /**
+     * Gives a part an image or the app's texture for every mesh of the model;
+     * null and 0 give the part back the model's texture.
+     */
+    void give(GlesRenderer renderer, int part, TextureImage image, int appTexture) {
+        Part p = parts[part];
+        if (p.givenTexture != 0) renderer.gl().glDeleteTextures(1, new int[] {p.givenTexture}, 0);
+        p.givenImage = image;
+        p.givenTexture = image != null ? renderer.texture(image) : 0;
+        p.appTexture = appTexture;
+        if (p.texture() != 0) texCoords(renderer, p);
     }
 
     /** One more mesh draws with these parts. */
@@ -84,7 +117,8 @@ final class ModelParts {
         for (Part p : parts) {
             if (contextCurrent && p.texCoordVbo != 0) gl.glDeleteBuffers(1, new int[] {p.texCoordVbo}, 0);
             if (contextCurrent && p.texture != 0) gl.glDeleteTextures(1, new int[] {p.texture}, 0);
-            p.texCoordVbo = p.texture = 0;
+            if (contextCurrent && p.givenTexture != 0) gl.glDeleteTextures(1, new int[] {p.givenTexture}, 0);
+            p.texCoordVbo = p.texture = p.givenTexture = p.appTexture = 0;
         }
         generation = -1;
     }

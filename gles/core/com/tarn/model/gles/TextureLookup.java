@@ -52,6 +52,20 @@ public final class TextureLookup {
         return null;
     }
 
+    /**
+     * Whether a file name has one of the image extensions the lookup tries.
+     *
+     * @param fileName a file name, or null
+     * @return true for .png, .jpg, .jpeg, .bmp, .tga, .pcx and .gif, in any case
+     */
+    public static boolean isImageName(String fileName) {
+        if (fileName == null) return false;
+        String lower = fileName.toLowerCase(Locale.ROOT);
+        for (String ext : EXTENSIONS)
+            if (lower.endsWith(ext) && lower.length() > ext.length()) return true;
+        return false;
+    }
+
     private static String match(String wanted, String[] available) {
         for (String a : available)
             if (a != null && a.equalsIgnoreCase(wanted)) return a;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model.tool;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -207,6 +208,61 @@ class ModelToolTest {
         assertTrue(png.isFile());
     }
 
+    /** The pixels of a PNG the tool wrote. */
+    private static int[] pixels(Path png) throws IOException {
+        BufferedImage image = ImageIO.read(png.toFile());
+        return image.getRGB(0, 0, image.getWidth(), image.getHeight(), null, 0, image.getWidth());
+    }
+
+    /** Renders frame 0 of a model to a PNG in tmp and returns what was printed. */
+    private Result renderFrame(String name, String model, String... options) {
+        String[] args = new String[7 + options.length];
+        String[] head = {"render", model, "--frame", "0", "--size", "160x120", "--out=" + tmp.resolve(name + ".png")};
+        System.arraycopy(head, 0, args, 0, 7);
+        System.arraycopy(options, 0, args, 7, options.length);
+        Result r = run(args);
+        assertEquals(0, r.status, r.err);
+        return r;
+    }
+
+    @Test
+    void textureOptionsGiveWhatTheFilesLeaveOutAndMissesArePrinted() throws IOException, ToolException {
+        // The samples moved away from their images: robot.bmp and fish.bmp are missing.
+        Path alone = Files.createDirectories(tmp.resolve("alone"));
+        Path robot = Files.copy(Path.of(SAMPLES, "robot.ms3d"), alone.resolve("robot.ms3d"));
+        Path fish = Files.copy(Path.of(SAMPLES, "fish.md2"), alone.resolve("fish.md2"));
+        renderFrame("robot", SAMPLES + "/robot.ms3d");
+        renderFrame("fish", SAMPLES + "/fish.md2");
+
+        Result bare = renderFrame("robot-bare", robot.toString());
+        assertTrue(bare.err.contains("robot.ms3d: group \"") && bare.err.contains(": texture \"robot.bmp\": looked for"
+                + " robot.bmp (or robot as another image) beside the model and found none"), bare.err);
+        assertFalse(Arrays.equals(pixels(tmp.resolve("robot.png")), pixels(tmp.resolve("robot-bare.png"))));
+        // Given by group number, then by the group's name, as a path: the picture of the model beside its image.
+        String groupName = ModelFile.open(robot.toString()).ms3d.groupNames.get(0);
+        for (String group : new String[] {"0", groupName}) {
+            Result given = renderFrame("robot-given", robot.toString(), "--texture", group + "=" + SAMPLES + "/robot.bmp");
+            assertEquals("", given.err);
+            assertArrayEquals(pixels(tmp.resolve("robot.png")), pixels(tmp.resolve("robot-given.png")), group);
+        }
+
+        // An MD2 whose skin is missing takes --skin, else an image beside it named like the model.
+        Result skin = renderFrame("fish-skin", fish.toString(), "--skin", SAMPLES + "/fish.bmp");
+        assertTrue(skin.err.contains("fish.md2: skin: texture \"fish.bmp\": looked for fish.bmp"), skin.err);
+        assertArrayEquals(pixels(tmp.resolve("fish.png")), pixels(tmp.resolve("fish-skin.png")));
+        Files.copy(Path.of(SAMPLES, "fish.bmp"), alone.resolve("fish-blue.bmp"));
+        Result like = renderFrame("fish-like", fish.toString());
+        assertTrue(like.err.contains("fish.md2: no skin it names was found; took fish-blue.bmp, named like the model"),
+                like.err);
+        assertArrayEquals(pixels(tmp.resolve("fish.png")), pixels(tmp.resolve("fish-like.png")));
+
+        // A group left bare while an image beside the model is unused: the hint names it.
+        Files.copy(Path.of(SAMPLES, "fish.bmp"), alone.resolve("spare.bmp"));
+        Result hint = renderFrame("robot-hint", robot.toString(), "--texture", "0=" + SAMPLES + "/robot.bmp");
+        assertTrue(hint.err.contains("groups have no texture; beside the model and unused: fish-blue.bmp, spare.bmp"),
+                hint.err);
+    }
+
     /** A problem case: the arguments, with FILE standing for the given file, and what must be printed. */
     private void assertFails(int status, String message, String... args) {
         Result r = run(args);
@@ -255,5 +311,10 @@ class ModelToolTest {
                 tmp.resolve("x.jpg").toString());
         assertFails(2, "--instances wants a whole number from 1 to 64, not \"0\"", "render", "--instances", "0");
         assertFails(2, "--instances wants a whole number from 1 to 64, not \"2.5\"", "render", "--instances=2.5");
+        assertFails(2, "--texture wants GROUP=IMAGE, not \"robot.bmp\"", "render", "--texture", "robot.bmp");
+        assertFails(2, "--texture names group \"0\" twice", "render", "--texture", "0=a.png", "--texture=0=b.png");
+        assertFails(2, "--texture 7=robot.bmp: robot.ms3d has no group \"7\" (its groups: 0 \"", "render",
+                SAMPLES + "/robot.ms3d", "--texture", "7=robot.bmp");
+        assertFails(2, "unknown option --skin for info", "info", "--skin", "fish.bmp");
     }
 }

@@ -39,7 +39,7 @@ final class GlRow implements Render.Painter {
      * @param fadeAt the frame at which the row cross-fades into the second clip
      * @param radius the radius of the sphere that frames one instance: neighbours stand two radii apart
      */
-    GlRow(ModelFile file, Options o, float first, float last, float fps, float fadeAt, float radius)
+    GlRow(ModelFile file, Options o, Textures textures, float first, float last, float fps, float fadeAt, float radius)
             throws ToolException {
         this.first = first;
         this.last = last;
@@ -51,7 +51,7 @@ final class GlRow implements Render.Painter {
         meshes = new GlesMesh[n];
         List<AutoCloseable> made = new ArrayList<>();
         try {
-            scene = new GlScene(file, o.shadow, o.fit, painter.renderer);
+            scene = new GlScene(file, o.shadow, o.fit, painter.renderer, false, textures);
             made.add(scene);
             Ms3dModel m = scene.ms3d();
             Md2Model d = scene.md2();

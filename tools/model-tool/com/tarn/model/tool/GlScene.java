@@ -5,6 +5,8 @@ import com.tarn.model.Md2Model;
 import com.tarn.model.Ms3dModel;
 import com.tarn.model.gles.GlesMesh;
 import com.tarn.model.gles.GlesRenderer;
+import java.util.Collections;
+import java.util.List;
 
 /**
  * The model that {@code render --gl} draws: loaded through the Java layer
@@ -24,7 +26,16 @@ final class GlScene implements AutoCloseable {
 
     GlScene(ModelFile file, boolean shadow, float[] fit, GlesRenderer renderer, boolean gpuSkinning)
             throws ToolException {
-        Textures textures = new Textures(file.file);
+        this(file, shadow, fit, renderer, gpuSkinning, new Textures(file.file));
+    }
+
+    /**
+     * The model with the textures {@code textures} chooses per group, given to
+     * the mesh as the model's ({@link GlesMesh#setModelTexture}), so that
+     * meshes of its instances draw with them too.
+     */
+    GlScene(ModelFile file, boolean shadow, float[] fit, GlesRenderer renderer, boolean gpuSkinning, Textures textures)
+            throws ToolException {
         Ms3dModel m = null;
         Md2Model d = null;
         try {
@@ -32,17 +43,24 @@ final class GlScene implements AutoCloseable {
                 m = file.loadMs3d(new Ms3dModel.Options().normals(true).shadows(shadow));
                 // As the software scene.
                 if (fit != null) Ms3dScene.stretchToFit(m, fit);
-                mesh = gpuSkinning ? renderer.addGpuSkinned(m, textures.files()) : renderer.add(m, textures.files());
+                List<String> groups = Ms3dScene.groupNames(file, m.groupCount());
+                textures.checkGroups(groups);
+                Textures.Chosen[] chosen = new Textures.Chosen[groups.size()];
+                for (int g = 0; g < chosen.length; g++) chosen[g] = textures.group(g, groups, m.textureName(g));
+                mesh = gpuSkinning ? renderer.addGpuSkinned(m, null) : renderer.add(m, null);
+                for (int g = 0; g < chosen.length; g++)
+                    if (chosen[g] != null) mesh.setModelTexture(g, chosen[g].image);
             } else {
                 Md2Model.Options options = new Md2Model.Options().normals(true).shadows(shadow)
                         .packed(file.md2.compressed).reverseNormals(true);
                 if (fit != null) options.fitSize(fit[0], fit[1]);
                 d = file.loadMd2(options);
-                String skin = file.stem() + ".png";
-                mesh = gpuSkinning ? renderer.addGpuSkinned(d, textures.files(), skin)
-                        : renderer.add(d, textures.files(), skin);
+                textures.checkGroups(Collections.singletonList(file.stem()));
+                Textures.Chosen skin = textures.skin(d.textureNames());
+                mesh = gpuSkinning ? renderer.addGpuSkinned(d, null, null) : renderer.add(d, null, null);
+                if (skin != null) mesh.setModelTexture(0, skin.image);
             }
-        } catch (RuntimeException e) {
+        } catch (ToolException | RuntimeException e) {
             if (m != null) m.close();
             if (d != null) d.close();
             throw e;

@@ -18,20 +18,15 @@ final class Md2Scene extends Scene {
     /** Whether the batch has back normals. */
     private final boolean back;
 
-    Md2Scene(ModelFile file, boolean shadow, float[] fit) throws ToolException {
+    Md2Scene(ModelFile file, boolean shadow, float[] fit, Textures textures) throws ToolException {
         super(file, shadow);
         back = shadow || fit != null;
         Md2Model.Options options = new Md2Model.Options().packed(file.md2.compressed).shadows(shadow)
                 .backNormals(back).framesPerSecond(FPS);
         if (fit != null) options.fitSize(fit[0], fit[1]);
         model = file.loadMd2(options);
-        Textures textures = new Textures(file.file);
-        java.awt.image.BufferedImage skin = null;
-        for (String s : model.textureNames()) {
-            skin = textures.find(s);
-            if (skin != null) break;
-        }
-        if (skin == null) skin = textures.find(file.stem() + ".png");
+        textures.checkGroups(java.util.Collections.singletonList(file.stem()));
+        java.awt.image.BufferedImage skin = textures.buffered(textures.skin(model.textureNames()));
         batch = new Batch(model.triangleCount(), back, shadow, new float[] {0.8f, 0.78f, 0.72f}, skin);
         model.texCoords().get(0, batch.texCoords);
         if (shadow) model.shadowColors().get(0, batch.shadowColors);

@@ -2,6 +2,8 @@
 package com.tarn.model.tool;
 
 import com.tarn.model.Ms3dModel;
+import java.util.ArrayList;
+import java.util.List;
 
 /** An MS3D model through the library's Java layer ({@link Ms3dModel}): one batch per group. */
 final class Ms3dScene extends Scene {
@@ -11,13 +13,14 @@ final class Ms3dScene extends Scene {
     private final Ms3dModel model;
     private final float fps;
 
-    Ms3dScene(ModelFile file, boolean shadow, float[] fit) throws ToolException {
+    Ms3dScene(ModelFile file, boolean shadow, float[] fit, Textures textures) throws ToolException {
         super(file, shadow);
         model = file.loadMs3d(new Ms3dModel.Options().shadows(shadow));
         if (shadow) model.setShadowHeight(SHADOW_HEIGHT);
         float f = model.framesPerSecond();
         fps = f > 0 && f <= 1000 ? f : 24;
-        Textures textures = new Textures(file.file);
+        List<String> groups = groupNames(file, model.groupCount());
+        textures.checkGroups(groups);
         for (int g = 0; g < model.groupCount(); g++) {
             int m = model.materialIndex(g);
             float[] color = {0.75f, 0.75f, 0.78f};
@@ -25,11 +28,24 @@ final class Ms3dScene extends Scene {
                 float[] d = model.materials().get(m).diffuse();
                 color = new float[] {d[0], d[1], d[2]};
             }
-            Batch b = new Batch(model.triangleCount(g), false, shadow, color, textures.find(model.textureName(g)));
+            Batch b = new Batch(model.triangleCount(g), false, shadow, color,
+                    textures.buffered(textures.group(g, groups, model.textureName(g))));
             model.texCoords(g).get(0, b.texCoords);
             batches.add(b);
         }
         if (fit != null) stretchToFit(model, fit);
+    }
+
+    /**
+     * The names of the library's groups, by number, as {@code --texture} names
+     * them: the file's (the library keeps every group in the file's order), or
+     * the numbers should the counts differ.
+     */
+    static List<String> groupNames(ModelFile file, int groups) {
+        if (file.ms3d.groupNames.size() == groups) return file.ms3d.groupNames;
+        List<String> names = new ArrayList<>();
+        for (int g = 0; g < groups; g++) names.add(Integer.toString(g));
+        return names;
     }
 
     /**

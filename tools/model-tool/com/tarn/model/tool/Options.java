@@ -4,13 +4,14 @@ package com.tarn.model.tool;
 /**
  * The command line: {@code info [FILE] [--json]} and {@code render [FILE]
  * [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow] [--fit WxH]
- * [--gl [--gpu-skinning]] [--instances N] [--out PATH]}. Options may come in any order, as {@code --opt VALUE} or
- * {@code --opt=VALUE}.
+ * [--gl [--gpu-skinning]] [--instances N] [--texture GROUP=IMAGE]... [--skin IMAGE] [--out PATH]}. Options may
+ * come in any order, as {@code --opt VALUE} or {@code --opt=VALUE}.
  */
 final class Options {
     static final String USAGE = "usage: model-tool info [FILE] [--json]\n"
             + "       model-tool render [FILE] [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow]"
-            + " [--fit WxH] [--gl [--gpu-skinning]] [--instances N] [--out PATH]\n"
+            + " [--fit WxH] [--gl [--gpu-skinning]] [--instances N]\n"
+            + "                         [--texture GROUP=IMAGE]... [--skin IMAGE] [--out PATH]\n"
             + "With no FILE both commands use the sample models. render writes PATH.png (one frame) or\n"
             + "PATH.gif (an animated, looping GIF); the default is out/NAME.gif, or out/NAME.png with --frame.\n"
             + "--out may also name a directory (with no FILE it must: the samples are rendered into it).\n"
@@ -18,7 +19,15 @@ final class Options {
             + "launcher starts one with xvfb-run when DISPLAY is unset) instead of the software rasteriser;\n"
             + "with --gpu-skinning the GPU skins the MS3D pose (blends the MD2 frames) where the model fits.\n"
             + "--instances N draws a row of N instances of the model (1 to " + Options.MAX_INSTANCES + ") through\n"
-            + "OpenGL ES (it implies --gl), each at its own time; an MD2 file's first two animations cross-fade.";
+            + "OpenGL ES (it implies --gl), each at its own time; an MD2 file's first two animations cross-fade.\n"
+            + Options.TEXTURE_USAGE;
+
+    /** What the texture options do, for every command that takes them. */
+    static final String TEXTURE_USAGE = "--texture GROUP=IMAGE (repeatable) gives the group named GROUP (or numbered, from 0)\n"
+            + "the image IMAGE, a path or a file beside the model; --skin IMAGE is the image of every group\n"
+            + "(an MD2 model's one) for which the file names no texture that is found. An MD2 model without\n"
+            + "one takes an image beside it named like the model. Texture files looked for and not found\n"
+            + "are printed.";
 
     String command;
     String file;
@@ -34,6 +43,10 @@ final class Options {
     static final int MAX_INSTANCES = 64;
     float[] fit;
     String out;
+    /** {@code --texture GROUP=IMAGE}: IMAGE by GROUP, in the order given. */
+    final java.util.Map<String, String> textures = new java.util.LinkedHashMap<>();
+    /** {@code --skin IMAGE}, or null. */
+    String skin;
 
     static Options parse(String[] args) throws ToolException {
         Options o = new Options();
@@ -62,7 +75,8 @@ final class Options {
                     : render && (name.equals("--shadow") || name.equals("--gl") || name.equals("--gpu-skinning")
                             || name.equals("--frame")
                             || name.equals("--frames") || name.equals("--size") || name.equals("--fit") || name.equals("--out")
-                            || name.equals("--instances"));
+                            || name.equals("--instances"))
+                    || textured(o.command) && (name.equals("--texture") || name.equals("--skin"));
             if (!known) throw ToolException.usage("unknown option " + name + " for " + o.command);
             if (flag) {
                 if (value != null) throw ToolException.usage(name + " takes no value");
@@ -101,6 +115,20 @@ final class Options {
                     o.gl = true;
                     break;
                 }
+                case "--texture": {
+                    int cut = value.indexOf('=');
+                    if (cut <= 0 || cut == value.length() - 1)
+                        throw ToolException.usage("--texture wants GROUP=IMAGE, not \"" + value + "\"");
+                    String group = value.substring(0, cut);
+                    if (o.textures.containsKey(group))
+                        throw ToolException.usage("--texture names group \"" + group + "\" twice");
+                    o.textures.put(group, value.substring(cut + 1));
+                    break;
+                }
+                case "--skin":
+                    if (value.isEmpty()) throw ToolException.usage("--skin wants an image");
+                    o.skin = value;
+                    break;
                 default: o.out = value;
             }
         }
@@ -108,6 +136,11 @@ final class Options {
         // The instances' meshes are posed by the library's fill.
         if (o.gpuSkinning && o.instances > 0) throw ToolException.usage("--gpu-skinning and --instances exclude each other");
         return o;
+    }
+
+    /** Whether a command takes {@code --texture} and {@code --skin}: the ones that draw or export textures. */
+    static boolean textured(String command) {
+        return command.equals("render") || command.equals("convert");
     }
 
     private static float number(String option, String text) throws ToolException {

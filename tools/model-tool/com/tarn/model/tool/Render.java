@@ -78,7 +78,8 @@ final class Render {
         boolean gif = lower.endsWith(".gif");
         if (!gif && !lower.endsWith(".png"))
             throw ToolException.usage("--out " + target + ": the output must end in .png or .gif");
-        try (Scene scene = Scene.open(file, o.shadow, o.fit)) {
+        Textures textures = new Textures(file.file, o);
+        try (Scene scene = Scene.open(file, o.shadow, o.fit, textures)) {
             float[] frames = frames(o, scene, gif);
             if (!gif && frames.length > 1)
                 throw ToolException.usage("a .png holds one frame: use --frame, or write a .gif for --frames");
@@ -89,9 +90,10 @@ final class Render {
             if (dir != null && !dir.isDirectory() && !dir.mkdirs())
                 throw new ToolException(ToolException.OUTPUT, target + ": cannot create the directory " + dir);
             try (Painter painter = o.instances > 0
-                            ? new GlRow(file, o, scene.firstFrame(), scene.lastFrame(), scene.fps(),
+                            ? new GlRow(file, o, textures, scene.firstFrame(), scene.lastFrame(), scene.fps(),
                                     frames[frames.length / 2], sphere[3])
-                            : o.gl ? new GlFrames(file, o) : new SoftwareFrames(scene, o)) {
+                            : o.gl ? new GlFrames(file, o, textures) : new SoftwareFrames(scene, o)) {
+                textures.report(err);
                 if (o.gpuSkinning) out.println(file.file.getName() + ": " + ((GlFrames) painter).scene.mesh.skinning());
                 if (!gif) {
                     BufferedImage image = painter.paint(frames[0], camera);
@@ -166,10 +168,10 @@ final class Render {
         private final GlPainter painter;
         final GlScene scene;
 
-        GlFrames(ModelFile file, Options o) throws ToolException {
+        GlFrames(ModelFile file, Options o, Textures textures) throws ToolException {
             painter = painter(o);
             try {
-                scene = new GlScene(file, o.shadow, o.fit, painter.renderer, o.gpuSkinning);
+                scene = new GlScene(file, o.shadow, o.fit, painter.renderer, o.gpuSkinning, textures);
             } catch (ToolException | RuntimeException e) {
                 painter.close();
                 throw e;

@@ -25,7 +25,13 @@ abstract class Scene implements AutoCloseable {
      * so that the bind-pose box has that size.
      */
     static Scene open(ModelFile file, boolean shadow, float[] fit) throws ToolException {
-        return file.format == ModelFile.Format.MS3D ? new Ms3dScene(file, shadow, fit) : new Md2Scene(file, shadow, fit);
+        return open(file, shadow, fit, new Textures(file.file));
+    }
+
+    /** Loads the file with the textures chosen by {@code textures}. */
+    static Scene open(ModelFile file, boolean shadow, float[] fit, Textures textures) throws ToolException {
+        return file.format == ModelFile.Format.MS3D ? new Ms3dScene(file, shadow, fit, textures)
+                : new Md2Scene(file, shadow, fit, textures);
     }
 
     /** First and last frame position of the animation; both formats start at frame 0. */
