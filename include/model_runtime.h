@@ -238,6 +238,132 @@ int32_t modelInstanceJointTransform(const ModelInstance* instance, int32_t joint
  * modelJointCount * 12 floats in all). */
 int32_t modelInstanceSkinPalette(const ModelInstance* instance, float* out, size_t capacity);
 
+/* ---- Events, queue and clip lists ------------------------------------ */
+
+/* What an update met on its way, in time order: the clips played from
+ * Play, CrossFade and Queue report these (a clip fading out reports none). */
+typedef enum ModelEventKind {
+    MODEL_EVENT_LOOP = 1, /* a looping clip ended a cycle and began the next */
+    MODEL_EVENT_END = 2, /* a clip played once reached its end, or a looping one ended its
+                            cycle with a clip queued behind it (which starts there) */
+    MODEL_EVENT_MARK = 3 /* the clip reached one of the instance's marks */
+} ModelEventKind;
+
+typedef struct ModelEvent {
+    int32_t kind; /* a ModelEventKind */
+    int32_t id; /* MODEL_EVENT_MARK: the mark's id; else -1 */
+    float firstFrame; /* the clip's range, as played */
+    float lastFrame;
+    float frame; /* the clip's position there (its end, for LOOP and END) */
+    double seconds; /* how far into the update it happened */
+} ModelEvent;
+
+/* A named moment of a clip: while the clip firstFrame .. lastFrame plays
+ * (the range exactly as given to Play, CrossFade or Queue), reaching frame
+ * (inside the range) reports MODEL_EVENT_MARK with the id. A mark at the
+ * clip's start is met when the clip starts and at each new cycle. */
+typedef struct ModelMark {
+    float firstFrame;
+    float lastFrame;
+    float frame;
+    int32_t id;
+} ModelMark;
+
+/* Events an instance keeps of its last update; modelInstanceEventCount may
+ * count more (the callback sees every one). */
+#define MODEL_EVENT_CAPACITY 16
+
+/* Replaces the instance's marks by a copy of count marks (0 and null: none).
+ * This allocates; call it when clips are defined, not per frame. Refused
+ * during an update made by the instance's callback. */
+int32_t modelInstanceSetMarks(ModelInstance* instance, const ModelMark* marks, int32_t count);
+
+/* Events the last Update met, in time order (0 after any other call that
+ * poses); the first MODEL_EVENT_CAPACITY of them are kept for
+ * modelInstanceEvent. Each occurrence counts once, even when one update
+ * crosses several cycles of a loop (an update that would cross more than
+ * 4096 stops passes over the cycles beyond them without events). */
+int32_t modelInstanceEventCount(const ModelInstance* instance);
+int32_t modelInstanceEvent(const ModelInstance* instance, int32_t index, ModelEvent* out);
+
+/* Called by Update at each event, in time order, on the updating thread,
+ * with the pose set to that moment (JointTransform and SkinPalette give it).
+ * Play, CrossFade, Queue, SetSpeed and SetClipTime called from it take effect
+ * for the rest of the update's time; Update, SetMarks and Release called from
+ * it are refused (Release: undefined). Return 0 to go on, anything else to
+ * stop the update there (the rest of its time unused). */
+typedef int32_t (*ModelEventCallback)(void* user, ModelInstance* instance, const ModelEvent* event);
+/* Sets the callback (null: none) and the pointer handed to it. */
+int32_t modelInstanceSetEventCallback(ModelInstance* instance, ModelEventCallback callback, void* user);
+
+/* Queues a range to play when the current clip ends (a clip played once at
+ * its end, a looping clip at the end of its current cycle, nothing playing:
+ * at the next update), fading in over fadeSeconds (finite, 0 or more: 0
+ * starts it at once). The update that reaches the end gives the rest of its
+ * time to the queued clip. Up to MODEL_QUEUE_CAPACITY wait in order;
+ * Play, CrossFade, SetFrame and SetTime empty the queue. */
+#define MODEL_QUEUE_CAPACITY 8
+int32_t modelInstanceQueue(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop,
+                           double fadeSeconds);
+
+/* The clip now playing (or finished and holding its end): its range, and
+ * the name of the asset's clip of that range ("" when none). Returns 1, or
+ * 0 when the instance holds a still frame (SetFrame, SetTime; out zeroed),
+ * or a negative ModelResult. */
+int32_t modelInstanceClip(const ModelInstance* instance, ModelClip* out);
+/* Seconds of Update since the current clip started (within a loop: since its
+ * current cycle began); 0 for a still frame or null. */
+double modelInstanceClipTime(const ModelInstance* instance);
+/* Puts the current clip seconds into it, as Update from its start would
+ * (without events); it keeps playing. MODEL_ERROR_ARGUMENT without a clip or
+ * for a time that is not finite. */
+int32_t modelInstanceSetClipTime(ModelInstance* instance, double seconds);
+
+/* MD2: nonzero makes a looping clip blend its last frame into its first over
+ * its last frame step, instead of holding the last frame whole (0, the
+ * default, as the Java layer's MD2 models play). An MS3D clip loops
+ * continuously already: MODEL_ERROR_UNSUPPORTED. */
+int32_t modelInstanceSetLoopBlend(ModelInstance* instance, int32_t on);
+
+/* The frame position of the asset's first key (MS3D: the earliest key time
+ * of any joint, rounded to a whole position; 0 without keys and for MD2):
+ * where a clip list's first frame number lies. */
+float modelFirstKeyFrame(const ModelAsset* asset);
+
+/* A clip list: the named frame ranges of the plain-text lists that model
+ * packs ship beside their files, read as the Java layer's ClipList reads
+ * them. A range line is two whole numbers joined by a dash, then white space
+ * and the name (the rest of the line, trimmed); both frames belong to the
+ * range; numbers start at firstFrameNumber. A mark line, "@" and a frame
+ * number (a fraction allowed), white space and the mark's name, names a
+ * moment of the clip of the range line above it (the number inside that
+ * range). Every other line that is not blank is left unread: prose, a
+ * range that runs backwards or starts below the first frame number, a number
+ * of more than 7 digits, a range without a name, a name used before, a mark
+ * outside its clip or before any range. */
+typedef struct ModelClipList ModelClipList;
+
+/* Reads size bytes of UTF-8 text (a leading byte order mark is skipped).
+ * Null for null text with a size above 0, a negative firstFrameNumber, or
+ * without memory. */
+ModelClipList* modelClipListRead(const char* text, size_t size, int32_t firstFrameNumber);
+void modelClipListRelease(ModelClipList* list); /* null: nothing */
+int32_t modelClipListCount(const ModelClipList* list); /* ranges; 0 for null */
+/* The range at index (list order). With an asset, in its frame positions:
+ * the list's first frame number lies at modelFirstKeyFrame(asset) and each
+ * number after it one position on (the positions may fall outside the
+ * asset's frames: check before playing); with null, in the list's numbers.
+ * The name lives as long as the list. */
+int32_t modelClipListClip(const ModelClipList* list, int32_t index, const ModelAsset* asset, ModelClip* out);
+int32_t modelClipListMarkCount(const ModelClipList* list); /* 0 for null */
+/* The mark at index: its clip's index, its frame (list numbers, or the
+ * asset's positions as above) and its name (valid as long as the list). */
+int32_t modelClipListMark(const ModelClipList* list, int32_t index, const ModelAsset* asset, int32_t* clip,
+                          float* frame, const char** name);
+/* Lines left unread, and the number (from 1) of one of them. */
+int32_t modelClipListUnreadCount(const ModelClipList* list);
+int32_t modelClipListUnreadLine(const ModelClipList* list, int32_t index);
+
 #ifdef __cplusplus
 }
 #endif

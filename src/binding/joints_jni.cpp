@@ -9,6 +9,7 @@
 #include "binding/handle.h"
 #include "binding/layer_natives.h"
 #include "ms3d/ms3d_model.h"
+#include "ms3d/queries.h"
 
 namespace {
 
@@ -53,27 +54,9 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dJoints(JNIEnv* env, jclas
     return count;
 }
 
-// The earliest key time (in frames) of any joint, 0 when no joint has a key;
-// a NaN time counts as none.
+// The earliest key time (in frames) of any joint, 0 when no joint has a key.
 JNIEXPORT jfloat JNICALL Java_com_tarn_model_Natives_ms3dFirstKey(JNIEnv*, jclass, jlong handle) {
-    const Ms3dModel* model = ms3dModelOf(handle);
-    bool found = false;
-    float first = 0;
-    for (int32_t j = 0; j < model->numJoints; ++j) {
-        const Ms3dJoint& joint = model->joints[j];
-        const Ms3dKeyframe* channels[2] = {joint.keyFramesRot, joint.keyFramesTrans};
-        const int32_t counts[2] = {joint.numKeyFramesRot, joint.numKeyFramesTrans};
-        for (int c = 0; c < 2; ++c) {
-            for (int32_t k = 0; k < counts[c]; ++k) {
-                const float t = channels[c][k].time;
-                if (t == t && (!found || t < first)) {
-                    first = t;
-                    found = true;
-                }
-            }
-        }
-    }
-    return first;
+    return ms3dFirstKeyTime(ms3dModelOf(handle));
 }
 
 }  // extern "C"

@@ -15,8 +15,12 @@ inline float fitCoordinate(float target, float c, float size) { return size != 0
 extern "C" {
 
 float md2PoseFitFrame(const Md2Model* model, Md2PoseState* pose, const Md2FitOptions* options, float frame) {
+    return md2PoseFitChoice(model, pose, options, md2ChooseFrames(model, frame));
+}
+
+float md2PoseFitChoice(const Md2Model* model, Md2PoseState* pose, const Md2FitOptions* options,
+                       const Md2FrameChoice& c) {
     const bool enableNormal = options->enableNormal != 0;
-    const Md2FrameChoice c = md2ChooseFrames(model, frame);
     const float t = c.t;
     const bool fit = options->width > 0.0f && options->height > 0.0f && options->scale > 0.0f;
     // Outside fit mode, and on an axis where the region frame is flat (which

@@ -186,6 +186,10 @@ void md2FillFitFrame(Md2Model* model, const Md2FitOptions* options, float* verte
 // enableNormal, currentNormals), the box and sphere with init; returns the
 // height of the shadow plane that the scatter mirrors in.
 float md2PoseFitFrame(const Md2Model* model, Md2PoseState* pose, const Md2FitOptions* options, float frame);
+// The same for a choice of two frames made by the caller (a looping clip's
+// last frame blended into its first).
+float md2PoseFitChoice(const Md2Model* model, Md2PoseState* pose, const Md2FitOptions* options,
+                       const Md2FrameChoice& choice);
 
 // ---- Accessors and shadow ---------------------------------------------------
 

@@ -115,3 +115,23 @@ void readVertexFromBuffer(const float* buffer, int32_t index, float* out) {
 }
 
 }  // extern "C"
+
+float ms3dFirstKeyTime(const Ms3dModel* model) {
+    bool found = false;
+    float first = 0;
+    for (int32_t j = 0; j < model->numJoints; ++j) {
+        const Ms3dJoint& joint = model->joints[j];
+        const Ms3dKeyframe* channels[2] = {joint.keyFramesRot, joint.keyFramesTrans};
+        const int32_t counts[2] = {joint.numKeyFramesRot, joint.numKeyFramesTrans};
+        for (int c = 0; c < 2; ++c) {
+            for (int32_t k = 0; k < counts[c]; ++k) {
+                const float t = channels[c][k].time;
+                if (t == t && (!found || t < first)) {
+                    first = t;
+                    found = true;
+                }
+            }
+        }
+    }
+    return first;
+}

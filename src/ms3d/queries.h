@@ -41,4 +41,8 @@ MODEL_FIXED void readVertexFromBuffer(const float* buffer, int32_t index, float*
 
 }  // extern "C"
 
+// The earliest key time (in frames) of any joint, 0 when no joint has a key;
+// a NaN time counts as none.
+float ms3dFirstKeyTime(const Ms3dModel* model);
+
 #endif

@@ -322,6 +322,12 @@ int32_t modelTexCoords(const ModelAsset* asset, int32_t group, float* out, size_
     return MODEL_OK;
 }
 
+float modelFirstKeyFrame(const ModelAsset* asset) {
+    if (asset == nullptr || asset->ms3d == nullptr) return 0.0f;
+    // Rounded as the Java layer rounds it (Math.round: half up).
+    return static_cast<float>(std::floor(static_cast<double>(ms3dFirstKeyTime(asset->ms3d)) + 0.5));
+}
+
 int32_t modelClipCount(const ModelAsset* asset) { return asset != nullptr ? asset->numClips : 0; }
 
 int32_t modelClip(const ModelAsset* asset, int32_t index, ModelClip* out) {

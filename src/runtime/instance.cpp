@@ -22,7 +22,8 @@ bool isMd2(const ModelInstance* instance) { return instance->asset->md2 != nullp
 void pose(ModelInstance* instance) {
     const PlaybackSample now = playbackSample(&instance->playback);
     const PlaybackSample& was = instance->sample;
-    if (now.weight == 1.0f && was.weight == 1.0f && std::memcmp(&now.frameTo, &was.frameTo, sizeof now.frameTo) == 0)
+    if (now.weight == 1.0f && was.weight == 1.0f && std::memcmp(&now.frameTo, &was.frameTo, sizeof now.frameTo) == 0 &&
+        now.wrapTo == was.wrapTo)
         return;
     instance->sample = now;
     if (!isMd2(instance)) ms3dInstancePose(instance);
@@ -51,8 +52,30 @@ void layOut(ModelInstance* instance, BlockLayout* layout) {
 
 int32_t posed(ModelInstance* instance, bool accepted) {
     if (!accepted) return MODEL_ERROR_ARGUMENT;
+    // Outside an update, the events counted are those of the last update;
+    // a call that poses otherwise leaves none.
+    if (!instance->updating) instance->eventCount = 0;
     pose(instance);
     return MODEL_OK;
+}
+
+// The hooks of an update: each event is kept, the pose set to its moment
+// and the caller's callback told; a queued clip fading in during a fade
+// first stores the pose of that moment as its snapshot.
+bool onEvent(void* context, Playback*, const PlaybackEvent* e) {
+    ModelInstance* instance = static_cast<ModelInstance*>(context);
+    const ModelEvent event{e->kind, e->id, e->first, e->last, e->frame, e->seconds};
+    if (instance->eventCount < MODEL_EVENT_CAPACITY) instance->events[instance->eventCount] = event;
+    if (instance->eventCount < INT32_MAX) ++instance->eventCount;
+    if (instance->callback == nullptr) return true;
+    pose(instance);
+    return instance->callback(instance->callbackUser, instance, &event) == 0;
+}
+
+void onSnapshot(void* context, Playback*) {
+    ModelInstance* instance = static_cast<ModelInstance*>(context);
+    pose(instance);
+    snapshotIfFading(instance);
 }
 
 }  // namespace
@@ -104,6 +127,7 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
 void modelInstanceRelease(ModelInstance* instance) {
     if (instance == nullptr) return;
     ModelAsset* asset = instance->asset;
+    std::free(instance->marks);
     instance->~ModelInstance();
     std::free(instance);
     modelAssetDrop(asset);
@@ -148,8 +172,91 @@ int32_t modelInstanceSetSpeed(ModelInstance* instance, float speed) {
 }
 
 int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds) {
+    if (instance == nullptr || instance->updating) return MODEL_ERROR_ARGUMENT;
+    if (!(deltaSeconds >= 0) || std::isinf(deltaSeconds)) return MODEL_ERROR_ARGUMENT;
+    instance->eventCount = 0;
+    instance->updating = 1;
+    const PlaybackHooks hooks{instance, onEvent, onSnapshot};
+    playbackUpdate(&instance->playback, deltaSeconds, &hooks);
+    instance->updating = 0;
+    pose(instance);
+    return MODEL_OK;
+}
+
+int32_t modelInstanceQueue(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop,
+                           double fadeSeconds) {
     if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
-    return posed(instance, playbackUpdate(&instance->playback, deltaSeconds));
+    if (!playbackQueue(&instance->playback, firstFrame, lastFrame, loop != 0, fadeSeconds)) return MODEL_ERROR_ARGUMENT;
+    return MODEL_OK;
+}
+
+int32_t modelInstanceSetMarks(ModelInstance* instance, const ModelMark* marks, int32_t count) {
+    if (instance == nullptr || instance->updating || count < 0 || (count > 0 && marks == nullptr))
+        return MODEL_ERROR_ARGUMENT;
+    PlaybackMark* copy = nullptr;
+    if (count > 0) {
+        copy = allocUninitialized<PlaybackMark>(static_cast<size_t>(count));
+        if (copy == nullptr) return MODEL_ERROR_OUT_OF_MEMORY;
+        for (int32_t i = 0; i < count; ++i)
+            copy[i] = PlaybackMark{marks[i].firstFrame, marks[i].lastFrame, marks[i].frame, marks[i].id};
+    }
+    std::free(instance->marks);
+    instance->marks = copy;
+    instance->playback.marks = copy;
+    instance->playback.numMarks = count;
+    return MODEL_OK;
+}
+
+int32_t modelInstanceEventCount(const ModelInstance* instance) {
+    return instance != nullptr ? instance->eventCount : 0;
+}
+
+int32_t modelInstanceEvent(const ModelInstance* instance, int32_t index, ModelEvent* out) {
+    if (instance == nullptr || out == nullptr || index < 0 || index >= instance->eventCount ||
+        index >= MODEL_EVENT_CAPACITY)
+        return MODEL_ERROR_ARGUMENT;
+    *out = instance->events[index];
+    return MODEL_OK;
+}
+
+int32_t modelInstanceSetEventCallback(ModelInstance* instance, ModelEventCallback callback, void* user) {
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    instance->callback = callback;
+    instance->callbackUser = user;
+    return MODEL_OK;
+}
+
+int32_t modelInstanceClip(const ModelInstance* instance, ModelClip* out) {
+    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    const PlaybackTrack& t = instance->playback.to;
+    *out = ModelClip{"", 0.0f, 0.0f};
+    if (!t.clip) return 0;
+    out->firstFrame = t.first;
+    out->lastFrame = t.last;
+    const ModelAsset* asset = instance->asset;
+    for (int32_t i = 0; i < asset->numClips; ++i) {
+        if (asset->clips[i].firstFrame == t.first && asset->clips[i].lastFrame == t.last) {
+            out->name = asset->clips[i].name;
+            break;
+        }
+    }
+    return 1;
+}
+
+double modelInstanceClipTime(const ModelInstance* instance) {
+    return instance != nullptr ? playbackClipTime(&instance->playback) : 0.0;
+}
+
+int32_t modelInstanceSetClipTime(ModelInstance* instance, double seconds) {
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    return posed(instance, playbackSetClipTime(&instance->playback, seconds));
+}
+
+int32_t modelInstanceSetLoopBlend(ModelInstance* instance, int32_t on) {
+    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (!isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
+    instance->playback.blendLoop = on != 0;
+    return posed(instance, true);
 }
 
 int32_t modelInstancePlaying(const ModelInstance* instance) {

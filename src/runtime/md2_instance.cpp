@@ -41,6 +41,18 @@ void lerpVector(vector3f* out, const vector3f& from, const vector3f& to, float w
     lerp(&out->x, &from.x, &to.x, w, 3);
 }
 
+// The fitted pose at a frame position; wrap >= 0: the position lies past a
+// looping clip's last frame, which blends into frame wrap.
+float poseAt(const Md2Model* model, Md2PoseState* pose, const Md2FitOptions& options, float frame, float wrap) {
+    if (wrap < 0.0f) return md2PoseFitFrame(model, pose, &options, frame);
+    const int32_t last = static_cast<int32_t>(frame);
+    Md2FrameChoice c;
+    c.a = &model->frames[last];
+    c.b = &model->frames[static_cast<int32_t>(wrap)];
+    c.t = (1.0f - frame) + static_cast<float>(last);
+    return md2PoseFitChoice(model, pose, &options, c);
+}
+
 // The instance's current pose into md2State and md2Height: the fitted frame
 // of the current clip, during a fade blended with the frame (or snapshot) it
 // fades from. Weight 1 is the plain fill's pose, bit for bit.
@@ -54,12 +66,12 @@ void poseNow(ModelInstance* instance) {
     // the pose faded from are read only up to the last vertex.
     to->currentVertices[rows(instance, false) - 1] = vector3f{0.0f, 0.0f, 0.0f};
     to->currentNormals[rows(instance, true) - 1] = vector3f{0.0f, 0.0f, 0.0f};
-    instance->md2Height = md2PoseFitFrame(model, to, &options, p.frameTo);
+    instance->md2Height = poseAt(model, to, options, p.frameTo, p.wrapTo);
     if (p.weight == 1.0f) return;
     const Md2PoseState* from = &instance->md2Snapshot;
     float fromHeight = instance->md2SnapshotHeight;
     if (!p.fromSnapshot) {
-        fromHeight = md2PoseFitFrame(model, &instance->md2From, &options, p.frameFrom);
+        fromHeight = poseAt(model, &instance->md2From, options, p.frameFrom, p.wrapFrom);
         from = &instance->md2From;
     }
     const float w = p.weight;

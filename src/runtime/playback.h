@@ -25,6 +25,21 @@
 // while a fade runs fades from a snapshot: the blended pose at that moment,
 // held still (see playbackCrossFade).
 //
+// Time is counted in ticks of 1/705,600,000 s (a number of ticks that every
+// common frame rate and update rate divides: 24, 25, 30, 50, 60, 90, 120,
+// 144, 240 per second...), each update's time rounded to a whole tick, and a
+// clip's progress in frame steps times ticks per second: so 15 updates of
+// 1/60 s complete a 0.25 s fade, 60 of them are one second, and a clip of
+// 10 frame steps at 10 per second played once ends on the update that
+// brings it to one second, exactly.
+//
+// An update crosses what lies on its way in time order and stops at each
+// occurrence: a frame mark of the playing clip, the end of a cycle of a
+// looping clip, the end of a clip played once. There it reports the event
+// to the caller's hooks, which may play, cross-fade or queue (the rest of the
+// update's time goes to what plays then), and when the clip ended and clips
+// are queued, the first of them starts with the rest of the time.
+//
 // Every function is plain arithmetic on the struct: no allocation, no
 // globals; one Playback per instance, one thread at a time. Refused
 // arguments (a NaN, a range outside the animation) change nothing and are
@@ -35,14 +50,65 @@
 
 #include <cstdint>
 
+// Ticks per second of playback time.
+constexpr double kPlaybackTicksPerSecond = 705600000.0;
+// Clips waiting behind the current one (playbackQueue).
+constexpr int32_t kPlaybackQueueCapacity = 8;
+// Stops (events) one update makes at most; the cycles of a loop beyond them
+// are passed over without events (an update of hours on a short loop).
+constexpr int32_t kPlaybackMaxStops = 4096;
+
 // One source of a pose: a still frame position or a clip being played.
 struct PlaybackTrack {
     float first;  // the clip's first frame position (a still frame: the position)
     float last;  // its last frame position (a still frame: the position)
-    double steps;  // frame steps from first: [0, last - first] once, [0, period) looping
+    // Frame steps from first times kPlaybackTicksPerSecond: [0, span] once,
+    // [0, period) looping.
+    double units;
     bool clip;  // false: a still frame
     bool loop;
     bool finished;  // played once and reached its end
+    bool atStart;  // started or wrapped and not yet advanced: marks at the position are due
+    double elapsed;  // ticks since the clip started, or since its cycle began (a loop)
+};
+
+// A clip waiting to start when the current one ends.
+struct PlaybackQueued {
+    float first, last;
+    bool loop;
+    double fadeSeconds;
+};
+
+// A named moment of a clip: while the clip first .. last plays, reaching
+// frame position `frame` (inside it) reports the mark's id.
+struct PlaybackMark {
+    float first, last;
+    float frame;
+    int32_t id;
+};
+
+enum : int32_t { kPlaybackEventLoop = 1, kPlaybackEventEnd = 2, kPlaybackEventMark = 3 };
+
+// What an update met on its way.
+struct PlaybackEvent {
+    int32_t kind;  // kPlaybackEventLoop, kPlaybackEventEnd, kPlaybackEventMark
+    int32_t id;  // a mark's id; -1 for the others
+    float first, last;  // the clip's range
+    float frame;  // the position where it happened
+    double seconds;  // seconds into the update
+};
+
+struct Playback;
+
+// The caller's side of an update. event: called at each occurrence with
+// the playback as it stands there (it may be changed; false stops the update
+// there, the rest of its time unused). snapshot: called before a queued clip
+// fades in while a fade runs, so that the caller stores the pose of
+// playbackSample() (see playbackFading). Either may be null.
+struct PlaybackHooks {
+    void* context;
+    bool (*event)(void* context, Playback* p, const PlaybackEvent* e);
+    void (*snapshot)(void* context, Playback* p);
 };
 
 struct Playback {
@@ -50,11 +116,18 @@ struct Playback {
     float lastFrame;  // positions lie in [0, lastFrame]
     float speed;  // rate multiplier; negative plays backwards
     bool holdLast;  // whole frames (MD2), see above
+    bool blendLoop;  // whole frames: a loop's last step blends its last frame into its first
     uint8_t fade;  // kPlaybackNoFade, kPlaybackFadeFromTrack, kPlaybackFadeFromSnapshot
     PlaybackTrack to;  // the current clip or still frame
     PlaybackTrack from;  // the track fading out (kPlaybackFadeFromTrack)
-    double fadeElapsed;  // seconds since the fade started
-    double fadeSeconds;  // its length, above 0
+    double fadeElapsed;  // ticks since the fade started
+    double fadeTicks;  // its length, 1 or more
+    int32_t queued;  // clips in queue
+    PlaybackQueued queue[kPlaybackQueueCapacity];
+    const PlaybackMark* marks;  // the caller's, in no order; null when none
+    int32_t numMarks;
+    uint32_t changes;  // counts play, cross-fade, still frames and queue changes
+    int32_t skippedStops;  // loop cycles the last update passed over (beyond kPlaybackMaxStops)
 };
 
 enum : uint8_t { kPlaybackNoFade = 0, kPlaybackFadeFromTrack = 1, kPlaybackFadeFromSnapshot = 2 };
@@ -65,6 +138,10 @@ struct PlaybackSample {
     float frameTo;  // the current clip's position (or the still frame)
     float weight;  // blend weight of frameTo, in [0, 1); exactly 1 when not fading
     bool fromSnapshot;  // fading from the instance's stored snapshot pose, not from frameFrom
+    // blendLoop: the frame that frameTo (frameFrom) blends into when it lies
+    // between its clip's last frame and the first again (frame = last + t:
+    // last weighted 1 - t, wrapTo weighted t); -1 otherwise.
+    float wrapTo, wrapFrom;
 };
 
 // A still frame at 0, speed 1, no clip. framesPerSecond: steps per second at
@@ -73,7 +150,8 @@ struct PlaybackSample {
 // 0); holdLast: whole frames (MD2).
 void playbackInit(Playback* p, float framesPerSecond, float lastFrame, bool holdLast);
 
-// Holds a still frame position in [0, lastFrame]: stops any clip and fade.
+// Holds a still frame position in [0, lastFrame]: stops any clip and fade,
+// empties the queue.
 // False (nothing changed) for a position outside, or NaN.
 bool playbackSetFrame(Playback* p, float frame);
 
@@ -88,7 +166,8 @@ float playbackFrameAtTime(const Playback* p, double seconds);
 bool playbackSetTime(Playback* p, double seconds);
 
 // Starts the clip first .. last (0 <= first <= last <= lastFrame) from its
-// start, or from its end while the speed is negative; ends any fade. False
+// start, or from its end while the speed is negative; ends any fade and
+// empties the queue. False
 // (nothing changed) for a range outside the animation or a NaN.
 bool playbackPlay(Playback* p, float first, float last, bool loop);
 
@@ -102,7 +181,7 @@ bool playbackFading(const Playback* p);
 // fades out over seconds (finite, 0 or more; 0 is playbackPlay). What fades
 // out is the current track (a clip keeps advancing, a still frame stays), or
 // the snapshot when a fade was running (playbackFading). False (nothing
-// changed) for a refused range or time.
+// changed) for a refused range or time. Empties the queue.
 bool playbackCrossFade(Playback* p, float first, float last, bool loop, double seconds);
 
 // The rate multiplier of every clip of the instance, from the next update on;
@@ -110,9 +189,25 @@ bool playbackCrossFade(Playback* p, float first, float last, bool loop, double s
 bool playbackSetSpeed(Playback* p, float speed);
 
 // Advances the clips by deltaSeconds x framesPerSecond x speed steps and the
-// fade by deltaSeconds. False (nothing changed) for a time that is negative
-// or not finite.
-bool playbackUpdate(Playback* p, double deltaSeconds);
+// fade by deltaSeconds, stopping at each occurrence on the way to report it
+// to hooks (may be null) as described above. False (nothing changed) for a
+// time that is negative or not finite.
+bool playbackUpdate(Playback* p, double deltaSeconds, const PlaybackHooks* hooks = nullptr);
+
+// Queues a clip to start when the current one ends (a clip played once at
+// its end, a looping clip at the end of its current cycle, a still frame at
+// the next update), fading in over fadeSeconds (0: at once). False (nothing
+// changed) for a refused range or time, or a full queue.
+bool playbackQueue(Playback* p, float first, float last, bool loop, double fadeSeconds);
+
+// Positions the current clip seconds into it (x framesPerSecond x speed
+// frame steps from its start, looping or clamped as it plays); keeps it
+// playing and ends any fade. False for a non-finite time or no clip.
+bool playbackSetClipTime(Playback* p, double seconds);
+
+// Seconds since the current clip started, as far as its position tells
+// (within the current cycle of a loop); 0 for a still frame.
+double playbackClipTime(const Playback* p);
 
 PlaybackSample playbackSample(const Playback* p);
 

@@ -77,6 +77,16 @@ struct ModelInstance {
     float shadowHeight;
     float shadowColorScale, shadowAlphaScale;
     int32_t dirty;  // the next fill writes
+    // Events: what the last update met (the first MODEL_EVENT_CAPACITY of
+    // eventCount), the caller's callback, the marks (its own allocation,
+    // playback.marks points there) and whether an update is running (its
+    // callback may call back into the instance).
+    ModelEvent events[MODEL_EVENT_CAPACITY];
+    int32_t eventCount;
+    ModelEventCallback callback;
+    void* callbackUser;
+    PlaybackMark* marks;
+    int32_t updating;
 };
 
 // The format's part of an instance, in the instance's block: LayOut takes

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "runtime/playback.h"
 
@@ -28,14 +31,14 @@ float frameAfter(Playback p, double seconds) {
 }
 
 bool same(const PlaybackTrack& a, const PlaybackTrack& b) {
-    return a.first == b.first && a.last == b.last && a.steps == b.steps && a.clip == b.clip && a.loop == b.loop &&
+    return a.first == b.first && a.last == b.last && a.units == b.units && a.clip == b.clip && a.loop == b.loop &&
            a.finished == b.finished;
 }
 
 bool same(const Playback& a, const Playback& b) {
     return a.framesPerSecond == b.framesPerSecond && a.lastFrame == b.lastFrame && a.speed == b.speed &&
            a.holdLast == b.holdLast && a.fade == b.fade && same(a.to, b.to) && same(a.from, b.from) &&
-           a.fadeElapsed == b.fadeElapsed && a.fadeSeconds == b.fadeSeconds;
+           a.fadeElapsed == b.fadeElapsed && a.fadeTicks == b.fadeTicks && a.queued == b.queued;
 }
 
 TEST(Playback, StartsAsAStillFrameZero) {
@@ -300,6 +303,198 @@ TEST(Playback, HugeTimesStayInsideTheClip) {
             }
         }
     }
+}
+
+// Whole updates reach what their sum reaches: the ticks of 1/60 s add up
+// to 0.25 s and to 1 s exactly, where doubles of 1/60 fall short.
+TEST(Playback, WholeUpdatesEndFadesAndClipsExactly) {
+    Playback fade = continuous(10, 40);
+    playbackPlay(&fade, 0, 10, true);
+    playbackCrossFade(&fade, 20, 30, true, 0.25);
+    for (int i = 0; i < 14; i++) playbackUpdate(&fade, 1.0 / 60);
+    EXPECT_TRUE(playbackFading(&fade));
+    playbackUpdate(&fade, 1.0 / 60);
+    EXPECT_FALSE(playbackFading(&fade));
+    EXPECT_EQ(playbackSample(&fade).frameTo, 22.5f);
+
+    Playback once = continuous(10, 40);
+    playbackPlay(&once, 0, 10, false);
+    for (int i = 0; i < 59; i++) playbackUpdate(&once, 1.0 / 60);
+    EXPECT_FALSE(playbackFinished(&once));
+    playbackUpdate(&once, 1.0 / 60);
+    EXPECT_TRUE(playbackFinished(&once));
+    EXPECT_EQ(playbackClipTime(&once), 1.0);
+}
+
+// Records what an update meets; optionally acts on one kind of event.
+struct Recorder {
+    std::vector<PlaybackEvent> events;
+    std::function<void(Playback*, const PlaybackEvent&)> act;
+    PlaybackHooks hooks() {
+        return PlaybackHooks{this,
+                             [](void* c, Playback* p, const PlaybackEvent* e) {
+                                 Recorder* r = static_cast<Recorder*>(c);
+                                 r->events.push_back(*e);
+                                 if (r->act) r->act(p, *e);
+                                 return true;
+                             },
+                             nullptr};
+    }
+    std::string kinds() const {
+        std::string s;
+        for (const PlaybackEvent& e : events)
+            s += e.kind == kPlaybackEventLoop ? "L" : e.kind == kPlaybackEventEnd ? "E" : std::to_string(e.id);
+        return s;
+    }
+};
+
+// One update across three cycles reports each mark and each loop once, in
+// time order; a mark at the clip's start is met as it starts and at each cycle.
+TEST(Playback, EventsOverLoopBoundariesComeOncePerOccurrenceInTimeOrder) {
+    const PlaybackMark marks[] = {{0, 10, 7, 7}, {0, 10, 0, 0}, {0, 10, 10, 9}, {20, 30, 25, 5}};
+    for (bool holdLast : {false, true}) {
+        SCOPED_TRACE(holdLast);
+        Playback p;
+        playbackInit(&p, 10, 40, holdLast);
+        p.marks = marks;
+        p.numMarks = 4;
+        playbackPlay(&p, 0, 10, true);
+        Recorder r;
+        const PlaybackHooks h = r.hooks();
+        const double period = holdLast ? 1.1 : 1.0;
+        ASSERT_TRUE(playbackUpdate(&p, 2.8 * period, &h));
+        EXPECT_EQ(r.kinds(), "079L079L07");
+        for (size_t k = 1; k < r.events.size(); k++) EXPECT_LE(r.events[k - 1].seconds, r.events[k].seconds);
+        EXPECT_NEAR(r.events[3].seconds, period, 1e-12);
+        EXPECT_EQ(r.events[3].frame, 10.0f);
+        r.events.clear();
+        playbackUpdate(&p, 0, &h);  // nothing is met twice
+        EXPECT_EQ(r.kinds(), "");
+    }
+    // Backwards: marks in falling order, the loop at the start.
+    Playback back = continuous(10, 40);
+    back.marks = marks;
+    back.numMarks = 4;
+    playbackSetSpeed(&back, -1);
+    playbackPlay(&back, 0, 10, true);
+    Recorder r;
+    const PlaybackHooks h = r.hooks();
+    playbackUpdate(&back, 1.5, &h);
+    EXPECT_EQ(r.kinds(), "970L97");
+}
+
+// Play, cross-fade or queue from an event take the rest of the update's time.
+TEST(Playback, ACallbackStartingAClipGivesItTheRestOfTheUpdate) {
+    Playback p = continuous(10, 40);
+    playbackPlay(&p, 0, 10, false);
+    Recorder r;
+    r.act = [](Playback* q, const PlaybackEvent& e) {
+        if (e.kind == kPlaybackEventEnd && e.first == 0) {
+            EXPECT_TRUE(playbackPlay(q, 20, 30, false));
+        }
+    };
+    const PlaybackHooks h = r.hooks();
+    playbackUpdate(&p, 1.25, &h);  // 1 s to the end, 0.25 s into the next
+    EXPECT_EQ(r.kinds(), "E");
+    EXPECT_EQ(playbackSample(&p).frameTo, 22.5f);
+    EXPECT_EQ(playbackClipTime(&p), 0.25);
+    playbackUpdate(&p, 1.0, &h);  // the second clip ends: nothing restarts it
+    EXPECT_EQ(r.kinds(), "EE");
+    EXPECT_TRUE(playbackFinished(&p));
+
+    // A loop that starts itself again from each loop event: no endless update.
+    Playback loop = continuous(10, 40);
+    playbackPlay(&loop, 0, 10, true);
+    Recorder again;
+    again.act = [](Playback* q, const PlaybackEvent&) { playbackPlay(q, 0, 10, true); };
+    const PlaybackHooks ha = again.hooks();
+    playbackUpdate(&loop, 3.5, &ha);
+    EXPECT_EQ(again.kinds(), "LLL");
+    EXPECT_FLOAT_EQ(playbackSample(&loop).frameTo, 5.0f);
+}
+
+// A queued clip starts where the current one ends (a loop at the end of
+// its cycle, a clip played once at its end) with the rest of the time.
+TEST(Playback, QueuedClipsStartWhereTheCurrentOneEnds) {
+    struct Case {
+        const char* what;
+        bool loop;
+        double fade;
+        double seconds;  // of the update after 0.5 s
+        float frame;
+        float weight;
+    };
+    const Case cases[] = {
+        {"behind a loop", true, 0, 0.75, 22.5f, 1},
+        {"behind a once clip", false, 0, 0.75, 22.5f, 1},
+        {"fading in", true, 0.5, 0.75, 22.5f, 0.5f},
+        {"not yet", true, 0, 0.25, 7.5f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Playback p = continuous(10, 40);
+        playbackPlay(&p, 0, 10, c.loop);
+        playbackUpdate(&p, 0.5);
+        ASSERT_TRUE(playbackQueue(&p, 20, 30, false, c.fade));
+        ASSERT_TRUE(playbackQueue(&p, 35, 40, true, 0));
+        Recorder r;
+        const PlaybackHooks h = r.hooks();
+        playbackUpdate(&p, c.seconds, &h);
+        PlaybackSample s = playbackSample(&p);
+        EXPECT_EQ(s.frameTo, c.frame);
+        EXPECT_EQ(s.weight, c.weight);
+        if (c.frame > 20) {
+            EXPECT_EQ(r.kinds(), "E");
+            EXPECT_EQ(p.queued, 1);
+            playbackUpdate(&p, 1.0, &h);  // the once clip ends, the last queued loops
+            EXPECT_EQ(r.kinds(), "EE");
+            EXPECT_EQ(playbackSample(&p).frameTo, 37.5f);
+            EXPECT_EQ(p.queued, 0);
+        }
+    }
+    Playback full = continuous();
+    for (int i = 0; i < kPlaybackQueueCapacity; i++) EXPECT_TRUE(playbackQueue(&full, 0, 1, false, 0));
+    EXPECT_FALSE(playbackQueue(&full, 0, 1, false, 0));
+    playbackPlay(&full, 0, 1, true);
+    EXPECT_EQ(full.queued, 0);
+    // Behind a still frame the queue starts at the next update.
+    playbackSetFrame(&full, 3);
+    playbackQueue(&full, 10, 20, true, 0);
+    playbackUpdate(&full, 0.5);
+    EXPECT_EQ(playbackSample(&full).frameTo, 15.0f);
+}
+
+// Whole frames with blendLoop: the last step of a loop runs from the last
+// frame toward the first instead of holding the last.
+TEST(Playback, BlendLoopRunsTheLastStepIntoTheFirstFrame) {
+    Playback p = wholeFrames(10, 19);
+    p.blendLoop = true;
+    playbackPlay(&p, 5, 9, true);
+    playbackUpdate(&p, 0.475);
+    PlaybackSample s = playbackSample(&p);
+    EXPECT_FLOAT_EQ(s.frameTo, 9.75f);
+    EXPECT_EQ(s.wrapTo, 5.0f);
+    playbackUpdate(&p, 0.05);  // past the cycle: frame 5.25, no wrap
+    s = playbackSample(&p);
+    EXPECT_FLOAT_EQ(s.frameTo, 5.25f);
+    EXPECT_EQ(s.wrapTo, -1.0f);
+    p.blendLoop = false;
+    playbackUpdate(&p, 0.425);
+    EXPECT_EQ(playbackSample(&p).frameTo, 9.0f);
+}
+
+TEST(Playback, ClipTimeCountsIntoTheClip) {
+    Playback p = continuous(10, 40);
+    EXPECT_FALSE(playbackSetClipTime(&p, 1));  // no clip
+    playbackPlay(&p, 0, 10, true);
+    playbackUpdate(&p, 0.3);
+    ASSERT_TRUE(playbackSetClipTime(&p, 2.25));
+    EXPECT_FLOAT_EQ(playbackSample(&p).frameTo, 2.5f);
+    EXPECT_TRUE(playbackPlaying(&p));
+    playbackPlay(&p, 0, 10, false);
+    playbackSetClipTime(&p, 5);
+    EXPECT_EQ(playbackSample(&p).frameTo, 10.0f);
+    EXPECT_TRUE(playbackFinished(&p));
 }
 
 }  // namespace
