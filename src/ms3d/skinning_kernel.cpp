@@ -16,6 +16,7 @@
 
 #include "math/box.h"
 #include "math/corners.h"
+#include "math/kernel_forms.h"
 #include "math/lanes4.h"
 #include "ms3d/skinning_cache_layout.h"
 
@@ -65,17 +66,6 @@ inline void skinOneBatch(const Batch& b, const Terms* t, const f4 (*pose)[12], f
     for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = r[l];
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MODEL_MS3D_AVX2_SKIN 1
-
-// -1: AVX2 when the processor has it; 0: never (the test hook).
-int gMs3dAvx2 = -1;
-
-bool useAvx2() {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return gMs3dAvx2 != 0 && supported;
-}
-
 inline bool sameJoints(const Batch& a, const Batch& b) {
     if (a.count != b.count) return false;
     for (int i = 0; i < a.count; ++i)
@@ -83,45 +73,17 @@ inline bool sameJoints(const Batch& a, const Batch& b) {
     return true;
 }
 
-// Two batches with the same joints in eight lanes (lanes 0 to 3 the first,
-// 4 to 7 the second): the 256-bit forms of skinBatch's operations, in its
-// order, so that every lane computes exactly what skinBatch computes for it.
-template <int N, bool kTranslate>
-__attribute__((target("avx2"))) inline void skinBatchPair(const Batch& b, const Terms* t0, const Terms* t1,
-                                                          const f4 (*pose)[12], f4 lo[4], f4 hi[4]) {
-    __m256 ox = _mm256_setzero_ps(), oy = ox, oz = ox;
-    for (int i = 0; i < N; ++i) {
-        // Each pose element is held in all four lanes: broadcast its first.
-        const float* a = reinterpret_cast<const float*>(pose[b.joint[i]]);
-        const __m256 tx = _mm256_set_m128(t1[i].tx, t0[i].tx);
-        const __m256 ty = _mm256_set_m128(t1[i].ty, t0[i].ty);
-        const __m256 tz = _mm256_set_m128(t1[i].tz, t0[i].tz);
-        const __m256 w = _mm256_set_m128(t1[i].w, t0[i].w);
-        __m256 qx = _mm256_add_ps(
-            _mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 0)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 4))),
-            _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 8)));
-        __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 16)),
-                                                _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 20))),
-                                  _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 24)));
-        __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 32)),
-                                                _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 36))),
-                                  _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 40)));
-        if (kTranslate) {
-            qx = _mm256_add_ps(qx, _mm256_broadcast_ss(a + 12));
-            qy = _mm256_add_ps(qy, _mm256_broadcast_ss(a + 28));
-            qz = _mm256_add_ps(qz, _mm256_broadcast_ss(a + 44));
-        }
-        ox = _mm256_add_ps(ox, _mm256_mul_ps(w, qx));
-        oy = _mm256_add_ps(oy, _mm256_mul_ps(w, qy));
-        oz = _mm256_add_ps(oz, _mm256_mul_ps(w, qz));
-    }
-    f4transpose3(_mm256_castps256_ps128(ox), _mm256_castps256_ps128(oy), _mm256_castps256_ps128(oz), lo);
-    f4transpose3(_mm256_extractf128_ps(ox, 1), _mm256_extractf128_ps(oy, 1), _mm256_extractf128_ps(oz, 1), hi);
+// The plain form: one batch after the other.
+template <bool kTranslate>
+void skinBatchesPlain(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
+    for (int32_t bi = 0; bi < count; ++bi) skinOneBatch<kTranslate>(batches[bi], terms + batches[bi].first, pose, out);
 }
 
-template <bool kTranslate>
-__attribute__((target("avx2"))) void skinBatchesAvx2(const Batch* batches, int32_t count, const Terms* terms,
-                                                     const f4 (*pose)[12], f4* out) {
+// The wide forms skin two neighbouring batches with the same joints at once
+// (the sort puts batches of equal joints side by side) with Pair<N,
+// kTranslate>::run(b, t0, t1, pose, lo, hi), and any other batch alone.
+template <bool kTranslate, template <int, bool> class Pair>
+void skinBatchesPaired(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
     int32_t bi = 0;
     while (bi < count) {
         const Batch& b = batches[bi];
@@ -129,10 +91,10 @@ __attribute__((target("avx2"))) void skinBatchesAvx2(const Batch* batches, int32
             const Batch& c = batches[bi + 1];
             f4 lo[4], hi[4];
             switch (b.count) {
-                case 1: skinBatchPair<1, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
-                case 2: skinBatchPair<2, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
-                case 3: skinBatchPair<3, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
-                default: skinBatchPair<4, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                case 1: Pair<1, kTranslate>::run(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                case 2: Pair<2, kTranslate>::run(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                case 3: Pair<3, kTranslate>::run(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                default: Pair<4, kTranslate>::run(b, terms + b.first, terms + c.first, pose, lo, hi); break;
             }
             for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = lo[l];
             for (int l = 0; l < c.lanes; ++l) out[c.item[l]] = hi[l];
@@ -143,17 +105,78 @@ __attribute__((target("avx2"))) void skinBatchesAvx2(const Batch* batches, int32
         }
     }
 }
-#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MODEL_MS3D_AVX2_SKIN 1
+
+// Two batches with the same joints in eight lanes (lanes 0 to 3 the first,
+// 4 to 7 the second): the 256-bit forms of skinBatch's operations, in its
+// order, so that every lane computes exactly what skinBatch computes for it.
+template <int N, bool kTranslate>
+struct PairAvx2 {
+    __attribute__((target("avx2"))) static void run(const Batch& b, const Terms* t0, const Terms* t1,
+                                                    const f4 (*pose)[12], f4 lo[4], f4 hi[4]) {
+        __m256 ox = _mm256_setzero_ps(), oy = ox, oz = ox;
+        for (int i = 0; i < N; ++i) {
+            // Each pose element is held in all four lanes: broadcast its first.
+            const float* a = reinterpret_cast<const float*>(pose[b.joint[i]]);
+            const __m256 tx = _mm256_set_m128(t1[i].tx, t0[i].tx);
+            const __m256 ty = _mm256_set_m128(t1[i].ty, t0[i].ty);
+            const __m256 tz = _mm256_set_m128(t1[i].tz, t0[i].tz);
+            const __m256 w = _mm256_set_m128(t1[i].w, t0[i].w);
+            __m256 qx = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 0)),
+                                                    _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 4))),
+                                      _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 8)));
+            __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 16)),
+                                                    _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 20))),
+                                      _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 24)));
+            __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 32)),
+                                                    _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 36))),
+                                      _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 40)));
+            if (kTranslate) {
+                qx = _mm256_add_ps(qx, _mm256_broadcast_ss(a + 12));
+                qy = _mm256_add_ps(qy, _mm256_broadcast_ss(a + 28));
+                qz = _mm256_add_ps(qz, _mm256_broadcast_ss(a + 44));
+            }
+            ox = _mm256_add_ps(ox, _mm256_mul_ps(w, qx));
+            oy = _mm256_add_ps(oy, _mm256_mul_ps(w, qy));
+            oz = _mm256_add_ps(oz, _mm256_mul_ps(w, qz));
+        }
+        f4transpose3(_mm256_castps256_ps128(ox), _mm256_castps256_ps128(oy), _mm256_castps256_ps128(oz), lo);
+        f4transpose3(_mm256_extractf128_ps(ox, 1), _mm256_extractf128_ps(oy, 1), _mm256_extractf128_ps(oz, 1), hi);
+    }
+};
 
 template <bool kTranslate>
-void skinBatches(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
-#if defined(MODEL_MS3D_AVX2_SKIN)
-    if (useAvx2()) {
-        skinBatchesAvx2<kTranslate>(batches, count, terms, pose, out);
-        return;
-    }
+__attribute__((target("avx2"))) void skinBatchesAvx2(const Batch* batches, int32_t count, const Terms* terms,
+                                                     const f4 (*pose)[12], f4* out) {
+    skinBatchesPaired<kTranslate, PairAvx2>(batches, count, terms, pose, out);
+}
 #endif
-    for (int32_t bi = 0; bi < count; ++bi) skinOneBatch<kTranslate>(batches[bi], terms + batches[bi].first, pose, out);
+
+// The forms of the batch kernel, the plain one first: positions (with the
+// pose's translation) and distinct normals. On AArch64 the plain form is NEON
+// code already (math/lanes4.h's values are NEON registers there); a NEON form
+// that pairs batches as the AVX2 one does was measured to execute more
+// instructions than it (under qemu: 443k against 405k per frame of the
+// four-influence Wuson), so it has none.
+struct SkinForm {
+    kernelforms::Isa isa;
+    void (*positions)(const Batch*, int32_t, const Terms*, const f4 (*)[12], f4*);
+    void (*normals)(const Batch*, int32_t, const Terms*, const f4 (*)[12], f4*);
+};
+
+const SkinForm kSkinForms[] = {
+    {kernelforms::PLAIN, skinBatchesPlain<true>, skinBatchesPlain<false>},
+#if defined(MODEL_MS3D_AVX2_SKIN)
+    {kernelforms::AVX2, skinBatchesAvx2<true>, skinBatchesAvx2<false>},
+#endif
+};
+
+// The form the fills use: the widest the processor runs, chosen once.
+const SkinForm& skinForm() {
+    static const SkinForm& chosen = kernelforms::widest(kSkinForms);
+    return chosen;
 }
 
 // Lays out this fill's pose matrices, each element in all four lanes.
@@ -173,7 +196,7 @@ void skinNormals(const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose
     const bool bindPose = pose->currentFrame < 0.0f;
     for (int32_t u = 0; u < c->numUnique; ++u)
         if (bindPose || c->count[c->uniqueVertex[u]] == 0) s->outNrm[u] = f4load3(c->uniqueNormal[u]);
-    if (!bindPose) skinBatches<false>(c->nrmBatch, c->numNrmBatches, c->nrmTerms, s->pose, s->outNrm);
+    if (!bindPose) skinForm().normals(c->nrmBatch, c->numNrmBatches, c->nrmTerms, s->pose, s->outNrm);
 }
 
 // One group's corners: each one's vertex and distinct normal, and the
@@ -223,7 +246,7 @@ void ms3dSkinVerticesCached(const Ms3dModel* model, const MsSkinCache* c, MsSkin
 
     if (!bindPose) {
         preparePose(c, s, pose);
-        skinBatches<true>(c->posBatch, c->numPosBatches, c->posTerms, s->pose, s->raw);
+        skinForm().positions(c->posBatch, c->numPosBatches, c->posTerms, s->pose, s->raw);
     }
 
     // Scales, box and floor in vertex order, with the defined comparisons,
@@ -380,12 +403,26 @@ void ms3dFillGroupCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScr
     }
 }
 
-void ms3dUseAvx2Skinning(int enable) {
-#if defined(MODEL_MS3D_AVX2_SKIN)
-    gMs3dAvx2 = enable ? -1 : 0;
-#else
-    (void)enable;
-#endif
+int32_t ms3dSkinFormCount(void) { return static_cast<int32_t>(sizeof kSkinForms / sizeof kSkinForms[0]); }
+
+int32_t ms3dSkinFormIsa(int32_t form) { return kSkinForms[form].isa; }
+
+int32_t ms3dSkinDistinctNormals(const MsSkinCache* cache) { return cache->passThrough ? 0 : cache->numUnique; }
+
+void ms3dSkinWithForm(int32_t form, const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose,
+                      float (*positions)[4], float (*normals)[4]) {
+    const SkinForm& k = kSkinForms[form];
+    const int32_t unique = ms3dSkinDistinctNormals(c);
+    preparePose(c, s, pose);
+    std::memset(s->raw, 0xFF, sizeof(f4) * static_cast<size_t>(c->numVertices));
+    k.positions(c->posBatch, c->numPosBatches, c->posTerms, s->pose, s->raw);
+    std::memcpy(positions, s->raw, sizeof(f4) * static_cast<size_t>(c->numVertices));
+    if (unique > 0) {
+        std::memset(s->outNrm, 0xFF, sizeof(f4) * static_cast<size_t>(unique));
+        k.normals(c->nrmBatch, c->numNrmBatches, c->nrmTerms, s->pose, s->outNrm);
+        std::memcpy(normals, s->outNrm, sizeof(f4) * static_cast<size_t>(unique));
+    }
+    s->normalsFresh = 0;
 }
 
 }  // extern "C"

@@ -26,12 +26,21 @@ void ms3dSkinVerticesCached(const Ms3dModel* model, const MsSkinCache* cache, Ms
 void ms3dFillGroupCached(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* s, const MsPoseState* pose,
                          const MsFillOptions* options, int32_t group, float* vertices, float* normals, float* shadow);
 
-// Test hook: on x86-64 the kernel skins two batches with the same joints at
-// once with AVX2 when the processor has it (the 256-bit forms of the same
-// operations); ms3dUseAvx2Skinning(0) makes later fills use the four-lane
-// form only, ms3dUseAvx2Skinning(1) restores the choice by processor. Both
-// give the same bits.
-void ms3dUseAvx2Skinning(int enable);
+// The forms of the batch kernel in this build (math/kernel_forms.h: the plain
+// one first, four lanes, NEON code on AArch64; two batches of the same joints
+// at once with AVX2 on x86-64), of which the fills use the widest the
+// processor runs, chosen at the first fill: their number and the instruction
+// set (a kernelforms::Isa) of each.
+int32_t ms3dSkinFormCount(void);
+int32_t ms3dSkinFormIsa(int32_t form);
+// For the tests: the pose's matrices laid out in s, then every batch of the
+// cache skinned with the given form (one that the processor runs), positions
+// (with the translation) into positions[numVertices] and distinct normals into
+// normals[ms3dSkinDistinctNormals(cache)]; an entry that no batch writes (a
+// vertex without influences, a normal passed through) is all one bits.
+void ms3dSkinWithForm(int32_t form, const MsSkinCache* cache, MsSkinScratch* s, const MsPoseState* pose,
+                      float (*positions)[4], float (*normals)[4]);
+int32_t ms3dSkinDistinctNormals(const MsSkinCache* cache);
 
 }  // extern "C"
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "math/kernel_forms.h"
 #include "md2/frame_decode.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
@@ -199,12 +200,8 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
     modelfiles::Missing missing;
     for (const Ms3dCase& c : ms3dCases(missing)) {
         ASSERT_FALSE(c.bytes.empty());
-        // shadow 0 and 1 with the kernel's choice by processor, then 0 with its
-        // four-lane form only (on x86-64 AVX2 otherwise skins two batches at once).
-        for (int run = 0; run < 3; ++run) {
-            const bool shadow = run == 1;
-            SCOPED_TRACE(c.name + (shadow ? ", shadow" : "") + (run == 2 ? ", four lanes only" : ""));
-            ms3dUseAvx2Skinning(run == 2 ? 0 : 1);
+        for (bool shadow : {false, true}) {
+            SCOPED_TRACE(c.name + (shadow ? ", shadow" : ""));
             Ms3dRecord fast(c.bytes, shadow), ref(c.bytes, shadow, true);
             ASSERT_TRUE(fast.model && ref.model);
             Ms3dOut fastOut(*fast.model), refOut(*ref.model);
@@ -253,7 +250,6 @@ TEST(FastPathIdentity, Ms3dFillMatchesTheDefinitionOnRealAndGeneratedModels) {
             }
         }
     }
-    ms3dUseAvx2Skinning(1);
     MODEL_SKIP_IF_ANY_MISSING(missing);
 }
 
@@ -323,43 +319,81 @@ TEST(FastPathIdentity, Ms3dBoxOfOddPositionsMatchesTheDefinition) {
     }
 }
 
+// Every form of the MS3D batch kernel that the processor runs, called
+// directly on the record's cache at its current pose, gives the plain form's
+// bits (the fills, which use the widest form, are held to the definition).
+void expectSkinFormsAgree(Ms3dModel* m) {
+    MsSkinCache* c = m->skinCache;
+    if (c == nullptr) return;  // a model without joints: nothing is skinned
+    ms3dRefreshSkinBind(m, c);
+    MsSkinScratch* s = ms3dNewSkinScratch(c);
+    ASSERT_NE(s, nullptr);
+    const MsPoseState pose = ms3dRecordPose(m);
+    const size_t vertices = static_cast<size_t>(m->numVertices);
+    const size_t normals = static_cast<size_t>(ms3dSkinDistinctNormals(c));
+    std::vector<std::array<float, 4>> plainP(vertices), plainN(normals + 1), p(vertices), n(normals + 1);
+    ms3dSkinWithForm(0, c, s, &pose, reinterpret_cast<float(*)[4]>(plainP.data()),
+                     reinterpret_cast<float(*)[4]>(plainN.data()));
+    for (int32_t form = 1; form < ms3dSkinFormCount(); ++form) {
+        const auto isa = static_cast<kernelforms::Isa>(ms3dSkinFormIsa(form));
+        if (!kernelforms::runs(isa)) continue;
+        ms3dSkinWithForm(form, c, s, &pose, reinterpret_cast<float(*)[4]>(p.data()),
+                         reinterpret_cast<float(*)[4]>(n.data()));
+        EXPECT_TRUE(sameBits(p.data(), plainP.data(), 16 * vertices)) << kernelforms::isaName(isa) << " positions";
+        EXPECT_TRUE(sameBits(n.data(), plainN.data(), 16 * normals)) << kernelforms::isaName(isa) << " normals";
+    }
+    std::free(s);
+}
+
+TEST(FastPathIdentity, Ms3dSkinFormsAgreeOnRealAndGeneratedModels) {
+    modelfiles::Missing missing;
+    for (const Ms3dCase& c : ms3dCases(missing)) {
+        SCOPED_TRACE(c.name);
+        Ms3dRecord r(c.bytes, false);
+        ASSERT_TRUE(r.model);
+        const float length = ms3dLength(*r.model);
+        for (float frame : {0.0f, 1.0f, 0.5f, length * 0.37f + 0.21f, length * 0.81f}) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            ms3dPoseAtFrame(r.model, frame);
+            expectSkinFormsAgree(r.model);
+        }
+    }
+    MODEL_SKIP_IF_ANY_MISSING(missing);
+}
+
 // One to four influences per vertex, the same for every vertex, so that the
-// kernel's batches (and on x86-64 with AVX2 its pairs of batches) of each
-// influence count are held to the reference.
+// kernel's batches (and the wide forms' pairs of batches) of each influence
+// count are held to the reference, and every form to the plain one.
 TEST(FastPathIdentity, Ms3dFillWithEveryInfluenceCount) {
     const std::vector<uint8_t> bytes = genmodels::riggedWuson(MODEL_SYSTEM_MODELS);
     const uint8_t weights[4][3] = {{0, 0, 0}, {60, 40, 0}, {40, 30, 30}, {30, 30, 30}};
-    for (int avx2 : {1, 0}) {
-        ms3dUseAvx2Skinning(avx2);
-        for (int count = 1; count <= 4; ++count) {
-            SCOPED_TRACE(std::to_string(count) + " influences" + (avx2 ? "" : ", four lanes only"));
-            Ms3dRecord fast(bytes, false), ref(bytes, false, true);
-            ASSERT_TRUE(fast.model && ref.model);
-            for (Ms3dModel* m : {fast.model, ref.model}) {
-                for (int v = 0; v < m->numVertices; ++v) {
-                    std::memcpy(m->vertices[v].weights, weights[count - 1], 3);
-                    m->vertices[v].boneId = 1;
-                    for (int k = 0; k < 3; ++k) m->vertices[v].boneIds[k] = static_cast<uint8_t>(2 + k);
-                }
-                ms3dReleaseSkinCache(m);
-                ms3dPrepareJoints(m);
+    for (int count = 1; count <= 4; ++count) {
+        SCOPED_TRACE(std::to_string(count) + " influences");
+        Ms3dRecord fast(bytes, false), ref(bytes, false, true);
+        ASSERT_TRUE(fast.model && ref.model);
+        for (Ms3dModel* m : {fast.model, ref.model}) {
+            for (int v = 0; v < m->numVertices; ++v) {
+                std::memcpy(m->vertices[v].weights, weights[count - 1], 3);
+                m->vertices[v].boneId = 1;
+                for (int k = 0; k < 3; ++k) m->vertices[v].boneIds[k] = static_cast<uint8_t>(2 + k);
             }
-            Ms3dOut fastOut(*fast.model), refOut(*ref.model);
-            const MsFillOptions o = {1, 0, 1.0f, 1.0f};
-            for (float frame : {2.0f, 9.5f}) {
-                ms3dPoseAtFrame(fast.model, frame);
-                ms3dPoseAtFrame(ref.model, frame);
-                fast.model->dirtFlag = ref.model->dirtFlag = 1;
-                ms3dFillGroups(fast.model, &o, fastOut.buffers.data(), 1);
-                referenceMs3dFill(ref.model, o, &refOut);
-                ASSERT_TRUE(
-                    sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
-                ASSERT_TRUE(
-                    sameBits(fastOut.normals[0].data(), refOut.normals[0].data(), fastOut.normals[0].size() * 4));
-            }
+            ms3dReleaseSkinCache(m);
+            ms3dPrepareJoints(m);
+        }
+        Ms3dOut fastOut(*fast.model), refOut(*ref.model);
+        const MsFillOptions o = {1, 0, 1.0f, 1.0f};
+        for (float frame : {2.0f, 9.5f}) {
+            ms3dPoseAtFrame(fast.model, frame);
+            ms3dPoseAtFrame(ref.model, frame);
+            fast.model->dirtFlag = ref.model->dirtFlag = 1;
+            ms3dFillGroups(fast.model, &o, fastOut.buffers.data(), 1);
+            referenceMs3dFill(ref.model, o, &refOut);
+            ASSERT_TRUE(
+                sameBits(fastOut.vertices[0].data(), refOut.vertices[0].data(), fastOut.vertices[0].size() * 4));
+            ASSERT_TRUE(sameBits(fastOut.normals[0].data(), refOut.normals[0].data(), fastOut.normals[0].size() * 4));
+            expectSkinFormsAgree(fast.model);
         }
     }
-    ms3dUseAvx2Skinning(1);
 }
 
 // Posing from the data derived on first use (key quaternions and slerp
