@@ -27,7 +27,7 @@ jint md2LoadModel(JNIEnv* env, jobject, jint, jbyteArray data, jobject config, j
     options.reverseNormal = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_REVERSE_NORMAL]) != 0;
     options.enableShadow = env->GetBooleanField(config, gsMdConfigField[MD_CONFIG_ENABLE_SHADOW]) != 0;
     options.regionFrame = env->GetIntField(config, gsMdConfigField[MD_CONFIG_REGION_FRAME]);
-    Md2Model* model = allocZeroed<Md2Model>(1);
+    Md2Model* model = md2NewModel();
     ModelLoadStatus status = MODEL_LOAD_OUT_OF_MEMORY;
     if (handle != nullptr) {
         handle[0] = handleOf(model);

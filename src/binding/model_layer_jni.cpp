@@ -75,7 +75,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass,
                                                             jlongArray handleOut) {
     if (!loadArguments(env, data, handleOut)) return refusal(MODEL_LOAD_NULL_ARGUMENT, ModelLoadReport{});
     storeHandle(env, handleOut, 0);
-    Ms3dModel* model = allocZeroed<Ms3dModel>(1);
+    Ms3dModel* model = ms3dNewModel();
     if (model == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     const jsize size = env->GetArrayLength(data);
     jbyte* bytes = env->GetByteArrayElements(data, nullptr);
@@ -100,7 +100,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, 
                                                            jlongArray handleOut) {
     if (!loadArguments(env, data, handleOut)) return refusal(MODEL_LOAD_NULL_ARGUMENT, ModelLoadReport{});
     storeHandle(env, handleOut, 0);
-    Md2Model* model = allocZeroed<Md2Model>(1);
+    Md2Model* model = md2NewModel();
     if (model == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     Md2LoadOptions options;
     options.compressed = packed ? 1 : 0;

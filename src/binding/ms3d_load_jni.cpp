@@ -22,7 +22,7 @@ jint ms3dLoadModel(JNIEnv* env, jobject, jint length, jbyteArray data, jobject c
 
     int result = MODEL_LOAD_OUT_OF_MEMORY;
     if (handle) {
-        Ms3dModel* model = allocZeroed<Ms3dModel>(1);
+        Ms3dModel* model = ms3dNewModel();
         handle[0] = handleOf(model);
         if (model && bytes) {
             // Reads are bounded by the array itself; length only gates the

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // MD2 loader: turns the bytes of an MD2 file into an Md2Model record.
 //
-// md2LoadModelData() is the whole load without a JVM: the caller allocates
-// the record zero-filled and keeps ownership; whatever the result, the record
+// md2LoadModelData() is the whole load without a JVM: the caller makes
+// the record zero-filled (md2NewModel) and keeps ownership; whatever the result, the record
 // is freed with md2ReleaseModelData() (md2_model.h), which copes with a
 // partial record.
 //
@@ -69,10 +69,6 @@ ModelLoadStatus md2LoadModelFrom(Md2Model* model, ByteReader* reader, const Md2L
 // A short English name of a section, e.g. "frames"; "unknown" for any other
 // number.
 const char* md2LoadSectionName(int32_t section);
-
-// Frees everything the record owns, then the record. Null is ignored. Copes
-// with the partial record of a rejected load.
-void md2ReleaseModelData(Md2Model* model);
 
 // Load steps. They read at the byte reader's cursor and return 1, or 0 when
 // the record or the byte pointer is null, memory runs out or the data are

@@ -4,9 +4,14 @@
 // only unpacks Java arguments and calls the functions declared here, which
 // work on pointers and sizes and run without a JVM.
 //
-// A record and everything it points to is allocated zero-filled by the loader
-// and freed by md2ReleaseModelData (md2ReleaseModel from Java). Positions are
-// stored in Y-up axes: a file position (X, Y, Z) becomes (X, Z, -Y).
+// A record is made zero-filled (md2NewModel, md2_model.cpp) and freed with
+// everything it owns by md2ReleaseModelData (md2ReleaseModel from Java). The
+// loader zero-fills the skins, the triangles, the frame records and the
+// current arrays; the arrays it writes in full before anything reads them are
+// not zero-filled: the texture coordinates, every frame's positions and
+// normals (one block, frameData, written by the decode) and the per-corner
+// texture coordinates. Positions are stored in Y-up axes: a file position
+// (X, Y, Z) becomes (X, Z, -Y).
 //
 // After a successful load every cross-reference has been checked (triangle to
 // vertex and texture coordinate, normal index, region frame) and the model has
@@ -234,6 +239,14 @@ float md2FindMaxCoordinate(const Md2Model* model, float frame, int32_t axis, int
 // Frame position at which coordinate axis of vertex reaches target. Axis other
 // than 0..2, vertex outside the model or no frames: 0.0; c_j = c_k: k.
 float md2FindFrame(const Md2Model* model, int32_t axis, int32_t vertex, float target);
+
+// A zero-filled record for the loader, or null without memory.
+Md2Model* md2NewModel(void);
+
+// Frees everything the record owns, then the record. Null is ignored. Copes
+// with the partial record of a rejected load and with a record assembled by
+// hand (frame arrays outside frameData are freed one by one).
+void md2ReleaseModelData(Md2Model* model);
 
 }  // extern "C"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // MS3D loader: turns the bytes of an MS3D file into an Ms3dModel record.
 //
-// ms3dLoadModelData() is the whole load without a JVM: the caller allocates
-// the record zero-filled (calloc) and keeps ownership; whatever the result,
-// the record is freed with ms3dReleaseModelData(), which copes with a partial
+// ms3dLoadModelData() is the whole load without a JVM: the caller makes
+// the record zero-filled (ms3dNewModel) and keeps ownership; whatever the
+// result, the record is freed with ms3dReleaseModelData() (ms3d_model.h), which copes with a partial
 // record.
 //
 // Bad input: every read is bounded by the data size. A cut-short required
@@ -66,10 +66,6 @@ ModelLoadStatus ms3dLoadModelFrom(Ms3dModel* model, ByteReader* reader, const Ms
 // A short English name of a section, e.g. "joints"; "unknown" for any other
 // number.
 const char* ms3dLoadSectionName(int32_t section);
-
-// Frees the record and everything it owns; null does nothing. Copes with the
-// partial record of a rejected load.
-void ms3dReleaseModelData(Ms3dModel* model);
 
 // The load steps, in file order. Each reads at the thread's cursor of the
 // exported byte reader functions (the caller has called setDataSize and

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The MS3D model record and its sub-records. A record and everything it points
-// to is allocated zero-filled by the loader and freed by ms3dReleaseModel.
+// The MS3D model record and its sub-records, and how a record is made and
+// released (ms3d_model.cpp). The record is made zero-filled (ms3dNewModel),
+// and so is every array the loader reads a section into whose entries it does
+// not write whole; the arrays written in full before they are read are not
+// zero-filled: the section entries that the loader writes whole, each group's
+// texture coordinates, the keyframe block (keyframes.h) and the skinning cache
+// (skinning_cache.h). ms3dReleaseModelData frees everything the record owns.
 #ifndef MODEL_MS3D_MODEL_H
 #define MODEL_MS3D_MODEL_H
 
@@ -150,6 +155,13 @@ struct Ms3dModel {
     void* keyframeData;  // the block that every joint's rotationQuats, rotationSpans and rotationStates point into
     ModelLoadReport loadReport;  // why and where the load stopped (ms3d/loader.h)
 };
+
+// A zero-filled record for the loader, or null without memory.
+Ms3dModel* ms3dNewModel(void);
+
+// Frees the record and everything it owns; null does nothing. Copes with the
+// partial record of a rejected load and with a record assembled by hand.
+void ms3dReleaseModelData(Ms3dModel* model);
 
 }  // extern "C"
 

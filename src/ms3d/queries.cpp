@@ -7,16 +7,6 @@
 #include "ms3d/loader.h"
 #include "ms3d/skinning_cache.h"
 
-namespace {
-
-template <typename T>
-void release(T*& pointer) {
-    free(pointer);
-    pointer = nullptr;
-}
-
-}  // namespace
-
 extern "C" {
 
 const Ms3dGroup* ms3dGroupAt(const Ms3dModel* model, int32_t index) {
@@ -58,41 +48,6 @@ void ms3dCopyMaterial(const Ms3dMaterial* material, float* ambient, float* diffu
     *transparency = material->transparency;
     *mode = static_cast<int16_t>(material->mode);
     memcpy(texture128, material->texture, 128);
-}
-
-void ms3dReleaseModelData(Ms3dModel* model) {
-    if (!model) return;
-    release(model->vertices);
-    release(model->triangles);
-    for (int32_t i = 0; model->groups && i < model->numGroups; ++i) {
-        Ms3dGroup& g = model->groups[i];
-        release(g.triangleIndices);
-        release(g.shadowVertices);
-        release(g.texCoords);
-        release(g.shadowColors);
-        release(g.comment);
-    }
-    release(model->groups);
-    for (int32_t i = 0; model->materials && i < model->numMaterials; ++i) release(model->materials[i].comment);
-    release(model->materials);
-    for (int32_t i = 0; model->joints && i < model->numJoints; ++i) {
-        Ms3dJoint& j = model->joints[i];
-        release(j.keyFramesRot);
-        release(j.keyFramesTrans);
-        release(j.tangents);
-        release(j.comment);
-    }
-    release(model->joints);
-    while (model->textures) {
-        Ms3dTextureName* next = model->textures->next;
-        free(model->textures);
-        model->textures = next;
-    }
-    release(model->skinnedVertices);
-    release(model->comment);
-    ms3dReleaseSkinCache(model);
-    free(model->keyframeData);
-    free(model);
 }
 
 void setTriangelPos(float* destination, float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2,

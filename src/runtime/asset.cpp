@@ -114,7 +114,7 @@ int32_t buildMd2Clips(ModelAsset* asset) {
 int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t* section) {
     const ModelLoadOptions& o = asset->options;
     if (asset->format == MODEL_FORMAT_MD2) {
-        asset->md2 = allocZeroed<Md2Model>(1);
+        asset->md2 = md2NewModel();
         if (asset->md2 == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
         Md2LoadOptions options;
         options.compressed = o.md2FloatVariant ? 0 : 1;
@@ -126,7 +126,7 @@ int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t
         *section = asset->md2->loadReport.section;
         return status;
     }
-    asset->ms3d = allocZeroed<Ms3dModel>(1);
+    asset->ms3d = ms3dNewModel();
     if (asset->ms3d == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     const Ms3dLoadOptions options = {size, o.shadows ? 1 : 0};
     ByteReader reader = byteReader::over(data, size);
