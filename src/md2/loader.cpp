@@ -367,17 +367,14 @@ ModelLoadStatus md2LoadModelFrom(Md2Model* model, ByteReader* reader, const Md2L
 }
 
 const char* md2LoadSectionName(int32_t section) {
-    switch (section) {
-        case MD2_SECTION_NONE: return "none";
-        case MD2_SECTION_HEADER: return "header";
-        case MD2_SECTION_SKINS: return "skins";
-        case MD2_SECTION_TEX_COORDS: return "texture coordinates";
-        case MD2_SECTION_TRIANGLES: return "triangles";
-        case MD2_SECTION_FRAMES: return "frames";
-        case MD2_SECTION_REGION: return "region frame";
-        case MD2_SECTION_BUFFERS: return "render buffers";
-        default: return "unknown";
+    // No default, so -Wswitch flags any enumerator without a case.
+    switch (static_cast<Md2LoadSection>(section)) {
+#define MODEL_SECTION_NAME(name, number, text) \
+    case name: return text;
+        MD2_LOAD_SECTIONS(MODEL_SECTION_NAME)
+#undef MODEL_SECTION_NAME
     }
+    return "unknown";
 }
 
 }  // extern "C"

@@ -33,16 +33,24 @@
 
 extern "C" {
 
-// The part of the file (or of the load) where a load stopped.
-enum Md2LoadSection {
-    MD2_SECTION_NONE = 0,  // the load succeeded
-    MD2_SECTION_HEADER = 1,  // magic, version, the fifteen header integers and their counts
-    MD2_SECTION_SKINS = 2,
-    MD2_SECTION_TEX_COORDS = 3,  // texture coordinates
-    MD2_SECTION_TRIANGLES = 4,
-    MD2_SECTION_FRAMES = 5,
-    MD2_SECTION_REGION = 6,  // the region frame chosen by the options
-    MD2_SECTION_BUFFERS = 7  // the current-frame arrays, per-corner texture coordinates, shadow colours
+// The part of the file (or of the load) where a load stopped: each section's
+// enumerator, number and name, in one table (the enum and md2LoadSectionName are
+// made from it).
+#define MD2_LOAD_SECTIONS(X)                                                                              \
+    X(MD2_SECTION_NONE, 0, "none") /* the load succeeded */                                               \
+    X(MD2_SECTION_HEADER, 1, "header") /* magic, version, the fifteen header integers and their counts */ \
+    X(MD2_SECTION_SKINS, 2, "skins")                                                                      \
+    X(MD2_SECTION_TEX_COORDS, 3, "texture coordinates") /* texture coordinates */                         \
+    X(MD2_SECTION_TRIANGLES, 4, "triangles")                                                              \
+    X(MD2_SECTION_FRAMES, 5, "frames")                                                                    \
+    X(MD2_SECTION_REGION, 6, "region frame") /* the region frame chosen by the options */                 \
+    X(MD2_SECTION_BUFFERS, 7,                                                                             \
+      "render buffers") /* the current-frame arrays, per-corner texture coordinates, shadow colours */
+
+enum Md2LoadSection : int32_t {
+#define MODEL_SECTION_ENUMERATOR(name, number, text) name = number,
+    MD2_LOAD_SECTIONS(MODEL_SECTION_ENUMERATOR)
+#undef MODEL_SECTION_ENUMERATOR
 };
 
 // Options of a load, as Java's Config gives them.

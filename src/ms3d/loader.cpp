@@ -516,19 +516,14 @@ ModelLoadStatus ms3dLoadModelFrom(Ms3dModel* model, ByteReader* reader, const Ms
 }
 
 const char* ms3dLoadSectionName(int32_t section) {
-    switch (section) {
-        case MS3D_SECTION_NONE: return "none";
-        case MS3D_SECTION_HEADER: return "header";
-        case MS3D_SECTION_VERTICES: return "vertices";
-        case MS3D_SECTION_TRIANGLES: return "triangles";
-        case MS3D_SECTION_GROUPS: return "groups";
-        case MS3D_SECTION_MATERIALS: return "materials";
-        case MS3D_SECTION_KEYFRAME_HEADER: return "keyframe header";
-        case MS3D_SECTION_JOINTS: return "joints";
-        case MS3D_SECTION_COMMENTS: return "comments";
-        case MS3D_SECTION_BUFFERS: return "render buffers";
-        default: return "unknown";
+    // No default, so -Wswitch flags any enumerator without a case.
+    switch (static_cast<Ms3dLoadSection>(section)) {
+#define MODEL_SECTION_NAME(name, number, text) \
+    case name: return text;
+        MS3D_LOAD_SECTIONS(MODEL_SECTION_NAME)
+#undef MODEL_SECTION_NAME
     }
+    return "unknown";
 }
 
 }  // extern "C"

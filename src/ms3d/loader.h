@@ -29,18 +29,25 @@
 
 extern "C" {
 
-// The part of the file (or of the load) where a load stopped.
-enum Ms3dLoadSection {
-    MS3D_SECTION_NONE = 0,  // the load succeeded
-    MS3D_SECTION_HEADER = 1,  // id and version
-    MS3D_SECTION_VERTICES = 2,
-    MS3D_SECTION_TRIANGLES = 3,  // also a triangle's vertex index outside the vertices
-    MS3D_SECTION_GROUPS = 4,  // also a group's triangle index outside the triangles
-    MS3D_SECTION_MATERIALS = 5,
-    MS3D_SECTION_KEYFRAME_HEADER = 6,  // frames per second, current time, total frames
-    MS3D_SECTION_JOINTS = 7,
-    MS3D_SECTION_COMMENTS = 8,  // only for memory running out: a broken one is dropped
-    MS3D_SECTION_BUFFERS = 9  // skinned positions, texture coordinates, shadow buffers
+// The part of the file (or of the load) where a load stopped: each section's
+// enumerator, number and name, in one table (the enum and ms3dLoadSectionName are
+// made from it).
+#define MS3D_LOAD_SECTIONS(X)                                                                                 \
+    X(MS3D_SECTION_NONE, 0, "none") /* the load succeeded */                                                  \
+    X(MS3D_SECTION_HEADER, 1, "header") /* id and version */                                                  \
+    X(MS3D_SECTION_VERTICES, 2, "vertices")                                                                   \
+    X(MS3D_SECTION_TRIANGLES, 3, "triangles") /* also a triangle's vertex index outside the vertices */       \
+    X(MS3D_SECTION_GROUPS, 4, "groups") /* also a group's triangle index outside the triangles */             \
+    X(MS3D_SECTION_MATERIALS, 5, "materials")                                                                 \
+    X(MS3D_SECTION_KEYFRAME_HEADER, 6, "keyframe header") /* frames per second, current time, total frames */ \
+    X(MS3D_SECTION_JOINTS, 7, "joints")                                                                       \
+    X(MS3D_SECTION_COMMENTS, 8, "comments") /* only for memory running out: a broken one is dropped */        \
+    X(MS3D_SECTION_BUFFERS, 9, "render buffers") /* skinned positions, texture coordinates, shadow buffers */
+
+enum Ms3dLoadSection : int32_t {
+#define MODEL_SECTION_ENUMERATOR(name, number, text) name = number,
+    MS3D_LOAD_SECTIONS(MODEL_SECTION_ENUMERATOR)
+#undef MODEL_SECTION_ENUMERATOR
 };
 
 // Options of a load, as Java passes them.
