@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/ms3d_fill.h"
 #include "compare_common.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <memory>
 
+#include "testing/ms3d_fill.h"
 #include "compare_common.h"
 #include "testing/generated_models.h"
 #include "md2/loader.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/ms3d_fill.h"
 #include "ms3d/keyframes.h"
 #include "testing/generated_models.h"
 #include "workloads.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Our loaders and fills, called through the plain C++ core that the JNI glue
 // calls.
+#include "testing/ms3d_fill.h"
 #include "workloads.h"
 
 #include <algorithm>

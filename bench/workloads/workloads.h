@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "testing/ms3d_fill.h"
 #include "md2/md2_model.h"
 #include "ms3d/ms3d_model.h"
 #include "ms3d/skinning.h"

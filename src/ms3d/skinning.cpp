@@ -138,22 +138,4 @@ void ms3dEndPoseFill(MsPoseState* pose) {
     }
 }
 
-int32_t ms3dFillGroups(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
-                       int32_t numBuffers) {
-    const int32_t status = ms3dBeginFill(model, options, numBuffers);
-    if (status != MS_FILL_STARTED) return status;
-    bool everyGroup = true;
-    for (int32_t g = 0; g < numBuffers; ++g) {
-        const MsGroupBuffers* b = &buffers[g];
-        const bool usable = ms3dBufferFits(model, g, b->vertices, b->vertexCapacity) &&
-                            (!options->enableNormal || ms3dBufferFits(model, g, b->normals, b->normalCapacity));
-        if (usable)
-            ms3dFillGroup(model, options, g, b->vertices, b->normals);
-        else
-            everyGroup = false;
-    }
-    if (everyGroup) ms3dEndFill(model);
-    return status;
-}
-
 }  // extern "C"

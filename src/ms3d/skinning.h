@@ -14,7 +14,7 @@
 //       ms3dEndFill(model);   // only when every group was written
 //   }
 //
-// ms3dFillGroups does exactly this for buffers gathered beforehand.
+// testing/ms3d_fill.h does exactly this for buffers gathered beforehand.
 // Nothing here allocates, except the fill's per-model data (skinning_cache.h)
 // for a model that ms3dPrepareJoints never prepared; the model's
 // cross-references (group to triangle, triangle to vertex) are trusted as the
@@ -35,15 +35,6 @@
 
 extern "C" {
 
-// One group's output memory: capacities in floats. A null pointer stands for
-// a missing RenderBuffer, a missing FloatBuffer or one that is not direct.
-struct MsGroupBuffers {
-    float* vertices;
-    int64_t vertexCapacity;
-    float* normals;  // read only with enableNormal
-    int64_t normalCapacity;
-};
-
 // The record's own pose: its frame, its joints' poseGlobal, its skinned
 // positions, box, sphere and floor.
 MsPoseState ms3dRecordPose(const Ms3dModel* model);
@@ -62,10 +53,10 @@ MODEL_FIXED void transformNormal(const Ms3dModel* model, const Ms3dVertex* verte
 // the group, else 0.
 int32_t ms3dBufferFits(const Ms3dModel* model, int32_t group, const float* buffer, int64_t capacity);
 
-// What ms3dBeginFill and ms3dFillGroups did.
+// What ms3dBeginFill did.
 enum MsFillStatus {
     MS_FILL_NOT_NEEDED = 0,  // numBuffers differs from numGroups, or the model is clean: nothing changed
-    MS_FILL_STARTED = 1,  // every vertex skinned (ms3dFillGroups: and the groups written that fit)
+    MS_FILL_STARTED = 1,  // every vertex skinned
     MS_FILL_OUT_OF_MEMORY = 2  // no memory for the fill's per-model data: nothing changed or written
 };
 
@@ -97,15 +88,6 @@ struct MsSkinScratch;
 void ms3dStartPoseFill(const Ms3dModel* model, const MsSkinCache* cache, MsSkinScratch* scratch, MsPoseState* pose,
                        const MsFillOptions* options);
 void ms3dEndPoseFill(MsPoseState* pose);
-
-// A whole fill over buffers[0 .. numBuffers-1]. A group whose vertex buffer
-// (or normal buffer with enableNormal) is null or too small is skipped, and
-// the other groups are written; the fill then does not end: skinnedVertices,
-// floorY and the box hold the new pose, the sphere is not recomputed and both
-// flags stay set, so the next fill does the whole work again.
-// Returns ms3dBeginFill's status.
-int32_t ms3dFillGroups(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
-                       int32_t numBuffers);
 
 }  // extern "C"
 

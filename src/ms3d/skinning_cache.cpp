@@ -379,12 +379,4 @@ void ms3dRefreshSkinBind(const Ms3dModel* model, MsSkinCache* c) {
     if (!same) buildBindTerms(model, c);
 }
 
-void ms3dReleaseSkinCache(Ms3dModel* model) {
-    if (!model) return;
-    std::free(model->skinCache);
-    model->skinCache = nullptr;
-    std::free(model->skinScratch);
-    model->skinScratch = nullptr;
-}
-
 }  // extern "C"

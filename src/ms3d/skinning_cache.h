@@ -34,7 +34,7 @@ extern "C" {
 
 // The cache of a loaded model, or null when memory runs out (the fill then
 // cannot run: ms3dBeginFill reports MS_FILL_OUT_OF_MEMORY). Free it with
-// std::free or ms3dReleaseSkinCache. Its bind-space terms are built by
+// std::free. Its bind-space terms are built by
 // ms3dRefreshSkinBind; after that a fill only reads it, so the fills of any
 // number of poses may read one cache at once.
 MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model);
@@ -50,9 +50,6 @@ MsSkinScratch* ms3dNewSkinScratch(const MsSkinCache* cache);
 // arrays before they read them, so the block need not start zeroed.
 int64_t ms3dSkinScratchBytes(const MsSkinCache* cache);
 MsSkinScratch* ms3dPlaceSkinScratch(const MsSkinCache* cache, void* block);
-// Frees model->skinCache and model->skinScratch, if any, and marks them
-// absent.
-void ms3dReleaseSkinCache(Ms3dModel* model);
 
 }  // extern "C"
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "math/kernel_forms.h"
+#include "testing/ms3d_fill.h"
 #include "md2/frame_decode.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "testing/ms3d_fill.h"
 #include "ms3d/shadow.h"
 #include "ms3d/skinning.h"
 #include "testing/ms3d_pose_reference.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/ms3d_fill.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skin_palette.h"

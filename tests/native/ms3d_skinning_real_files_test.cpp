@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "testing/ms3d_fill.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/skeleton.h"
 #include "ms3d/skinning.h"

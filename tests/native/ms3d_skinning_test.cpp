@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "testing/ms3d_fill.h"
 #include "io/zeroed.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/skinning_cache.h"

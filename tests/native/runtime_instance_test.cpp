@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/ms3d_fill.h"
 #include "io/zeroed.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
