@@ -21,8 +21,18 @@
  * asset's memory goes with the last of them.
  *
  * Errors: functions that can fail return an int32_t: MODEL_OK (0) or a
- * negative ModelResult. No function crashes on a null pointer or an index out
- * of range, and no bytes make modelLoad read outside [data, data + size).
+ * negative ModelResult, one code per kind of fault (modelResultName names
+ * it). No function crashes on a null pointer or an index out of range, and no
+ * bytes make modelLoad read outside [data, data + size).
+ *
+ * Released handles: releasing an asset or an instance clears a word in it, so
+ * that a second release does nothing and a call on an instance already
+ * released returns MODEL_ERROR_RELEASED (queries that return a count or a
+ * pointer give 0 or null), in every build. This catches the common mistakes,
+ * not all of them: a handle whose memory was given back to the system (large
+ * instances may be), or reused by a later allocation (a new instance may take
+ * the address of one just released, and the old handle then names it), and a
+ * call racing the release on another thread remain undefined.
  *
  * Results are the bits that the library's per-format Java classes give for
  * the same file, options and frame: an instance posed at frame F fills what a
@@ -53,14 +63,38 @@ extern "C" {
 typedef struct ModelAsset ModelAsset;
 typedef struct ModelInstance ModelInstance;
 
-/* Result codes of the functions below. */
+/* Result codes of the functions below; the numbers are stable. */
 typedef enum ModelResult {
     MODEL_OK = 0,
-    MODEL_ERROR_ARGUMENT = -1, /* a null pointer, an index or a value out of range */
-    MODEL_ERROR_CAPACITY = -2, /* a caller's array is too small: nothing was written */
-    MODEL_ERROR_OUT_OF_MEMORY = -3, /* an allocation failed: nothing changed */
-    MODEL_ERROR_UNSUPPORTED = -4 /* the asset has no such data (a stream its options left out, joints of an MD2) */
+    /* An index out of range: a group, a stream, a joint or a clip. */
+    MODEL_ERROR_ARGUMENT = -1,
+    /* A caller's array is too small: nothing was written. */
+    MODEL_ERROR_CAPACITY = -2,
+    /* An allocation failed: nothing changed. */
+    MODEL_ERROR_OUT_OF_MEMORY = -3,
+    /* The asset has no such data: a stream its options left out, joints of an MD2, a stretch of an MD2. */
+    MODEL_ERROR_UNSUPPORTED = -4,
+    /* A pointer that must not be null is null. */
+    MODEL_ERROR_NULL = -5,
+    /* The asset or instance was released (see "Released handles" above). */
+    MODEL_ERROR_RELEASED = -6,
+    /* A number that is not finite, or outside what it may be: a negative time or fade, a scale or a
+       shadow height not above 0. */
+    MODEL_ERROR_VALUE = -7,
+    /* A frame position or a range of them outside [0, modelLastFrame], or a range whose first frame
+       is after its last. */
+    MODEL_ERROR_RANGE = -8,
+    /* A stream whose fill needs another stream of its group bound first: normals, back normals and
+       shadow positions need the positions, MD2 back normals the normals too. */
+    MODEL_ERROR_NOT_BOUND = -9,
+    /* The instance cannot do it now: Update or SetMarks from its own event callback, a queue that
+       is full, SetClipTime while no clip plays. */
+    MODEL_ERROR_STATE = -10
 } ModelResult;
+
+/* A short English name of a ModelResult for logs, e.g. "frame out of range";
+ * "unknown result" for any other number. Static storage. */
+const char* modelResultName(int32_t result);
 
 /* Why a load was refused; stable numbers, the same the Java layer's
  * ModelFormatException reports. */
@@ -74,7 +108,8 @@ typedef enum ModelLoadStatus {
     MODEL_LOAD_NO_FRAMES = 6, /* MD2: no frame */
     MODEL_LOAD_BAD_REGION_FRAME = 7, /* MD2: the region frame is not one of the frames */
     MODEL_LOAD_OUT_OF_MEMORY = 8, /* an allocation failed */
-    MODEL_LOAD_NULL_ARGUMENT = 9 /* null data with a size above 0 */
+    MODEL_LOAD_NULL_ARGUMENT = 9, /* null data with a size above 0 */
+    MODEL_LOAD_BAD_OPTION = 10 /* a ModelLoadOptions field holds a value it cannot hold (see there) */
 } ModelLoadStatus;
 
 typedef enum ModelFormat {
@@ -83,21 +118,35 @@ typedef enum ModelFormat {
     MODEL_FORMAT_MD2 = 2
 } ModelFormat;
 
+/* How an MD2 asset reads the normals of its frames (ModelLoadOptions.md2ReverseNormals). The file's
+ * normals are in its Z-up axes; the positions become (x, z, -y). */
+enum {
+    /* The normals turned as the positions are, (nx, nz, -ny): they point out of the model. The
+       default (0), and what any value other than MODEL_MD2_NORMALS_AS_STORED gives. */
+    MODEL_MD2_NORMALS_OUTWARD = 1,
+    /* (nx, nz, ny): mirrored against the positions, so that most point into the model; what a zero
+       gave before 1.2, for a caller that relied on it. */
+    MODEL_MD2_NORMALS_AS_STORED = -1
+};
+
 /* What modelLoad should build. Zero-initialise, then set what you need: every
- * zero is the default. */
+ * zero is the default. A value a field cannot hold refuses the load with
+ * MODEL_LOAD_BAD_OPTION. */
 typedef struct ModelLoadOptions {
-    int32_t format; /* a ModelFormat; 0 tells from the bytes */
+    int32_t format; /* a ModelFormat; 0 tells from the bytes; any other number is refused */
     int32_t normals; /* nonzero: instances can fill normals */
     int32_t shadows; /* nonzero: instances can fill the planar shadow */
-    float framesPerSecond; /* rate of modelInstanceSetTime and Update; 0: the file's
-                              (MS3D; 24 when it is not a finite number above 0), 10 (MD2) */
+    float framesPerSecond; /* rate of modelInstanceSetTime and Update, finite and above 0; 0: the file's
+                              (MS3D; 24 when it is not a finite number above 0), 10 (MD2); a NaN, an
+                              infinity or a negative rate is refused */
     /* MD2 only. */
     int32_t md2FloatVariant; /* nonzero: the variant with float coordinates */
-    int32_t md2ReverseNormals; /* nonzero: normals stored as (nx, nz, -ny) */
+    int32_t md2ReverseNormals; /* 0 (and any value but MODEL_MD2_NORMALS_AS_STORED): normals stored as
+                                  (nx, nz, -ny), pointing out of the model; see MODEL_MD2_NORMALS_... */
     int32_t md2BackNormals; /* nonzero (with normals): instances can fill negated normals */
     int32_t md2RegionFrame; /* frame whose box gives the region size (the fit's reference) */
     float md2FitWidth; /* both above 0: positions mapped so that the region */
-    float md2FitHeight; /*   frame's box spans width x height */
+    float md2FitHeight; /*   frame's box spans width x height; a NaN or an infinity is refused */
 } ModelLoadOptions;
 
 /* Why and where a refused load stopped. */
@@ -116,7 +165,8 @@ typedef struct ModelLoadResult {
  * every default. */
 ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* options, ModelLoadResult* result);
 
-/* Drops the caller's hold on the asset (null: nothing). */
+/* Drops the caller's hold on the asset (null, or an asset whose caller's hold
+ * was dropped already: nothing). */
 void modelRelease(ModelAsset* asset);
 
 int32_t modelFormat(const ModelAsset* asset); /* a ModelFormat; 0 for null */
@@ -170,7 +220,8 @@ int32_t modelJointCount(const ModelAsset* asset);
 const char* modelJointName(const ModelAsset* asset, int32_t joint); /* null out of range */
 int32_t modelJointParent(const ModelAsset* asset, int32_t joint); /* -1 for a root; -2 out of range */
 int32_t modelJointIndex(const ModelAsset* asset, const char* name); /* -1 when absent */
-/* The joint's bind-pose matrix in model space, column-major 4x4. */
+/* The joint's bind-pose matrix in model space, column-major 4x4 (an MD2:
+ * MODEL_ERROR_UNSUPPORTED). */
 int32_t modelBindTransform(const ModelAsset* asset, int32_t joint, float out[16]);
 
 /* ---- Instances -------------------------------------------------------- */
@@ -178,7 +229,7 @@ int32_t modelBindTransform(const ModelAsset* asset, int32_t joint, float out[16]
 /* A new instance at frame 0, scale 1, no clip playing; null for a null asset or
  * without memory. */
 ModelInstance* modelInstanceCreate(ModelAsset* asset);
-void modelInstanceRelease(ModelInstance* instance); /* null: nothing */
+void modelInstanceRelease(ModelInstance* instance); /* null, or released already: nothing */
 const ModelAsset* modelInstanceAsset(const ModelInstance* instance);
 
 /* Poses at a frame position in [0, modelLastFrame]; stops any clip. */
@@ -186,7 +237,8 @@ int32_t modelInstanceSetFrame(ModelInstance* instance, float frame);
 /* Poses at seconds * framesPerSecond, looping over the whole animation (an MD2
  * past its last frame shows it whole); stops any clip. seconds must be finite. */
 int32_t modelInstanceSetTime(ModelInstance* instance, double seconds);
-/* The frame position of the current pose (during a cross-fade: the new clip's). */
+/* The frame position of the current pose (during a cross-fade: the new clip's);
+ * -1 for a null or released instance. */
 float modelInstanceFrame(const ModelInstance* instance);
 
 /* Playback: plays frames first..last of the asset (a clip's range), from its
@@ -218,13 +270,18 @@ int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorSca
  * at least modelStreamFloats, else MODEL_ERROR_CAPACITY and nothing bound; a
  * null out unbinds). The memory must stay valid until unbound or the instance
  * is released. Texture coordinates are written once, at the bind; binding
- * any other stream makes the next fill write every stream. */
+ * any other stream makes the next fill write every stream.
+ * Normals, back normals and shadow positions are written with their group's
+ * positions, and MD2 back normals with the normals: binding one before what
+ * it needs is refused with MODEL_ERROR_NOT_BOUND (bind the positions first),
+ * and unbinding the positions (or the normals) unbinds what needs them. So
+ * every bound stream is written by every fill. */
 int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream, float* out, size_t capacity);
-/* Writes the current pose into every bound stream (MS3D: of the groups whose
- * positions are bound; MD2 shadow colours, which follow the shadow settings
- * alone, when they were bound or the settings changed). Returns 1 when
- * written, 0 when nothing changed since the last fill, or a negative
- * ModelResult. */
+/* Writes the current pose into every bound stream (MD2 shadow colours, which
+ * follow the shadow settings alone, when they were bound or the settings
+ * changed) and brings the bounds to it. Returns 1 when it wrote into a bound
+ * array, 0 when it wrote nothing (nothing changed since the last fill, or no
+ * stream is bound), or a negative ModelResult. */
 int32_t modelInstanceFill(ModelInstance* instance);
 /* Box of the last fill: min x, y, z, max x, y, z. */
 int32_t modelInstanceBounds(const ModelInstance* instance, float out[6]);
@@ -315,8 +372,8 @@ int32_t modelInstanceClip(const ModelInstance* instance, ModelClip* out);
  * current cycle began); 0 for a still frame or null. */
 double modelInstanceClipTime(const ModelInstance* instance);
 /* Puts the current clip seconds into it, as Update from its start would
- * (without events); it keeps playing. MODEL_ERROR_ARGUMENT without a clip or
- * for a time that is not finite. */
+ * (without events); it keeps playing. MODEL_ERROR_STATE without a clip,
+ * MODEL_ERROR_VALUE for a time that is not finite. */
 int32_t modelInstanceSetClipTime(ModelInstance* instance, double seconds);
 
 /* MD2: nonzero makes a looping clip blend its last frame into its first over

@@ -7,9 +7,10 @@
 // - The method tables have the 28 and 22 entries of MsModel and MdModel.
 // - The reasons of a refused load stand in the order of their status numbers
 //   (Java reads status s as the constant of ordinal s - 1), and every
-//   ModelLoadStatus but OK and NULL_ARGUMENT (which the layer's loaders report
-//   as too short) is one of them: a status added to model_runtime.h without a
-//   reason does not compile (-Wswitch, warnings are errors).
+//   ModelLoadStatus but OK, NULL_ARGUMENT (which the layer's loaders report
+//   as too short) and BAD_OPTION (the C API's, whose options Java checks
+//   before loading) is one of them: a status added to model_runtime.h without
+//   a reason does not compile (-Wswitch, warnings are errors).
 #include "binding/java_contract.h"
 #include "binding/jni_signature.h"
 #include "binding/layer_natives.h"
@@ -49,6 +50,7 @@ MODEL_LOAD_REASONS(MODEL_CHECK_REASON)
     switch (status) {
         case MODEL_LOAD_OK:
         case MODEL_LOAD_NULL_ARGUMENT:
+        case MODEL_LOAD_BAD_OPTION:
 #define MODEL_REASON_CASE(reason, status) case status:
             MODEL_LOAD_REASONS(MODEL_REASON_CASE)
 #undef MODEL_REASON_CASE

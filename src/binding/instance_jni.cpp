@@ -34,7 +34,7 @@ JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_adopt(JNIEnv*, jclas
     options.shadows = shadows ? 1 : 0;
     options.framesPerSecond = framesPerSecond;
     options.md2FloatVariant = md2Packed ? 0 : 1;
-    options.md2ReverseNormals = md2ReverseNormals ? 1 : 0;
+    options.md2ReverseNormals = md2ReverseNormals ? MODEL_MD2_NORMALS_OUTWARD : MODEL_MD2_NORMALS_AS_STORED;
     options.md2BackNormals = md2BackNormals ? 1 : 0;
     options.md2RegionFrame = md2RegionFrame;
     options.md2FitWidth = md2FitWidth;

@@ -15,6 +15,7 @@ const char* modelLoadStatusName(int32_t status) {
         case MODEL_LOAD_BAD_REGION_FRAME: return "bad region frame";
         case MODEL_LOAD_OUT_OF_MEMORY: return "out of memory";
         case MODEL_LOAD_NULL_ARGUMENT: return "null argument";
+        case MODEL_LOAD_BAD_OPTION: return "bad option";
         default: return "unknown";
     }
 }

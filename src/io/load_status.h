@@ -23,7 +23,7 @@
 extern "C" {
 
 // ModelLoadStatus, the numbers of why a load stopped, is the public one of
-// model_runtime.h: MODEL_LOAD_OK, MODEL_LOAD_TOO_SHORT ... MODEL_LOAD_NULL_ARGUMENT.
+// model_runtime.h: MODEL_LOAD_OK, MODEL_LOAD_TOO_SHORT ... MODEL_LOAD_BAD_OPTION.
 
 // What a load reports: a ModelLoadStatus and the format's section
 // (Ms3dLoadSection, Md2LoadSection) where it stopped; both 0 after success.

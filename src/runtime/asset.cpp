@@ -31,6 +31,24 @@ void report(ModelLoadResult* result, int32_t format, int32_t status, int32_t sec
 
 bool finitePositive(float v) { return v > 0.0f && !std::isinf(v); }
 
+// Options whose fields all hold values they may hold.
+bool acceptedOptions(const ModelLoadOptions& o) {
+    const bool format =
+        o.format == MODEL_FORMAT_UNKNOWN || o.format == MODEL_FORMAT_MS3D || o.format == MODEL_FORMAT_MD2;
+    const bool rate = o.framesPerSecond == 0.0f || finitePositive(o.framesPerSecond);
+    return format && rate && std::isfinite(o.md2FitWidth) && std::isfinite(o.md2FitHeight);
+}
+
+// A new asset's header in memory from the allocator: live, with the
+// caller's hold.
+ModelAsset* startAsset(void* memory) {
+    ModelAsset* asset = new (memory) ModelAsset();
+    asset->live = kLiveAsset;
+    asset->callerHold.store(1, std::memory_order_relaxed);
+    asset->holds.store(1, std::memory_order_relaxed);
+    return asset;
+}
+
 // The name of an MD2 frame without its trailing ASCII digits (its base) and
 // the number those digits make, -1 when there are none or more than 18.
 struct FrameName {
@@ -118,7 +136,7 @@ int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t
         if (asset->md2 == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
         Md2LoadOptions options;
         options.compressed = o.md2FloatVariant ? 0 : 1;
-        options.reverseNormal = o.md2ReverseNormals ? 1 : 0;
+        options.reverseNormal = o.md2ReverseNormals != MODEL_MD2_NORMALS_AS_STORED ? 1 : 0;
         options.enableShadow = o.shadows ? 1 : 0;
         options.regionFrame = o.md2RegionFrame;
         ByteReader reader = byteReader::over(data, size);
@@ -198,6 +216,7 @@ void modelAssetFree(ModelAsset* asset) {
     std::free(asset->freshGlobal);
     std::free(asset->clips);
     std::free(asset->clipNames);
+    asset->live = 0;
     asset->~ModelAsset();
     std::free(asset);
 }
@@ -206,8 +225,7 @@ ModelAsset* modelAssetAdopt(Ms3dModel* ms3d, Md2Model* md2, const ModelLoadOptio
     if ((ms3d == nullptr) == (md2 == nullptr)) return nullptr;
     void* memory = allocZeroed<ModelAsset>(1);
     if (memory == nullptr) return nullptr;
-    ModelAsset* asset = new (memory) ModelAsset();
-    asset->holds.store(1, std::memory_order_relaxed);
+    ModelAsset* asset = startAsset(memory);
     if (options != nullptr) asset->options = *options;
     asset->format = md2 != nullptr ? MODEL_FORMAT_MD2 : MODEL_FORMAT_MS3D;
     asset->options.format = asset->format;
@@ -234,6 +252,10 @@ ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* opt
     ModelLoadOptions o;
     std::memset(&o, 0, sizeof o);
     if (options != nullptr) o = *options;
+    if (!acceptedOptions(o)) {
+        report(result, MODEL_FORMAT_UNKNOWN, MODEL_LOAD_BAD_OPTION, 0);
+        return nullptr;
+    }
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     int32_t format = o.format;
     if (format != MODEL_FORMAT_MS3D && format != MODEL_FORMAT_MD2)
@@ -254,8 +276,7 @@ ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* opt
         report(result, format, MODEL_LOAD_OUT_OF_MEMORY, header);
         return nullptr;
     }
-    ModelAsset* asset = new (memory) ModelAsset();
-    asset->holds.store(1, std::memory_order_relaxed);
+    ModelAsset* asset = startAsset(memory);
     asset->format = format;
     asset->options = o;
     asset->options.format = format;
@@ -271,12 +292,19 @@ ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* opt
     return asset;
 }
 
-void modelRelease(ModelAsset* asset) { modelAssetDrop(asset); }
+void modelRelease(ModelAsset* asset) {
+    // The caller's hold goes once; a second release finds it gone (or the
+    // asset freed) and drops nothing.
+    if (liveAsset(asset) != nullptr && asset->callerHold.exchange(0, std::memory_order_acq_rel) == 1)
+        modelAssetDrop(asset);
+}
 
-int32_t modelFormat(const ModelAsset* asset) { return asset != nullptr ? asset->format : MODEL_FORMAT_UNKNOWN; }
+int32_t modelFormat(const ModelAsset* asset) {
+    return liveAsset(asset) != nullptr ? asset->format : MODEL_FORMAT_UNKNOWN;
+}
 
 int32_t modelGroupCount(const ModelAsset* asset) {
-    if (asset == nullptr) return 0;
+    if (liveAsset(asset) == nullptr) return 0;
     return asset->md2 != nullptr ? 1 : asset->ms3d->numGroups;
 }
 
@@ -285,9 +313,11 @@ int32_t modelTriangleCount(const ModelAsset* asset, int32_t group) {
     return asset->md2 != nullptr ? asset->md2->numTriangles : asset->ms3d->groups[group].numTriangles;
 }
 
-float modelLastFrame(const ModelAsset* asset) { return asset != nullptr ? asset->lastFrame : -1.0f; }
+float modelLastFrame(const ModelAsset* asset) { return liveAsset(asset) != nullptr ? asset->lastFrame : -1.0f; }
 
-float modelFramesPerSecond(const ModelAsset* asset) { return asset != nullptr ? asset->framesPerSecond : 0.0f; }
+float modelFramesPerSecond(const ModelAsset* asset) {
+    return liveAsset(asset) != nullptr ? asset->framesPerSecond : 0.0f;
+}
 
 const char* modelTextureName(const ModelAsset* asset, int32_t group) {
     if (asset == nullptr || group < 0 || group >= modelGroupCount(asset)) return nullptr;
@@ -297,6 +327,8 @@ const char* modelTextureName(const ModelAsset* asset, int32_t group) {
 }
 
 int32_t modelStreamFloats(const ModelAsset* asset, int32_t group, int32_t stream) {
+    if (asset == nullptr) return MODEL_ERROR_NULL;
+    if (liveAsset(asset) == nullptr) return MODEL_ERROR_RELEASED;
     const int32_t triangles = modelTriangleCount(asset, group);
     if (triangles < 0) return MODEL_ERROR_ARGUMENT;
     const ModelLoadOptions& o = asset->options;
@@ -315,7 +347,7 @@ int32_t modelStreamFloats(const ModelAsset* asset, int32_t group, int32_t stream
 int32_t modelTexCoords(const ModelAsset* asset, int32_t group, float* out, size_t capacity) {
     const int32_t floats = modelStreamFloats(asset, group, MODEL_STREAM_TEXCOORDS);
     if (floats < 0) return floats;
-    if (out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (out == nullptr) return MODEL_ERROR_NULL;
     if (capacity < static_cast<size_t>(floats)) return MODEL_ERROR_CAPACITY;
     const float* from = asset->md2 != nullptr ? asset->md2->triangleTexCoords : asset->ms3d->groups[group].texCoords;
     if (floats > 0) std::memcpy(out, from, sizeof(float) * static_cast<size_t>(floats));
@@ -323,28 +355,30 @@ int32_t modelTexCoords(const ModelAsset* asset, int32_t group, float* out, size_
 }
 
 float modelFirstKeyFrame(const ModelAsset* asset) {
-    if (asset == nullptr || asset->ms3d == nullptr) return 0.0f;
+    if (liveAsset(asset) == nullptr || asset->ms3d == nullptr) return 0.0f;
     // Rounded as the Java layer rounds it (Math.round: half up).
     return static_cast<float>(std::floor(static_cast<double>(ms3dFirstKeyTime(asset->ms3d)) + 0.5));
 }
 
-int32_t modelClipCount(const ModelAsset* asset) { return asset != nullptr ? asset->numClips : 0; }
+int32_t modelClipCount(const ModelAsset* asset) { return liveAsset(asset) != nullptr ? asset->numClips : 0; }
 
 int32_t modelClip(const ModelAsset* asset, int32_t index, ModelClip* out) {
-    if (asset == nullptr || out == nullptr || index < 0 || index >= asset->numClips) return MODEL_ERROR_ARGUMENT;
+    if (asset == nullptr || out == nullptr) return MODEL_ERROR_NULL;
+    if (liveAsset(asset) == nullptr) return MODEL_ERROR_RELEASED;
+    if (index < 0 || index >= asset->numClips) return MODEL_ERROR_ARGUMENT;
     *out = asset->clips[index];
     return MODEL_OK;
 }
 
 int32_t modelClipIndex(const ModelAsset* asset, const char* name) {
-    if (asset == nullptr || name == nullptr) return -1;
+    if (liveAsset(asset) == nullptr || name == nullptr) return -1;
     for (int32_t i = 0; i < asset->numClips; ++i)
         if (std::strcmp(asset->clips[i].name, name) == 0) return i;
     return -1;
 }
 
 int32_t modelJointCount(const ModelAsset* asset) {
-    return asset != nullptr && asset->ms3d != nullptr ? asset->ms3d->numJoints : 0;
+    return liveAsset(asset) != nullptr && asset->ms3d != nullptr ? asset->ms3d->numJoints : 0;
 }
 
 const char* modelJointName(const ModelAsset* asset, int32_t joint) {
@@ -363,7 +397,10 @@ int32_t modelJointIndex(const ModelAsset* asset, const char* name) {
 }
 
 int32_t modelBindTransform(const ModelAsset* asset, int32_t joint, float out[16]) {
-    if (out == nullptr || joint < 0 || joint >= modelJointCount(asset)) return MODEL_ERROR_ARGUMENT;
+    if (asset == nullptr || out == nullptr) return MODEL_ERROR_NULL;
+    if (liveAsset(asset) == nullptr) return MODEL_ERROR_RELEASED;
+    if (asset->md2 != nullptr) return MODEL_ERROR_UNSUPPORTED;
+    if (joint < 0 || joint >= modelJointCount(asset)) return MODEL_ERROR_ARGUMENT;
     modelColumnMajor(&asset->ms3d->joints[joint].bindGlobal, 1.0f, 1.0f, out);
     return MODEL_OK;
 }

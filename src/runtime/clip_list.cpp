@@ -212,7 +212,8 @@ void modelClipListRelease(ModelClipList* list) {
 int32_t modelClipListCount(const ModelClipList* list) { return list != nullptr ? list->numRanges : 0; }
 
 int32_t modelClipListClip(const ModelClipList* list, int32_t index, const ModelAsset* asset, ModelClip* out) {
-    if (list == nullptr || out == nullptr || index < 0 || index >= list->numRanges) return MODEL_ERROR_ARGUMENT;
+    if (list == nullptr || out == nullptr) return MODEL_ERROR_NULL;
+    if (index < 0 || index >= list->numRanges) return MODEL_ERROR_ARGUMENT;
     const ModelClipListRange& r = list->ranges[index];
     *out = ModelClip{list->names + r.name, positionOf(list, asset, r.first), positionOf(list, asset, r.last)};
     return MODEL_OK;
@@ -222,7 +223,8 @@ int32_t modelClipListMarkCount(const ModelClipList* list) { return list != nullp
 
 int32_t modelClipListMark(const ModelClipList* list, int32_t index, const ModelAsset* asset, int32_t* clip,
                           float* frame, const char** name) {
-    if (list == nullptr || index < 0 || index >= list->numMarks) return MODEL_ERROR_ARGUMENT;
+    if (list == nullptr) return MODEL_ERROR_NULL;
+    if (index < 0 || index >= list->numMarks) return MODEL_ERROR_ARGUMENT;
     const ModelClipListMark& m = list->marks[index];
     if (clip != nullptr) *clip = m.clip;
     if (frame != nullptr) *frame = positionOf(list, asset, m.frame);
@@ -233,7 +235,8 @@ int32_t modelClipListMark(const ModelClipList* list, int32_t index, const ModelA
 int32_t modelClipListUnreadCount(const ModelClipList* list) { return list != nullptr ? list->numUnread : 0; }
 
 int32_t modelClipListUnreadLine(const ModelClipList* list, int32_t index) {
-    if (list == nullptr || index < 0 || index >= list->numUnread) return MODEL_ERROR_ARGUMENT;
+    if (list == nullptr) return MODEL_ERROR_NULL;
+    if (index < 0 || index >= list->numUnread) return MODEL_ERROR_ARGUMENT;
     return list->unread[index];
 }
 

@@ -51,7 +51,7 @@ void layOut(ModelInstance* instance, BlockLayout* layout) {
 }
 
 int32_t posed(ModelInstance* instance, bool accepted) {
-    if (!accepted) return MODEL_ERROR_ARGUMENT;
+    if (!accepted) return MODEL_ERROR_VALUE;
     // Outside an update, the events counted are those of the last update;
     // a call that poses otherwise leaves none.
     if (!instance->updating) instance->eventCount = 0;
@@ -78,6 +78,35 @@ void onSnapshot(void* context, Playback*) {
     snapshotIfFading(instance);
 }
 
+// MODEL_OK for a live instance, else why it cannot be used.
+int32_t fault(const ModelInstance* instance) {
+    if (instance == nullptr) return MODEL_ERROR_NULL;
+    return released(instance) ? MODEL_ERROR_RELEASED : MODEL_OK;
+}
+
+// MODEL_OK for a range of frame positions the instance can play, else why not.
+int32_t rangeFault(const ModelInstance* instance, float first, float last) {
+    if (!finite(first) || !finite(last)) return MODEL_ERROR_VALUE;
+    if (!(first >= 0.0f && first <= last && last <= instance->playback.lastFrame)) return MODEL_ERROR_RANGE;
+    return MODEL_OK;
+}
+
+bool finiteAtLeastZero(double v) { return v >= 0.0 && std::isfinite(v); }
+
+bool finitePositive(float v) { return v > 0.0f && !std::isinf(v); }
+
+// The stream a stream's fill needs bound in its group first, -1 for none:
+// the other streams of a group are written with its positions, MD2 back
+// normals with the normals.
+int32_t prerequisite(int32_t stream) {
+    switch (stream) {
+        case MODEL_STREAM_NORMALS:
+        case MODEL_STREAM_SHADOW_POSITIONS: return MODEL_STREAM_POSITIONS;
+        case MODEL_STREAM_BACK_NORMALS: return MODEL_STREAM_NORMALS;
+        default: return -1;
+    }
+}
+
 }  // namespace
 
 void modelColumnMajor(const matrix3x4* m, float sx, float sy, float out[16]) {
@@ -91,7 +120,7 @@ void modelColumnMajor(const matrix3x4* m, float sx, float sy, float out[16]) {
 extern "C" {
 
 ModelInstance* modelInstanceCreate(ModelAsset* asset) {
-    if (asset == nullptr) return nullptr;
+    if (liveAsset(asset) == nullptr) return nullptr;
     // One block: the header, the bindings, the format's part. The same
     // layout runs twice, to count the bytes and then over the block; a new
     // instance shows the asset's fresh pose, neither worked out nor copied.
@@ -104,6 +133,7 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
     if (block == nullptr) return nullptr;
     BlockLayout placing(block);
     ModelInstance* instance = new (placing.take<ModelInstance>(1)) ModelInstance();
+    instance->live = kLiveInstance;
     instance->asset = asset;
     layOut(instance, &placing);
     const size_t bindings = static_cast<size_t>(modelGroupCount(asset)) * MODEL_STREAM_COUNT;
@@ -125,8 +155,9 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
 }
 
 void modelInstanceRelease(ModelInstance* instance) {
-    if (instance == nullptr) return;
+    if (fault(instance) != MODEL_OK) return;
     ModelAsset* asset = instance->asset;
+    instance->live = 0;
     std::free(instance->marks);
     instance->~ModelInstance();
     std::free(instance);
@@ -134,46 +165,51 @@ void modelInstanceRelease(ModelInstance* instance) {
 }
 
 const ModelAsset* modelInstanceAsset(const ModelInstance* instance) {
-    return instance != nullptr ? instance->asset : nullptr;
+    return fault(instance) == MODEL_OK ? instance->asset : nullptr;
 }
 
 int32_t modelInstanceSetFrame(ModelInstance* instance, float frame) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (const int32_t f = rangeFault(instance, frame, frame)) return f;
     return posed(instance, playbackSetFrame(&instance->playback, frame));
 }
 
 int32_t modelInstanceSetTime(ModelInstance* instance, double seconds) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
     return posed(instance, playbackSetTime(&instance->playback, seconds));
 }
 
 float modelInstanceFrame(const ModelInstance* instance) {
-    return instance != nullptr ? instance->sample.frameTo : 0.0f;
+    return fault(instance) == MODEL_OK ? instance->sample.frameTo : -1.0f;
 }
 
 int32_t modelInstancePlay(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (const int32_t f = rangeFault(instance, firstFrame, lastFrame)) return f;
     return posed(instance, playbackPlay(&instance->playback, firstFrame, lastFrame, loop != 0));
 }
 
 int32_t modelInstanceCrossFade(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop,
                                double seconds) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (const int32_t f = rangeFault(instance, firstFrame, lastFrame)) return f;
+    if (!finiteAtLeastZero(seconds)) return MODEL_ERROR_VALUE;
     // A refused fade changes nothing, the snapshot included.
     Playback check = instance->playback;
-    if (!playbackCrossFade(&check, firstFrame, lastFrame, loop != 0, seconds)) return MODEL_ERROR_ARGUMENT;
+    if (!playbackCrossFade(&check, firstFrame, lastFrame, loop != 0, seconds)) return MODEL_ERROR_VALUE;
     snapshotIfFading(instance);
     return posed(instance, playbackCrossFade(&instance->playback, firstFrame, lastFrame, loop != 0, seconds));
 }
 
 int32_t modelInstanceSetSpeed(ModelInstance* instance, float speed) {
-    if (instance == nullptr || !playbackSetSpeed(&instance->playback, speed)) return MODEL_ERROR_ARGUMENT;
-    return MODEL_OK;
+    if (const int32_t f = fault(instance)) return f;
+    return playbackSetSpeed(&instance->playback, speed) ? MODEL_OK : MODEL_ERROR_VALUE;
 }
 
 int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds) {
-    if (instance == nullptr || instance->updating) return MODEL_ERROR_ARGUMENT;
-    if (!(deltaSeconds >= 0) || std::isinf(deltaSeconds)) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (instance->updating) return MODEL_ERROR_STATE;
+    if (!finiteAtLeastZero(deltaSeconds)) return MODEL_ERROR_VALUE;
     instance->eventCount = 0;
     instance->updating = 1;
     const PlaybackHooks hooks{instance, onEvent, onSnapshot};
@@ -185,14 +221,19 @@ int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds) {
 
 int32_t modelInstanceQueue(ModelInstance* instance, float firstFrame, float lastFrame, int32_t loop,
                            double fadeSeconds) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
-    if (!playbackQueue(&instance->playback, firstFrame, lastFrame, loop != 0, fadeSeconds)) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (const int32_t f = rangeFault(instance, firstFrame, lastFrame)) return f;
+    if (!finiteAtLeastZero(fadeSeconds)) return MODEL_ERROR_VALUE;
+    if (instance->playback.queued >= kPlaybackQueueCapacity) return MODEL_ERROR_STATE;
+    if (!playbackQueue(&instance->playback, firstFrame, lastFrame, loop != 0, fadeSeconds)) return MODEL_ERROR_VALUE;
     return MODEL_OK;
 }
 
 int32_t modelInstanceSetMarks(ModelInstance* instance, const ModelMark* marks, int32_t count) {
-    if (instance == nullptr || instance->updating || count < 0 || (count > 0 && marks == nullptr))
-        return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (instance->updating) return MODEL_ERROR_STATE;
+    if (count > 0 && marks == nullptr) return MODEL_ERROR_NULL;
+    if (count < 0) return MODEL_ERROR_VALUE;
     PlaybackMark* copy = nullptr;
     if (count > 0) {
         copy = allocUninitialized<PlaybackMark>(static_cast<size_t>(count));
@@ -208,26 +249,27 @@ int32_t modelInstanceSetMarks(ModelInstance* instance, const ModelMark* marks, i
 }
 
 int32_t modelInstanceEventCount(const ModelInstance* instance) {
-    return instance != nullptr ? instance->eventCount : 0;
+    return fault(instance) == MODEL_OK ? instance->eventCount : 0;
 }
 
 int32_t modelInstanceEvent(const ModelInstance* instance, int32_t index, ModelEvent* out) {
-    if (instance == nullptr || out == nullptr || index < 0 || index >= instance->eventCount ||
-        index >= MODEL_EVENT_CAPACITY)
-        return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (out == nullptr) return MODEL_ERROR_NULL;
+    if (index < 0 || index >= instance->eventCount || index >= MODEL_EVENT_CAPACITY) return MODEL_ERROR_ARGUMENT;
     *out = instance->events[index];
     return MODEL_OK;
 }
 
 int32_t modelInstanceSetEventCallback(ModelInstance* instance, ModelEventCallback callback, void* user) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
     instance->callback = callback;
     instance->callbackUser = user;
     return MODEL_OK;
 }
 
 int32_t modelInstanceClip(const ModelInstance* instance, ModelClip* out) {
-    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (out == nullptr) return MODEL_ERROR_NULL;
     const PlaybackTrack& t = instance->playback.to;
     *out = ModelClip{"", 0.0f, 0.0f};
     if (!t.clip) return 0;
@@ -244,32 +286,34 @@ int32_t modelInstanceClip(const ModelInstance* instance, ModelClip* out) {
 }
 
 double modelInstanceClipTime(const ModelInstance* instance) {
-    return instance != nullptr ? playbackClipTime(&instance->playback) : 0.0;
+    return fault(instance) == MODEL_OK ? playbackClipTime(&instance->playback) : 0.0;
 }
 
 int32_t modelInstanceSetClipTime(ModelInstance* instance, double seconds) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (!std::isfinite(seconds)) return MODEL_ERROR_VALUE;
+    if (!instance->playback.to.clip) return MODEL_ERROR_STATE;
     return posed(instance, playbackSetClipTime(&instance->playback, seconds));
 }
 
 int32_t modelInstanceSetLoopBlend(ModelInstance* instance, int32_t on) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
     if (!isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
     instance->playback.blendLoop = on != 0;
     return posed(instance, true);
 }
 
 int32_t modelInstancePlaying(const ModelInstance* instance) {
-    return instance != nullptr && playbackPlaying(&instance->playback) ? 1 : 0;
+    return fault(instance) == MODEL_OK && playbackPlaying(&instance->playback) ? 1 : 0;
 }
 
 int32_t modelInstanceFinished(const ModelInstance* instance) {
-    return instance != nullptr && playbackFinished(&instance->playback) ? 1 : 0;
+    return fault(instance) == MODEL_OK && playbackFinished(&instance->playback) ? 1 : 0;
 }
 
 int32_t modelInstanceSetScale(ModelInstance* instance, float x, float y) {
-    if (instance == nullptr || !(x > 0.0f) || !(y > 0.0f) || std::isinf(x) || std::isinf(y))
-        return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (!finitePositive(x) || !finitePositive(y)) return MODEL_ERROR_VALUE;
     // The MD2 fills of the Java layer have no stretch.
     if (isMd2(instance) && (x != 1.0f || y != 1.0f)) return MODEL_ERROR_UNSUPPORTED;
     if (x == instance->scaleX && y == instance->scaleY) return MODEL_OK;
@@ -280,7 +324,8 @@ int32_t modelInstanceSetScale(ModelInstance* instance, float x, float y) {
 }
 
 int32_t modelInstanceSetShadowHeight(ModelInstance* instance, float height) {
-    if (instance == nullptr || !(height > 0.0f) || std::isinf(height)) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (!finitePositive(height)) return MODEL_ERROR_VALUE;
     if (!instance->asset->options.shadows) return MODEL_ERROR_UNSUPPORTED;
     instance->shadowHeight = height;
     instance->shadowColorsStale = 1;
@@ -289,7 +334,8 @@ int32_t modelInstanceSetShadowHeight(ModelInstance* instance, float height) {
 }
 
 int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorScale, float alphaScale) {
-    if (instance == nullptr || !finite(colorScale) || !finite(alphaScale)) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (!finite(colorScale) || !finite(alphaScale)) return MODEL_ERROR_VALUE;
     if (!instance->asset->options.shadows) return MODEL_ERROR_UNSUPPORTED;
     instance->shadowColorScale = colorScale;
     instance->shadowAlphaScale = alphaScale;
@@ -299,14 +345,20 @@ int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorSca
 }
 
 int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream, float* out, size_t capacity) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
     const int32_t floats = modelStreamFloats(instance->asset, group, stream);
     if (floats < 0) return floats;
     StreamBinding& binding = bindingOf(instance, group, stream);
     if (out == nullptr) {
+        // What needs this stream goes with it (back normals need normals,
+        // which need positions), so that no bound stream is skipped.
         binding = StreamBinding{nullptr, 0};
+        for (int32_t s = 0; s < MODEL_STREAM_COUNT; ++s)
+            if (prerequisite(s) == stream) modelInstanceBind(instance, group, s, nullptr, 0);
         return MODEL_OK;
     }
+    const int32_t needed = prerequisite(stream);
+    if (needed >= 0 && bindingOf(instance, group, needed).out == nullptr) return MODEL_ERROR_NOT_BOUND;
     if (capacity < static_cast<size_t>(floats)) return MODEL_ERROR_CAPACITY;
     binding = StreamBinding{out, capacity};
     if (stream == MODEL_STREAM_TEXCOORDS) return modelTexCoords(instance->asset, group, out, capacity);
@@ -316,18 +368,16 @@ int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream
 }
 
 int32_t modelInstanceFill(ModelInstance* instance) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
     if (!instance->dirty) return 0;
-    if (isMd2(instance))
-        md2InstanceFill(instance);
-    else
-        ms3dInstanceFill(instance);
+    const bool wrote = isMd2(instance) ? md2InstanceFill(instance) : ms3dInstanceFill(instance);
     instance->dirty = 0;
-    return 1;
+    return wrote ? 1 : 0;
 }
 
 int32_t modelInstanceBounds(const ModelInstance* instance, float out[6]) {
-    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (out == nullptr) return MODEL_ERROR_NULL;
     if (isMd2(instance))
         md2InstanceBounds(instance, out);
     else
@@ -336,7 +386,8 @@ int32_t modelInstanceBounds(const ModelInstance* instance, float out[6]) {
 }
 
 int32_t modelInstanceJointTransform(const ModelInstance* instance, int32_t joint, float out[16]) {
-    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (out == nullptr) return MODEL_ERROR_NULL;
     if (isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
     if (joint < 0 || joint >= modelJointCount(instance->asset)) return MODEL_ERROR_ARGUMENT;
     modelColumnMajor(&shownJoints(instance)[joint], instance->scaleX, instance->scaleY, out);
@@ -344,7 +395,8 @@ int32_t modelInstanceJointTransform(const ModelInstance* instance, int32_t joint
 }
 
 int32_t modelInstanceSkinPalette(const ModelInstance* instance, float* out, size_t capacity) {
-    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (const int32_t f = fault(instance)) return f;
+    if (out == nullptr) return MODEL_ERROR_NULL;
     if (isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
     const int32_t joints = modelJointCount(instance->asset);
     if (capacity < 12 * static_cast<size_t>(joints)) return MODEL_ERROR_CAPACITY;

@@ -129,7 +129,7 @@ void md2InstanceSnapshot(ModelInstance* instance) {
     instance->md2SnapshotHeight = instance->md2Height;
 }
 
-void md2InstanceFill(ModelInstance* instance) {
+bool md2InstanceFill(ModelInstance* instance) {
     const Md2Model* model = instance->asset->md2;
     const ModelLoadOptions& o = instance->asset->options;
     poseNow(instance);
@@ -137,13 +137,16 @@ void md2InstanceFill(ModelInstance* instance) {
     float* back =
         normals != nullptr && o.md2BackNormals ? bindingOf(instance, 0, MODEL_STREAM_BACK_NORMALS).out : nullptr;
     float* shadow = o.shadows ? bindingOf(instance, 0, MODEL_STREAM_SHADOW_POSITIONS).out : nullptr;
-    md2ScatterPose(model, &instance->md2State, bindingOf(instance, 0, MODEL_STREAM_POSITIONS).out, normals, shadow,
-                   back, instance->md2Height);
+    float* positions = bindingOf(instance, 0, MODEL_STREAM_POSITIONS).out;
+    md2ScatterPose(model, &instance->md2State, positions, normals, shadow, back, instance->md2Height);
+    bool wrote = positions != nullptr;
     float* colors = bindingOf(instance, 0, MODEL_STREAM_SHADOW_COLORS).out;
     if (colors != nullptr && instance->shadowColorsStale) {
         md2ShadowColors(model, instance->shadowHeight, instance->shadowColorScale, instance->shadowAlphaScale, colors);
         instance->shadowColorsStale = 0;
+        wrote = true;
     }
+    return wrote;
 }
 
 void md2InstanceBounds(const ModelInstance* instance, float out[6]) {

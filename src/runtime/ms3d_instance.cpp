@@ -77,7 +77,7 @@ void ms3dInstanceSnapshot(ModelInstance* instance) {
     if (joints > 0) std::memcpy(instance->snapshot, shown, sizeof(MsJointSample) * joints);
 }
 
-void ms3dInstanceFill(ModelInstance* instance) {
+bool ms3dInstanceFill(ModelInstance* instance) {
     const Ms3dModel* model = instance->asset->ms3d;
     const MsSkinCache* cache = model->skinCache;
     const ModelLoadOptions& o = instance->asset->options;
@@ -88,6 +88,7 @@ void ms3dInstanceFill(ModelInstance* instance) {
     options.scaleX = instance->scaleX;
     options.scaleY = instance->scaleY;
     ms3dStartPoseFill(model, cache, instance->scratch, state, &options);
+    bool wrote = false;
     // A group's streams are written when they are bound; the shadow corners
     // go into the bound shadow stream as the fill copies them, and are
     // mirrored there once the floor is known (it is, after the start).
@@ -96,6 +97,7 @@ void ms3dInstanceFill(ModelInstance* instance) {
         float* normals = bindingOf(instance, g, MODEL_STREAM_NORMALS).out;
         float* shadow = bindingOf(instance, g, MODEL_STREAM_SHADOW_POSITIONS).out;
         if (positions == nullptr) continue;
+        wrote = true;
         MsFillOptions group = options;
         if (normals == nullptr) group.enableNormal = 0;
         if (shadow == nullptr) group.enableShadow = 0;
@@ -103,13 +105,15 @@ void ms3dInstanceFill(ModelInstance* instance) {
         if (shadow != nullptr) ms3dMirrorShadow(shadow, 9 * model->groups[g].numTriangles, state->floorY, shadow);
     }
     ms3dEndPoseFill(state);
-    if (!o.shadows) return;
+    if (!o.shadows) return wrote;
     for (int32_t g = 0; g < model->numGroups; ++g) {
         float* colors = bindingOf(instance, g, MODEL_STREAM_SHADOW_COLORS).out;
-        if (colors != nullptr)
-            ms3dShadowColors(model, g, state->skinnedVertices, state->boundsMin, state->boundsMax,
-                             instance->shadowColorScale, instance->shadowAlphaScale, instance->shadowHeight, colors);
+        if (colors == nullptr) continue;
+        ms3dShadowColors(model, g, state->skinnedVertices, state->boundsMin, state->boundsMax,
+                         instance->shadowColorScale, instance->shadowAlphaScale, instance->shadowHeight, colors);
+        wrote = true;
     }
+    return wrote;
 }
 
 void ms3dInstanceBounds(const ModelInstance* instance, float out[6]) {

@@ -17,7 +17,17 @@
 #include "ms3d/skinning.h"
 #include "runtime/playback.h"
 
+// The first word of a live asset or instance; cleared when it is released,
+// so that a second release or a later call finds it gone (the common cases of
+// a stale handle; a handle whose memory was reused is not caught).
+constexpr uint32_t kLiveAsset = 0x54455341u;  // "ASET"
+constexpr uint32_t kLiveInstance = 0x54534e49u;  // "INST"
+
 struct ModelAsset {
+    uint32_t live;  // kLiveAsset until freed
+    // The caller's hold, until modelRelease: 1, then 0, so that a second
+    // modelRelease drops no instance's hold.
+    std::atomic<int32_t> callerHold;
     // One hold for the caller of modelLoad and one per live instance; the
     // last release frees the asset.
     std::atomic<int32_t> holds;
@@ -51,6 +61,7 @@ struct StreamBinding {
 // An instance is one allocation: this header, then its arrays (see
 // modelInstanceCreate).
 struct ModelInstance {
+    uint32_t live;  // kLiveInstance until released
     ModelAsset* asset;
     Playback playback;
     PlaybackSample sample;  // what the instance is posed at
@@ -93,19 +104,19 @@ struct ModelInstance {
 // its arrays from the layout and points the instance at them (null while
 // the layout only counts); Init sets them up as a new instance holds them.
 // Then posing at instance->sample, storing the current pose as the snapshot
-// a fade starts from, the fill of the bound streams and the box of the last
-// fill.
+// a fade starts from, the fill of the bound streams (true when it wrote into
+// one) and the box of the last fill.
 void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout);
 void ms3dInstanceInit(ModelInstance* instance);
 void ms3dInstancePose(ModelInstance* instance);
 void ms3dInstanceSnapshot(ModelInstance* instance);
-void ms3dInstanceFill(ModelInstance* instance);
+bool ms3dInstanceFill(ModelInstance* instance);
 void ms3dInstanceBounds(const ModelInstance* instance, float out[6]);
 
 void md2InstanceLayOut(ModelInstance* instance, BlockLayout* layout);
 void md2InstanceInit(ModelInstance* instance);
 void md2InstanceSnapshot(ModelInstance* instance);
-void md2InstanceFill(ModelInstance* instance);
+bool md2InstanceFill(ModelInstance* instance);
 void md2InstanceBounds(const ModelInstance* instance, float out[6]);
 
 // The joint matrices an MS3D instance shows: its own once posed, its asset's
@@ -129,6 +140,12 @@ void modelColumnMajor(const matrix3x4* m, float sx, float sy, float out[16]);
 // (the caller's hold is the one returned). Null without memory, with the
 // record still the caller's.
 ModelAsset* modelAssetAdopt(Ms3dModel* ms3d, Md2Model* md2, const ModelLoadOptions* options);
+
+// The asset or instance, or null when it is null or released.
+inline const ModelAsset* liveAsset(const ModelAsset* asset) {
+    return asset != nullptr && asset->live == kLiveAsset ? asset : nullptr;
+}
+inline bool released(const ModelInstance* instance) { return instance != nullptr && instance->live != kLiveInstance; }
 
 // Frees an asset whose holds are gone (or that never left modelLoad).
 void modelAssetFree(ModelAsset* asset);

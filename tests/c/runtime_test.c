@@ -5,6 +5,7 @@
  * one is named and skipped). Returns 0 when every check holds.
  *
  * usage: runtime_test SAMPLES_DIR [SHARED_MODELS_DIR [SYSTEM_MODELS_DIR]] */
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -164,7 +165,7 @@ static void capacities(ModelAsset* asset, const char* file) {
     check(modelInstanceBind(instance, modelGroupCount(asset), MODEL_STREAM_POSITIONS, small, 1u << 20) ==
               MODEL_ERROR_ARGUMENT,
           file, "a group out of range is refused");
-    check(modelInstanceSetFrame(instance, modelLastFrame(asset) + 1.0f) == MODEL_ERROR_ARGUMENT, file,
+    check(modelInstanceSetFrame(instance, modelLastFrame(asset) + 1.0f) == MODEL_ERROR_RANGE, file,
           "a frame past the last is refused");
     free(small);
     modelInstanceRelease(instance);
@@ -217,6 +218,188 @@ static void refusals(void) {
     modelInstanceRelease(NULL);
 }
 
+/* The mean cosine between each corner normal an MD2 instance fills at frame
+ * 1.5 and its triangle's face normal (from the filled positions, whose
+ * front faces wind clockwise); -2 when the load fails. */
+static double meanCornerCosine(const unsigned char* bytes, size_t size, int32_t md2ReverseNormals) {
+    ModelLoadOptions options;
+    ModelAsset* asset;
+    ModelInstance* instance;
+    float *p, *n;
+    int32_t floats, t, c, k;
+    double sum = 0;
+    memset(&options, 0, sizeof options);
+    options.normals = 1;
+    options.md2ReverseNormals = md2ReverseNormals;
+    asset = modelLoad(bytes, size, &options, NULL);
+    if (asset == NULL) return -2;
+    instance = modelInstanceCreate(asset);
+    floats = modelStreamFloats(asset, 0, MODEL_STREAM_POSITIONS);
+    p = (float*)calloc((size_t)floats, sizeof(float));
+    n = (float*)calloc((size_t)floats, sizeof(float));
+    modelInstanceBind(instance, 0, MODEL_STREAM_POSITIONS, p, (size_t)floats);
+    modelInstanceBind(instance, 0, MODEL_STREAM_NORMALS, n, (size_t)floats);
+    modelInstanceSetFrame(instance, modelLastFrame(asset) >= 1.5f ? 1.5f : 0.0f);
+    modelInstanceFill(instance);
+    for (t = 0; t < floats / 9; ++t) {
+        const float* v = p + 9 * t;
+        double e1[3], e2[3], face[3], length;
+        for (k = 0; k < 3; ++k) {
+            e1[k] = v[3 + k] - v[k];
+            e2[k] = v[6 + k] - v[k];
+        }
+        face[0] = e2[1] * e1[2] - e2[2] * e1[1];
+        face[1] = e2[2] * e1[0] - e2[0] * e1[2];
+        face[2] = e2[0] * e1[1] - e2[1] * e1[0];
+        length = sqrt(face[0] * face[0] + face[1] * face[1] + face[2] * face[2]);
+        for (c = 0; c < 3; ++c) {
+            const float* m = n + 9 * t + 3 * c;
+            const double ml = sqrt((double)m[0] * m[0] + (double)m[1] * m[1] + (double)m[2] * m[2]);
+            if (length > 0 && ml > 0) sum += (face[0] * m[0] + face[1] * m[1] + face[2] * m[2]) / (length * ml) / 3;
+        }
+    }
+    free(p);
+    free(n);
+    modelInstanceRelease(instance);
+    modelRelease(asset);
+    return floats > 0 ? sum / (floats / 9) : -2;
+}
+
+/* Zero options draw an MD2 right: its normals point out of the model, as
+ * with MODEL_MD2_NORMALS_OUTWARD (the 1 that callers set before 1.2), and
+ * only MODEL_MD2_NORMALS_AS_STORED gives the mirrored ones. */
+static void md2NormalsPointOut(const unsigned char* bytes, size_t size, const char* file) {
+    const double zero = meanCornerCosine(bytes, size, 0);
+    const double one = meanCornerCosine(bytes, size, MODEL_MD2_NORMALS_OUTWARD);
+    const double stored = meanCornerCosine(bytes, size, MODEL_MD2_NORMALS_AS_STORED);
+    printf("runtime_test: %s: mean cosine of corner and face normals %.3f (zero options), %.3f (as stored)\n", file,
+           zero, stored);
+    check(zero > 0.6 && zero == one, file, "zero options give outward normals, as 1 does");
+    check(stored < 0.3, file, "normals as stored are mirrored");
+}
+
+/* Each fault its own code, and every code a name. */
+static void faultCodes(ModelAsset* asset, const char* file) {
+    ModelInstance* instance = modelInstanceCreate(asset);
+    const float last = modelLastFrame(asset);
+    const float nan = (float)NAN;
+    float m[16];
+    int32_t r;
+    const char* names[11];
+    check(modelInstanceSetFrame(NULL, 0) == MODEL_ERROR_NULL && modelInstanceFill(NULL) == MODEL_ERROR_NULL &&
+              modelInstanceBounds(instance, NULL) == MODEL_ERROR_NULL &&
+              modelTexCoords(asset, 0, NULL, 0) == MODEL_ERROR_NULL,
+          file, "a null pointer is MODEL_ERROR_NULL");
+    check(modelInstanceFrame(NULL) == -1.0f, file, "a null instance shows no frame");
+    check(modelInstanceCrossFade(instance, 0, last, 1, NAN) == MODEL_ERROR_VALUE &&
+              modelInstanceCrossFade(instance, 0, last, 1, -1) == MODEL_ERROR_VALUE &&
+              modelInstanceSetFrame(instance, nan) == MODEL_ERROR_VALUE &&
+              modelInstanceSetTime(instance, INFINITY) == MODEL_ERROR_VALUE &&
+              modelInstanceUpdate(instance, -0.5) == MODEL_ERROR_VALUE &&
+              modelInstanceSetSpeed(instance, nan) == MODEL_ERROR_VALUE &&
+              modelInstancePlay(instance, nan, last, 0) == MODEL_ERROR_VALUE,
+          file, "a time, frame or speed that is not a finite number is MODEL_ERROR_VALUE");
+    check(modelInstancePlay(instance, 0, last + 1, 1) == MODEL_ERROR_RANGE &&
+              modelInstancePlay(instance, last, 0.5f * last, 1) == (last > 0 ? MODEL_ERROR_RANGE : MODEL_OK) &&
+              modelInstanceCrossFade(instance, -1, last, 1, 0.25) == MODEL_ERROR_RANGE &&
+              modelInstanceSetFrame(instance, -0.5f) == MODEL_ERROR_RANGE,
+          file, "a range outside the animation is MODEL_ERROR_RANGE");
+    r = modelBindTransform(asset, 0, m);
+    check(modelFormat(asset) == MODEL_FORMAT_MD2
+              ? r == MODEL_ERROR_UNSUPPORTED && modelInstanceJointTransform(instance, 0, m) == r
+              : r == (modelJointCount(asset) > 0 ? MODEL_OK : MODEL_ERROR_ARGUMENT),
+          file, "MD2 joints are unsupported, asked of the asset or of an instance");
+    for (r = 0; r < 11; ++r) {
+        int32_t other;
+        names[r] = modelResultName(-r);
+        check(strcmp(names[r], "unknown result") != 0, file, "every code has a name");
+        for (other = 0; other < r; ++other) check(strcmp(names[r], names[other]) != 0, file, "names differ");
+    }
+    check(strcmp(modelResultName(MODEL_ERROR_RANGE), "frame out of range") == 0 &&
+              strcmp(modelResultName(-11), "unknown result") == 0 && strcmp(modelResultName(1), "unknown result") == 0,
+          file, "result names");
+    modelInstanceRelease(instance);
+}
+
+/* Options a field cannot hold refuse the load, naming why. */
+static void refusedOptions(const unsigned char* bytes, size_t size, const char* file) {
+    ModelLoadOptions options;
+    ModelLoadResult result;
+    int i;
+    for (i = 0; i < 6; ++i) {
+        memset(&options, 0, sizeof options);
+        switch (i) {
+            case 0: options.format = 7; break;
+            case 1: options.format = -1; break;
+            case 2: options.framesPerSecond = (float)NAN; break;
+            case 3: options.framesPerSecond = -5; break;
+            case 4: options.framesPerSecond = (float)INFINITY; break;
+            default: options.md2FitWidth = (float)NAN; break;
+        }
+        check(modelLoad(bytes, size, &options, &result) == NULL && result.status == MODEL_LOAD_BAD_OPTION &&
+                  strcmp(result.statusName, "bad option") == 0 && result.section == 0,
+              file, "a field out of its range refuses the load");
+    }
+}
+
+/* The asset's caller releases it twice while an instance holds it: the
+ * second release drops nothing, the instance goes on (and frees the asset). */
+static void releasedTwice(const unsigned char* bytes, size_t size, const char* file) {
+    ModelAsset* asset = modelLoad(bytes, size, NULL, NULL);
+    ModelInstance* instance = modelInstanceCreate(asset);
+    ModelInstance* other = modelInstanceCreate(asset);
+    float box[6];
+    modelRelease(asset);
+    modelRelease(asset);
+    modelInstanceRelease(other);
+    check(modelInstanceSetFrame(instance, modelLastFrame(modelInstanceAsset(instance))) == MODEL_OK &&
+              modelInstanceFill(instance) == 0 && modelInstanceBounds(instance, box) == MODEL_OK,
+          file, "an asset released twice stays its instances'");
+    modelInstanceRelease(instance);
+}
+
+/* Every bound stream is written by a fill that says it wrote: what needs the
+ * positions of its group cannot be bound without them, and goes with them;
+ * a fill with nothing bound says it wrote nothing. */
+static void boundStreamsAreWritten(ModelAsset* asset, const char* file) {
+    ModelInstance* instance = modelInstanceCreate(asset);
+    const int32_t floats = modelStreamFloats(asset, 0, MODEL_STREAM_POSITIONS);
+    float* p = (float*)calloc((size_t)floats, sizeof(float));
+    float* n = (float*)malloc(sizeof(float) * (size_t)floats);
+    const int md2 = modelFormat(asset) == MODEL_FORMAT_MD2;
+    int32_t i, written = 0;
+    for (i = 0; i < floats; ++i) n[i] = -7.0f;
+    check(modelInstanceBind(instance, 0, MODEL_STREAM_NORMALS, n, (size_t)floats) == MODEL_ERROR_NOT_BOUND &&
+              modelInstanceBind(instance, 0, MODEL_STREAM_SHADOW_POSITIONS, n, (size_t)floats) == MODEL_ERROR_NOT_BOUND,
+          file, "normals and shadow positions need the positions bound");
+    check(modelInstanceSetFrame(instance, 0.5f * modelLastFrame(asset)) == MODEL_OK && modelInstanceFill(instance) == 0,
+          file, "a fill with nothing bound writes nothing and says so");
+    check(modelInstanceBind(instance, 0, MODEL_STREAM_POSITIONS, p, (size_t)floats) == MODEL_OK &&
+              modelInstanceBind(instance, 0, MODEL_STREAM_NORMALS, n, (size_t)floats) == MODEL_OK,
+          file, "normals bind after the positions");
+    if (md2)
+        check(modelInstanceBind(instance, 0, MODEL_STREAM_BACK_NORMALS, n, (size_t)floats) == MODEL_OK, file,
+              "back normals bind after the normals");
+    check(modelInstanceFill(instance) == 1, file, "the fill writes");
+    for (i = 0; i < floats; ++i) written += n[i] != -7.0f;
+    check(written > floats / 2, file, "the bound normals are written");
+    /* Unbinding the positions unbinds the normals (and back normals): the
+     * next fill writes nothing. */
+    for (i = 0; i < floats; ++i) n[i] = -7.0f;
+    check(modelInstanceBind(instance, 0, MODEL_STREAM_POSITIONS, NULL, 0) == MODEL_OK &&
+              modelInstanceSetFrame(instance, 0) == MODEL_OK && modelInstanceFill(instance) == 0,
+          file, "without positions nothing is written");
+    for (i = 0; i < floats; ++i) written = written && n[i] == -7.0f;
+    check(written, file, "normals unbound with their positions are not written");
+    if (md2)
+        check(modelInstanceBind(instance, 0, MODEL_STREAM_POSITIONS, p, (size_t)floats) == MODEL_OK &&
+                  modelInstanceBind(instance, 0, MODEL_STREAM_BACK_NORMALS, n, (size_t)floats) == MODEL_ERROR_NOT_BOUND,
+              file, "back normals need the normals bound");
+    free(p);
+    free(n);
+    modelInstanceRelease(instance);
+}
+
 static void runFile(const char* dir, const char* name, int32_t format, int required) {
     char path[4096];
     size_t size;
@@ -242,8 +425,13 @@ static void runFile(const char* dir, const char* name, int32_t format, int requi
     if (asset != NULL) {
         queries(asset, format, path);
         capacities(asset, path);
+        faultCodes(asset, path);
+        boundStreamsAreWritten(asset, path);
         modelRelease(asset);
     }
+    refusedOptions(bytes, size, path);
+    releasedTwice(bytes, size, path);
+    if (format == MODEL_FORMAT_MD2) md2NormalsPointOut(bytes, size, path);
     instancesAgree(bytes, size, &options, path);
     options.normals = 0;
     options.shadows = 0;

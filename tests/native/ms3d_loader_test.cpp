@@ -646,9 +646,10 @@ TEST(Ms3dLoader, StepsOnTheirOwnBuildTheLoadedRecord) {
 // Every status and section has its name; other numbers are "unknown".
 TEST(Ms3dLoader, StatusAndSectionNames) {
     const char* statuses[] = {"ok",        "too short", "bad magic",        "bad version",   "bad count",
-                              "bad index", "no frames", "bad region frame", "out of memory", "null argument"};
-    for (int32_t s = 0; s < 10; ++s) EXPECT_STREQ(modelLoadStatusName(s), statuses[s]) << s;
-    EXPECT_STREQ(modelLoadStatusName(10), "unknown");
+                              "bad index", "no frames", "bad region frame", "out of memory", "null argument",
+                              "bad option"};
+    for (int32_t s = 0; s < 11; ++s) EXPECT_STREQ(modelLoadStatusName(s), statuses[s]) << s;
+    EXPECT_STREQ(modelLoadStatusName(11), "unknown");
     const char* sections[] = {"none",      "header",          "vertices", "triangles", "groups",
                               "materials", "keyframe header", "joints",   "comments",  "render buffers"};
     for (int32_t s = 0; s <= MS3D_SECTION_BUFFERS; ++s) EXPECT_STREQ(ms3dLoadSectionName(s), sections[s]) << s;

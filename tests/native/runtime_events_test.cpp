@@ -51,7 +51,7 @@ int32_t record(void* user, ModelInstance* instance, const ModelEvent* e) {
     seen->poses.push_back(joints(instance));
     if (seen->playOnEnd && e->kind == MODEL_EVENT_END) {
         EXPECT_EQ(modelInstancePlay(instance, 251, 300, 1), MODEL_OK);
-        EXPECT_EQ(modelInstanceUpdate(instance, 1.0), MODEL_ERROR_ARGUMENT);  // no update inside an update
+        EXPECT_EQ(modelInstanceUpdate(instance, 1.0), MODEL_ERROR_STATE);  // no update inside an update
     }
     return 0;
 }
@@ -114,11 +114,11 @@ TEST(RuntimeEvents, AnUpdateKeepsTheFirstEventsAndCountsThemAll) {
     // A pose set otherwise leaves no events; queue refusals change nothing.
     ASSERT_EQ(modelInstanceSetFrame(ninja, 3), MODEL_OK);
     EXPECT_EQ(modelInstanceEventCount(ninja), 0);
-    EXPECT_EQ(modelInstanceQueue(ninja, 5, 1, 0, 0), MODEL_ERROR_ARGUMENT);
-    EXPECT_EQ(modelInstanceQueue(ninja, 1, 5, 0, -1), MODEL_ERROR_ARGUMENT);
-    EXPECT_EQ(modelInstanceSetMarks(ninja, nullptr, 2), MODEL_ERROR_ARGUMENT);
+    EXPECT_EQ(modelInstanceQueue(ninja, 5, 1, 0, 0), MODEL_ERROR_RANGE);
+    EXPECT_EQ(modelInstanceQueue(ninja, 1, 5, 0, -1), MODEL_ERROR_VALUE);
+    EXPECT_EQ(modelInstanceSetMarks(ninja, nullptr, 2), MODEL_ERROR_NULL);
     EXPECT_EQ(modelInstanceSetLoopBlend(ninja, 1), MODEL_ERROR_UNSUPPORTED);
-    EXPECT_EQ(modelInstanceSetClipTime(ninja, 1), MODEL_ERROR_ARGUMENT);  // a still frame
+    EXPECT_EQ(modelInstanceSetClipTime(ninja, 1), MODEL_ERROR_STATE);  // a still frame
     ModelClip none;
     EXPECT_EQ(modelInstanceClip(ninja, &none), 0);
     modelInstanceRelease(ninja);

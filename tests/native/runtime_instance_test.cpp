@@ -134,11 +134,12 @@ Output ms3dAlone(const std::vector<uint8_t>& bytes, float frame) {
     return out;
 }
 
-// The same for an MD2 model and the steps of the Java layer's Md2Model.
+// The same for an MD2 model and the steps of the Java layer's Md2Model (with
+// its default, outward normals).
 Output md2Alone(const std::vector<uint8_t>& bytes, float frame, bool fit) {
     Output out;
     Md2Model* m = allocZeroed<Md2Model>(1);
-    const Md2LoadOptions lo = {1, 0, 1, 0};
+    const Md2LoadOptions lo = {1, 1, 1, 0};
     EXPECT_EQ(md2LoadModelData(m, bytes.data(), static_cast<int32_t>(bytes.size()), &lo), MODEL_LOAD_OK);
     const size_t t = m->numTriangles;
     for (auto& s : out.streams) s.assign(1, std::vector<float>(9 * t, 0.0f));
