@@ -28,9 +28,11 @@ plugin="$dir/insn_count.so"
 cc -shared -fPIC -O2 -Wall -Werror -o "$plugin" bench/workloads/insn_count.c
 
 runner="$dir/model/bench/workloads/model_workload"
-count() {  # WORK FILE ITERATIONS -> instructions of the whole run
-  qemu-aarch64 -L "/usr/$triple" -plugin "$plugin" "$runner" "$@" 2>&1 >/dev/null |
-    awk '$1 == "instructions" { print $2 }'
+# shellcheck source=ci/target-run.sh
+. "$root/ci/target-run.sh"
+MODEL_QEMU_OPTIONS="-plugin $plugin"
+count() {  # WORK FILE ITERATIONS -> instructions of the whole run (the cross sysroot's libraries)
+  target_run "$triple" 300 "$runner" "$@" 2>&1 >/dev/null | awk '$1 == "instructions" { print $2 }'
 }
 per() {  # NAME WORK FILE
   [ "$3" = wuson4 ] || [ -f "$3" ] || return 0

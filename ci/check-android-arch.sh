@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Cross-compiles the library and the native test suite for an Android CPU
 # architecture with Debian's cross compilers and runs the suite under
-# qemu-user, with the cross libraries as the sysroot. Then checks that the
+# qemu-user, with the cross libraries (ci/target-run.sh). Then checks that the
 # library contains no fused multiply-add instruction and that the model-life
 # hashes of the real model files (every float the library hands to Java) are
 # the same bits as on this host.
@@ -50,13 +50,11 @@ fused=$($objdump -d "$lib" | grep -E -c "[[:space:]]($fma)[[:space:].]" || true)
 echo "== fused multiply-add instructions in libmodel_jni.so: $fused"
 [ "$fused" -eq 0 ] || { $objdump -d "$lib" | grep -E "[[:space:]]($fma)[[:space:].]" | head; exit 1; }
 
-target() {  # runs a program of the target
-  if [ "$qemu" = native ]; then
-    "/usr/$triple/lib/ld-linux.so.2" --library-path "/usr/$triple/lib" "$@"
-  else
-    $qemu -L "/usr/$triple" "$@"
-  fi
-}
+# shellcheck source=ci/target-run.sh
+. "$root/ci/target-run.sh"
+# Each run of the target takes the cross sysroot's libraries and is bounded in
+# time (ci/target-run.sh): the suite takes about two minutes under qemu.
+target() { target_run "$triple" 1200 "$@"; }
 
 echo "== native tests under $qemu"
 target "$dir/model/tests/model_tests" --gtest_brief=1

@@ -19,6 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L ${MODEL_TARGET_SYSROOT})
+# The guest takes the sysroot's libraries first (a machine with packages of the
+# target's architecture would otherwise give it their C library through the
+# host's loader cache: ci/target-run.sh), and each run is bounded in time.
+set(CMAKE_CROSSCOMPILING_EMULATOR timeout -k 10 900 qemu-i386 -L ${MODEL_TARGET_SYSROOT}
+    -E LD_LIBRARY_PATH=${MODEL_TARGET_SYSROOT}/lib)
 
 include(${CMAKE_CURRENT_LIST_DIR}/host-jni.cmake)
