@@ -6,6 +6,7 @@ import com.tarn.model.Md2Instance;
 import com.tarn.model.Md2Model;
 import com.tarn.model.Ms3dInstance;
 import com.tarn.model.Ms3dModel;
+import java.nio.ByteBuffer;
 import java.nio.FloatBuffer;
 import java.util.ArrayList;
 import java.util.List;
@@ -705,9 +706,11 @@ public final class GlesRenderer implements AutoCloseable {
 
     /**
      * Makes a texture object of the image a name refers to and returns its
-     * name; 0 when there is no image, or no memory to decode or scale it (the
-     * part is then drawn in its colour). The image is scaled to the nearest
-     * powers of two within the GL's largest texture size, and mipmapped.
+     * name; 0 when there is no image, an image whose pixel buffer holds fewer
+     * bytes (up to its limit) than its size needs, or no memory to decode or
+     * scale it (the part is then drawn in its colour). The image is scaled to
+     * the nearest powers of two within the GL's largest texture size, and
+     * mipmapped.
      */
     int texture(TextureSource textures, String name) {
         TextureImage image;
@@ -721,6 +724,8 @@ public final class GlesRenderer implements AutoCloseable {
 
     /** Makes a texture object of an image, as {@link #texture(TextureSource, String)} does; 0 when memory runs out. */
     int texture(TextureImage image) {
+        // Checked before anything reads it or the GL makes an object for it.
+        if (image.rgba.limit() < 4L * image.width * image.height) return 0;
         TextureImage pot;
         try {
             pot = image.powerOfTwo(maxTextureSize);
@@ -734,9 +739,11 @@ public final class GlesRenderer implements AutoCloseable {
         gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_MAG_FILTER, Gles.GL_LINEAR);
         gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_WRAP_S, Gles.GL_REPEAT);
         gl.glTexParameteri(Gles.GL_TEXTURE_2D, Gles.GL_TEXTURE_WRAP_T, Gles.GL_REPEAT);
-        pot.rgba.position(0);
+        // A view from the first pixel: the app's buffer keeps its position.
+        ByteBuffer pixels = pot.rgba.duplicate();
+        pixels.position(0);
         gl.glTexImage2D(Gles.GL_TEXTURE_2D, 0, Gles.GL_RGBA, pot.width, pot.height, 0, Gles.GL_RGBA,
-                Gles.GL_UNSIGNED_BYTE, pot.rgba);
+                Gles.GL_UNSIGNED_BYTE, pixels);
         int minify = Gles.GL_LINEAR_MIPMAP_LINEAR;
         try {
             gl.glGenerateMipmap(Gles.GL_TEXTURE_2D);

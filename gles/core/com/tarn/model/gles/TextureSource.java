@@ -8,7 +8,8 @@ public interface TextureSource {
      *
      * @param textureName the name as the model stores it
      * @return the decoded image, or null when there is none (the group is then
-     *     drawn in its material colour)
+     *     drawn in its material colour, as it is for an image whose pixel
+     *     buffer holds, up to its limit, fewer bytes than its size needs)
      */
     TextureImage load(String textureName);
 }
