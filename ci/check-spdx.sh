@@ -3,7 +3,7 @@
 # Fails when a source file of the project lacks the licence line
 #   SPDX-License-Identifier: Apache-2.0
 # on its first line (its second line after a "#!" line). Source files: C, C++,
-# Java, Kotlin/Gradle, shell, Python, CMake, ProGuard rules, linker scripts,
+# Java, Kotlin/Gradle, shell, Python, JavaScript modules, CMake, ProGuard rules, linker scripts,
 # and any file that starts with "#!".
 #
 # usage: ci/check-spdx.sh [ROOT]   (default: the project root; the files git
@@ -23,7 +23,7 @@ list_files() {
 
 is_source() {
   case $1 in
-    *.c|*.cc|*.cpp|*.cxx|*.h|*.hh|*.hpp|*.java|*.kt|*.kts|*.gradle|*.sh|*.py|*.cmake|*.pro|*.map) return 0 ;;
+    *.c|*.cc|*.cpp|*.cxx|*.h|*.hh|*.hpp|*.java|*.kt|*.kts|*.gradle|*.sh|*.py|*.mjs|*.cmake|*.pro|*.map) return 0 ;;
     CMakeLists.txt|*/CMakeLists.txt) return 0 ;;
   esac
   [ "$(head -c 2 "$1" 2>/dev/null)" = '#!' ]

@@ -16,8 +16,12 @@ if [ $# -gt 0 ]; then
   packages="$*"
 else
   # proguard-cli for the keep-rule test. The second line: JOGL, Mesa and Xvfb for model-tool render --gl and the GL tests.
+  # The third: Node (npm ci installs the pinned validator and three.js), Assimp and gltfpack for the glTF checks.
   packages="build-essential cmake openjdk-17-jdk-headless googletest libgtest-dev libbenchmark-dev junit5 assimp-testmodels proguard-cli
-    libjogl2-java libjogl2-jni libgluegen2-rt-java libgl1-mesa-dri xvfb xauth"
+    libjogl2-java libjogl2-jni libgluegen2-rt-java libgl1-mesa-dri xvfb xauth
+    nodejs assimp-utils gltfpack"
+  # Debian's npm is a package of its own; a Node that brings npm needs none.
+  command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
 arch=$(dpkg --print-architecture)
 

@@ -1,0 +1,35 @@
+#!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# Runs the glTF checks (check.mjs): installs the pinned judges with npm ci
+# into WORK when its lock differs from ours, puts the scripts beside them and
+# runs them on the models with model-tool convert and fill_at. Assimp
+# (assimp-utils), gltfpack and Node come from tools/install-deps.sh; a missing
+# one fails the check, naming it. Models that are not there are skipped by
+# name. MODEL_GLTF_TIMES sets the poses per animation (24).
+# usage: run-gltf-checks.sh WORK FILL_AT JAVA CLASSPATH LIBDIR MODEL...
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+work=$1 fill=$2 java=$3 classpath=$4 libdir=$5
+shift 5
+for tool in node npm assimp gltfpack; do
+  command -v $tool >/dev/null 2>&1 || { echo "the glTF checks need $tool: run tools/install-deps.sh" >&2; exit 1; }
+done
+mkdir -p "$work"
+if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work/node_modules" ]; then
+  cp "$here/package.json" "$here/package-lock.json" "$work/"
+  (cd "$work" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+cp "$here/check.mjs" "$here/glb.mjs" "$here/pose.mjs" "$work/"
+cat >"$work/model-tool" <<TOOL
+#!/bin/sh
+exec "$java" -Djava.library.path="$libdir" -cp "$classpath" com.tarn.model.tool.ModelTool "\$@"
+TOOL
+chmod +x "$work/model-tool"
+# Until model-tool converts there is nothing to judge.
+if "$work/model-tool" convert 2>&1 | grep -q 'unknown command'; then
+  echo "model-tool has no convert command yet: the glTF checks are skipped"
+  exit 77
+fi
+rm -rf "$work/out"
+exec node "$work/check.mjs" --tool "$work/model-tool" --fill "$fill" --out "$work/out" --times "${MODEL_GLTF_TIMES:-24}" \
+  --mutations "$@"
