@@ -12,13 +12,13 @@
 #include "export/export_context.h"
 #include "export/json_writer.h"
 
-const ModelExportImage* exportImageFor(const ModelExportOptions* options, int32_t group) {
+const ModelExportImage* gltfImageForGroup(const ModelExportOptions* options, int32_t group) {
     for (int32_t i = 0; i < options->imageCount; ++i)
         if (options->images[i].group == group) return &options->images[i];
     return nullptr;
 }
 
-int32_t exportTexture(GltfDocument* doc, const ModelExportImage* image) {
+int32_t gltfAddTexture(GltfDocument* doc, const ModelExportImage* image) {
     int32_t source = doc->addImage(image->data, image->size, image->mimeType);
     std::string json = "{\"sampler\":0,\"source\":" + std::to_string(source) + "}";
     for (size_t i = 0; i < doc->textures.size(); ++i)
@@ -76,7 +76,8 @@ std::string documentJson(GltfDocument* doc, const std::vector<std::string>& imag
     array(&w, "animations", doc->animations);
     array(&w, "materials", doc->materials);
     array(&w, "textures", doc->textures);
-    if (!doc->textures.empty()) w.key("samplers").beginArray().raw("{\"magFilter\":9729,\"minFilter\":9987}").endArray();
+    if (!doc->textures.empty())
+        w.key("samplers").beginArray().raw("{\"magFilter\":9729,\"minFilter\":9987}").endArray();
     array(&w, "images", images);
     array(&w, "accessors", doc->accessors);
     array(&w, "bufferViews", doc->bufferViews);
@@ -162,8 +163,8 @@ const char* checkOptions(const ModelAsset* asset, const ModelExportOptions* o) {
         const ModelExportImage& m = o->images[i];
         if (m.group < 0 || m.group >= modelGroupCount(asset)) return "an image for a group the model does not have";
         if (m.data == nullptr || m.size == 0) return "an image without bytes";
-        if (m.mimeType == nullptr || (std::strcmp(m.mimeType, "image/png") != 0 &&
-                                      std::strcmp(m.mimeType, "image/jpeg") != 0))
+        if (m.mimeType == nullptr ||
+            (std::strcmp(m.mimeType, "image/png") != 0 && std::strcmp(m.mimeType, "image/jpeg") != 0))
             return "an image that is neither image/png nor image/jpeg";
     }
     return nullptr;
@@ -171,8 +172,7 @@ const char* checkOptions(const ModelAsset* asset, const ModelExportOptions* o) {
 
 }  // namespace
 
-extern "C" int32_t modelExport(const ModelAsset* asset, const ModelExportOptions* options,
-                               ModelExportResult* result) {
+extern "C" int32_t modelExport(const ModelAsset* asset, const ModelExportOptions* options, ModelExportResult* result) {
     if (result == nullptr) return MODEL_EXPORT_ERROR_ARGUMENT;
     if (asset == nullptr || options == nullptr)
         return fail(result, MODEL_EXPORT_ERROR_ARGUMENT, "a null asset or options");
@@ -180,9 +180,9 @@ extern "C" int32_t modelExport(const ModelAsset* asset, const ModelExportOptions
     try {
         ExportContext cx{asset, options, {}, MODEL_EXPORT_OK, {}, 0.0, 0.0};
         if (asset->format == MODEL_FORMAT_MS3D) {
-            exportMs3d(&cx);
+            gltfWriteMs3d(&cx);
         } else {
-            exportMd2(&cx);
+            gltfWriteMd2(&cx);
         }
         if (cx.status == MODEL_EXPORT_OK && (cx.doc.notFinite || !std::isfinite(cx.worstDeviation))) {
             cx.status = MODEL_EXPORT_ERROR_NOT_FINITE;

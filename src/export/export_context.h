@@ -22,12 +22,12 @@ struct ExportContext {
 };
 
 // The image given for a group (the first entry naming it), or null.
-const ModelExportImage* exportImageFor(const ModelExportOptions* options, int32_t group);
+const ModelExportImage* gltfImageForGroup(const ModelExportOptions* options, int32_t group);
 // A texture of the document over that image (one sampler for all; equal
 // images share one image); its index.
-int32_t exportTexture(GltfDocument* doc, const ModelExportImage* image);
+int32_t gltfAddTexture(GltfDocument* doc, const ModelExportImage* image);
 
-void exportMs3d(ExportContext* context);
-void exportMd2(ExportContext* context);
+void gltfWriteMs3d(ExportContext* context);
+void gltfWriteMd2(ExportContext* context);
 
 #endif

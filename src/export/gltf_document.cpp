@@ -9,16 +9,11 @@
 
 const char* gltfTypeName(int32_t components) {
     switch (components) {
-        case 1:
-            return "SCALAR";
-        case 2:
-            return "VEC2";
-        case 3:
-            return "VEC3";
-        case 4:
-            return "VEC4";
-        default:
-            return "MAT4";
+        case 1: return "SCALAR";
+        case 2: return "VEC2";
+        case 3: return "VEC3";
+        case 4: return "VEC4";
+        default: return "MAT4";
     }
 }
 
@@ -37,8 +32,8 @@ int32_t GltfDocument::addView(const void* data, size_t size, int32_t stride, int
     return static_cast<int32_t>(bufferViews.size() - 1);
 }
 
-int32_t GltfDocument::addAccessor(int32_t view, int32_t componentType, int32_t count, const char* type,
-                                  bool normalized, const std::string& extra) {
+int32_t GltfDocument::addAccessor(int32_t view, int32_t componentType, int32_t count, const char* type, bool normalized,
+                                  const std::string& extra) {
     JsonWriter w;
     w.beginObject();
     if (view >= 0) w.key("bufferView").value(view);
@@ -86,8 +81,7 @@ int32_t GltfDocument::addSparseFloats(int32_t count, int32_t components, const s
     w.key("indices").beginObject().key("bufferView").value(indexView).key("componentType").value(kGltfUnsignedInt);
     w.endObject().key("values").beginObject().key("bufferView").value(valueView).endObject();
     w.endObject().endObject();
-    return addAccessor(-1, kGltfFloat, count, gltfTypeName(components), false,
-                       w.text().substr(1, w.text().size() - 2));
+    return addAccessor(-1, kGltfFloat, count, gltfTypeName(components), false, w.text().substr(1, w.text().size() - 2));
 }
 
 int32_t GltfDocument::addImage(const void* data, size_t size, const char* mimeType) {
@@ -103,7 +97,7 @@ int32_t GltfDocument::addImage(const void* data, size_t size, const char* mimeTy
 void GltfDocument::use(const char* extension, bool required) {
     if (std::find(extensionsUsed.begin(), extensionsUsed.end(), extension) == extensionsUsed.end())
         extensionsUsed.push_back(extension);
-    if (required && std::find(extensionsRequired.begin(), extensionsRequired.end(), extension) ==
-                        extensionsRequired.end())
+    if (required &&
+        std::find(extensionsRequired.begin(), extensionsRequired.end(), extension) == extensionsRequired.end())
         extensionsRequired.push_back(extension);
 }

@@ -40,7 +40,7 @@ struct Range {
 
 }  // namespace
 
-void exportMd2(ExportContext* cx) {
+void gltfWriteMd2(ExportContext* cx) {
     const Md2Model* model = cx->asset->md2;
     GltfDocument& doc = cx->doc;
     const bool quantize = cx->options->quantize != 0;
@@ -165,10 +165,11 @@ void exportMd2(ExportContext* cx) {
 
     int32_t material = -1;
     {
-        const ModelExportImage* image = exportImageFor(cx->options, 0);
+        const ModelExportImage* image = gltfImageForGroup(cx->options, 0);
         JsonWriter w;
         w.beginObject().key("name").value("skin").key("pbrMetallicRoughness").beginObject();
-        if (image != nullptr) w.key("baseColorTexture").beginObject().key("index").value(exportTexture(&doc, image)).endObject();
+        if (image != nullptr)
+            w.key("baseColorTexture").beginObject().key("index").value(gltfAddTexture(&doc, image)).endObject();
         w.key("metallicFactor").value(0.0f).key("roughnessFactor").value(1.0f).endObject().endObject();
         doc.materials.push_back(w.text());
         material = static_cast<int32_t>(doc.materials.size() - 1);
@@ -181,8 +182,8 @@ void exportMd2(ExportContext* cx) {
         const int32_t from = m * kMeshStep;
         const int32_t to = std::min(frames, from + kTargetsPerMesh);
         JsonWriter w;
-        w.beginObject().key("name").value(meshes == 1 ? std::string("model")
-                                                      : "frames " + std::to_string(from) + "-" + std::to_string(to - 1));
+        w.beginObject().key("name").value(
+            meshes == 1 ? std::string("model") : "frames " + std::to_string(from) + "-" + std::to_string(to - 1));
         w.key("primitives").beginArray().beginObject().key("attributes").beginObject();
         w.key("POSITION").value(posAccessor).key("NORMAL").value(nrmAccessor).key("TEXCOORD_0").value(uvAccessor);
         w.endObject().key("indices").value(indices).key("material").value(material).key("targets").beginArray();

@@ -85,7 +85,7 @@ void vertexJoints(const Ms3dModel* model, const Ms3dVertex* v, const Skinning& s
                   float weights[4]) {
     uint8_t j[4];
     float w[4];
-    int32_t n = msVertexInfluences(v, model->numJoints, j, w);
+    int32_t n = ms3dVertexInfluences(v, model->numJoints, j, w);
     for (int k = 0; k < 4; ++k) joints[k] = 0, weights[k] = 0.0f;
     if (n == 0) {
         joints[0] = static_cast<uint16_t>(skin.staticJoint);
@@ -171,8 +171,9 @@ void writeMesh(ExportContext* cx, const Skinning& skin, int32_t* meshOut) {
                 std::vector<uint8_t> narrow(jts.begin(), jts.end());
                 view = doc.addView(narrow.data(), narrow.size(), 0, kGltfArrayBuffer);
             }
-            attrs.key("JOINTS_0").value(doc.addAccessor(
-                view, skin.wideJoints ? kGltfUnsignedShort : kGltfUnsignedByte, count, "VEC4", false, ""));
+            attrs.key("JOINTS_0")
+                .value(doc.addAccessor(view, skin.wideJoints ? kGltfUnsignedShort : kGltfUnsignedByte, count, "VEC4",
+                                       false, ""));
             attrs.key("WEIGHTS_0").value(doc.addFloatAccessor(wts.data(), count, 4, kGltfArrayBuffer, false));
         }
         attrs.endObject();
@@ -187,8 +188,8 @@ void writeMesh(ExportContext* cx, const Skinning& skin, int32_t* meshOut) {
         }
         mesh.beginObject().key("attributes").raw(attrs.text()).key("indices").value(indices);
         const int32_t mi = group->materialIndex < model->numMaterials ? group->materialIndex : -1;
-        const ModelExportImage* image = exportImageFor(cx->options, g);
-        const int32_t texture = image != nullptr ? exportTexture(&doc, image) : -1;
+        const ModelExportImage* image = gltfImageForGroup(cx->options, g);
+        const int32_t texture = image != nullptr ? gltfAddTexture(&doc, image) : -1;
         if (mi >= 0 || texture >= 0) {
             std::pair<int32_t, int32_t> key{mi, texture};
             auto at = std::find(materialKeys.begin(), materialKeys.end(), key);
@@ -221,8 +222,7 @@ std::string animationJson(GltfDocument* doc, const char* name, const std::vector
     for (const JointCurve& c : curves) {
         const int32_t keys = static_cast<int32_t>(c.times.size());
         int32_t input = doc->addFloatAccessor(c.times.data(), keys, 1, 0, true);
-        int32_t output = doc->addFloatAccessor(c.values.data(), keys * (c.cubic ? 3 : 1), c.rotation ? 4 : 3, 0,
-                                               false);
+        int32_t output = doc->addFloatAccessor(c.values.data(), keys * (c.cubic ? 3 : 1), c.rotation ? 4 : 3, 0, false);
         samplers.beginObject().key("input").value(input).key("output").value(output);
         samplers.key("interpolation").value(c.cubic ? "CUBICSPLINE" : "LINEAR").endObject();
         channels.beginObject().key("sampler").value(s++).key("target").beginObject().key("node").value(c.joint);
@@ -255,25 +255,32 @@ void writeAnimations(ExportContext* cx) {
     int32_t depth = 1;
     for (int32_t j = 0; j < model->numJoints; ++j) {
         int32_t d = 1;
-        for (int32_t p = exportJointParent(model, j); p >= 0; p = exportJointParent(model, p)) ++d;
+        for (int32_t p = gltfJointParent(model, j); p >= 0; p = gltfJointParent(model, p)) ++d;
         depth = std::max(depth, d);
     }
     const double size = cx->modelSize > 0.0 ? cx->modelSize : 1.0;
-    const double bound = 1e-3 * size;
     const bool cubic = cx->options->cubic != 0;
+    // Exact curves leave only the channels whose keys do not ascend to
+    // resampling: those are held to a bound far below what a check of the
+    // exact curves allows.
+    const double bound = (cubic ? 1e-6 : 1e-3) * size;
     double tolerance = bound / (2.0 * depth);
     std::vector<std::vector<JointCurve>> all;
     double worst = 0.0;
     for (int attempt = 0; attempt < 5; ++attempt) {
+        const double before = worst;
         all.clear();
         worst = 0.0;
         for (const Range& r : ranges) {
             all.emplace_back();
-            buildMs3dCurves(model, fps, r.first, r.last, cubic, tolerance, &all.back());
-            worst = std::max(worst, ms3dCurveDeviation(model, cx->asset->inverseBind, fps, r.first, r.last,
-                                                       all.back(), !cubic));
+            gltfBuildMs3dCurves(model, fps, r.first, r.last, cubic, tolerance, &all.back());
+            worst = std::max(worst, gltfMeasureMs3dDeviation(model, cx->asset->inverseBind, fps, r.first, r.last,
+                                                             all.back(), !cubic));
         }
-        if (cubic || worst <= bound) break;
+        // Done within the bound, or when a tighter one no longer helps: what
+        // is left comes from the curves' times, which glTF stores as 32-bit
+        // floats.
+        if (worst <= bound || (attempt > 0 && worst > 0.5 * before)) break;
         tolerance *= 0.25;
     }
     cx->worstDeviation = worst;
@@ -283,7 +290,7 @@ void writeAnimations(ExportContext* cx) {
 
 }  // namespace
 
-void exportMs3d(ExportContext* cx) {
+void gltfWriteMs3d(ExportContext* cx) {
     const Ms3dModel* model = cx->asset->ms3d;
     GltfDocument& doc = cx->doc;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -306,13 +313,13 @@ void exportMs3d(ExportContext* cx) {
     skin.skinned = nj > 0;
     int32_t roots = 0;
     for (int32_t j = 0; j < nj; ++j)
-        if (exportJointParent(model, j) < 0) ++roots;
+        if (gltfJointParent(model, j) < 0) ++roots;
     bool unmoved = false;
     if (skin.skinned)
         for (int32_t v = 0; v < model->numVertices && !unmoved; ++v) {
             uint8_t j[4];
             float w[4];
-            unmoved = msVertexInfluences(&model->vertices[v], nj, j, w) == 0;
+            unmoved = ms3dVertexInfluences(&model->vertices[v], nj, j, w) == 0;
         }
     const bool rootNode = skin.skinned && (roots > 1 || unmoved);
     if (unmoved) skin.staticJoint = nj;
@@ -331,7 +338,7 @@ void exportMs3d(ExportContext* cx) {
         w.key("rotation").floats(q, 4).key("translation").floats(joint->position, 3);
         std::vector<int32_t> children;
         for (int32_t c = j + 1; c < nj; ++c)
-            if (exportJointParent(model, c) == j) children.push_back(c);
+            if (gltfJointParent(model, c) == j) children.push_back(c);
         if (!children.empty()) {
             w.key("children").beginArray();
             for (int32_t c : children) w.value(c);
@@ -347,7 +354,7 @@ void exportMs3d(ExportContext* cx) {
         JsonWriter w;
         w.beginObject().key("name").value("root").key("children").beginArray();
         for (int32_t j = 0; j < nj; ++j)
-            if (exportJointParent(model, j) < 0) w.value(j);
+            if (gltfJointParent(model, j) < 0) w.value(j);
         w.endArray().endObject();
         doc.nodes.push_back(w.text());
         skeletonRoot = nj;

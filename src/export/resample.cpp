@@ -92,7 +92,7 @@ Quat bindQuat(const Ms3dJoint* joint) {
 // floats of a rotation or three of a translation.
 void channelValue(const Ms3dJoint* joint, const Quat& bind, bool rotation, float f, double out[4]) {
     MsJointSample s;
-    sampleMsJoint(joint, f, &s);
+    ms3dSampleJoint(joint, f, &s);
     if (rotation) {
         Quat q = qmul(bind, Quat{s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w});
         out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
@@ -203,7 +203,7 @@ void cubicCurve(const Ms3dJoint* joint, const Quat& bind, float fps, float first
     std::vector<double> in(3 * n, 0.0), out(3 * n, 0.0);
     for (size_t k = 0; k + 1 < n; ++k) {
         float mid = static_cast<float>((static_cast<double>(pts[k]) + pts[k + 1]) * 0.5);
-        int32_t i = findKeyBracket(joint->keyFramesTrans, joint->numKeyFramesTrans, mid);
+        int32_t i = ms3dFindKeyBracket(joint->keyFramesTrans, joint->numKeyFramesTrans, mid);
         if (i < 0) continue;  // before the first key or after the last: held still
         double t0 = joint->keyFramesTrans[i].time, dT = joint->keyFramesTrans[i + 1].time - t0;
         double d0[3], d1[3];
@@ -267,13 +267,13 @@ void sampleCurve(const JointCurve& c, double t, bool componentWise, double out[4
 
 }  // namespace
 
-int32_t exportJointParent(const Ms3dModel* model, int32_t joint) {
+int32_t gltfJointParent(const Ms3dModel* model, int32_t joint) {
     int32_t p = model->joints[joint].parentIndex;
     return p >= 0 && p < joint ? p : -1;
 }
 
-void buildMs3dCurves(const Ms3dModel* model, float fps, float first, float last, bool cubic, double tolerance,
-                     std::vector<JointCurve>* out) {
+void gltfBuildMs3dCurves(const Ms3dModel* model, float fps, float first, float last, bool cubic, double tolerance,
+                         std::vector<JointCurve>* out) {
     // The farthest a joint's rotation carries a vertex: from the joint to the
     // far corner of the bind-pose box.
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -318,8 +318,8 @@ void buildMs3dCurves(const Ms3dModel* model, float fps, float first, float last,
     }
 }
 
-double ms3dCurveDeviation(const Ms3dModel* model, const matrix3x4* inverseBind, float fps, float first, float last,
-                          const std::vector<JointCurve>& curves, bool componentWise) {
+double gltfMeasureMs3dDeviation(const Ms3dModel* model, const matrix3x4* inverseBind, float fps, float first,
+                                float last, const std::vector<JointCurve>& curves, bool componentWise) {
     const int32_t nj = model->numJoints;
     if (nj == 0) return 0.0;
     std::vector<MsJointSample> samples(static_cast<size_t>(nj));
@@ -339,7 +339,7 @@ double ms3dCurveDeviation(const Ms3dModel* model, const matrix3x4* inverseBind, 
             const double t = static_cast<float>((f - first) / fps);
             for (int32_t j = 0; j < nj; ++j) {
                 const Ms3dJoint* joint = &model->joints[j];
-                sampleMsJoint(joint, ff, &samples[static_cast<size_t>(j)]);
+                ms3dSampleJoint(joint, ff, &samples[static_cast<size_t>(j)]);
                 Quat b = bindQuat(joint);
                 double* l = &local[static_cast<size_t>(j) * 7];
                 l[0] = joint->position[0], l[1] = joint->position[1], l[2] = joint->position[2];
@@ -352,11 +352,11 @@ double ms3dCurveDeviation(const Ms3dModel* model, const matrix3x4* inverseBind, 
                 for (int r = 0; r < (c.rotation ? 4 : 3); ++r) l[r] = v[r];
             }
             for (auto& m : global) m = matrix3x4{};
-            chainMsSkeleton(model, samples.data(), global.data());
+            ms3dChainSkeleton(model, samples.data(), global.data());
             for (int32_t j = 0; j < nj; ++j) {
                 const double* l = &local[static_cast<size_t>(j) * 7];
                 Affine a = trs(l, Quat{l[3], l[4], l[5], l[6]});
-                int32_t p = exportJointParent(model, j);
+                int32_t p = gltfJointParent(model, j);
                 gl[static_cast<size_t>(j)] = p < 0 ? a : concat(gl[static_cast<size_t>(p)], a);
                 Affine ib;
                 for (int r = 0; r < 3; ++r)
@@ -367,7 +367,7 @@ double ms3dCurveDeviation(const Ms3dModel* model, const matrix3x4* inverseBind, 
                 const Ms3dVertex* vx = &model->vertices[v];
                 uint8_t joint[4];
                 float weight[4];
-                int32_t n = msVertexInfluences(vx, nj, joint, weight);
+                int32_t n = ms3dVertexInfluences(vx, nj, joint, weight);
                 if (n == 0) continue;  // unmoved in both
                 const vector3f p{vx->vertex[0], vx->vertex[1], vx->vertex[2]};
                 float lib[3] = {0, 0, 0};

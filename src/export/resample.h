@@ -4,7 +4,7 @@
 //
 // A joint's glTF translation at frame f is R_bind . t(f) + t_bind and its
 // rotation q_bind . q(f), t and q the library's sample of the joint
-// (sampleMsJoint). Over a range [first, last] of frames, glTF time
+// (ms3dSampleJoint). Over a range [first, last] of frames, glTF time
 // (f - first) / fps:
 //  - cubic, for a channel whose key times ascend: the translation keys at the
 //    key times inside the range and at its ends, CUBICSPLINE with the
@@ -33,19 +33,19 @@ struct JointCurve {
 
 // The parent a joint has in the export: the library's, when it is listed
 // before the joint (-1 otherwise, and for a root).
-int32_t exportJointParent(const Ms3dModel* model, int32_t joint);
+int32_t gltfJointParent(const Ms3dModel* model, int32_t joint);
 
 // The curves of every keyed channel over [first, last] (first <= last).
 // tolerance: the distance each resampled channel may stray (in model units).
-void buildMs3dCurves(const Ms3dModel* model, float fps, float first, float last, bool cubic, double tolerance,
-                     std::vector<JointCurve>* out);
+void gltfBuildMs3dCurves(const Ms3dModel* model, float fps, float first, float last, bool cubic, double tolerance,
+                         std::vector<JointCurve>* out);
 
 // The worst distance of a vertex between the library's pose and the pose of
 // the curves (skinned with the library's influences and inverse bind
 // matrices, quaternions blended by slerp and, with componentWise, also
 // component by component and normalised), at times between keys over the
 // range.
-double ms3dCurveDeviation(const Ms3dModel* model, const matrix3x4* inverseBind, float fps, float first, float last,
-                          const std::vector<JointCurve>& curves, bool componentWise);
+double gltfMeasureMs3dDeviation(const Ms3dModel* model, const matrix3x4* inverseBind, float fps, float first,
+                                float last, const std::vector<JointCurve>& curves, bool componentWise);
 
 #endif
