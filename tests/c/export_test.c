@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
         options.container = MODEL_EXPORT_GLTF;
         options.baseName = "sample";
         check(modelExport(asset, &options, &result) == MODEL_OK, "gltf export");
-        check(result.fileCount >= 2 && result.files[0].data[0] == '{' && strcmp(result.files[1].name, "sample.bin") == 0,
-              "json and bin");
+        check(
+            result.fileCount >= 2 && result.files[0].data[0] == '{' && strcmp(result.files[1].name, "sample.bin") == 0,
+            "json and bin");
         modelExportFree(&result);
 
         options.container = 9;
