@@ -117,7 +117,8 @@ typedef enum ModelExportStatus {
     MODEL_EXPORT_OK = 0,
     MODEL_EXPORT_ERROR_ARGUMENT = -1, /* a null asset, options or result; a clip or image out of range */
     MODEL_EXPORT_ERROR_OUT_OF_MEMORY = -3,
-    MODEL_EXPORT_ERROR_NOT_FINITE = -5 /* a position or a pose is not a finite number: glTF cannot hold it */
+    MODEL_EXPORT_ERROR_NOT_FINITE =
+        -32 /* (apart from the ModelResult codes) a position or a pose is not a finite number: glTF cannot hold it */
 } ModelExportStatus;
 
 typedef struct ModelExportFile {
