@@ -5,9 +5,12 @@
 # harness, runs the harness (in a warm JVM with the allocator as it comes,
 # again with glibc told to keep freed memory, and a first load in fresh JVMs),
 # counts the instructions of every native benchmark once under valgrind's
-# callgrind (a machine's load cannot move them), then runs model_compare,
-# which prints the whole table (medians, targets in time and instructions,
-# memory, the Java figures) and writes the chart of the same run.
+# callgrind (a machine's load cannot move them), counts ours and the peers
+# on arm64 under qemu-aarch64
+# (bench/arm64-instructions.sh: the peers are Debian's arm64 packages through
+# multiarch), then runs model_compare, which prints the whole table (medians,
+# targets in time and in instructions on x86-64 and arm64, memory, the Java
+# figures) and writes the chart of the same run.
 #
 # usage: bench/compare.sh [--benchmark_filter=REGEX] [other Google Benchmark flags]
 # MODEL_COMPARE_BUILD names the build directory (default: build);
@@ -84,7 +87,7 @@ if [ -z "$MODEL_COMPARE_NO_COUNT" ]; then
     >"$instructions"
 fi
 
-# Ours on arm64: the same work counted under qemu-aarch64 (a cross build).
+# Ours and the peers on arm64: the same work counted under qemu-aarch64 (cross builds).
 arm64="$build/arm64-instructions.txt"
 rm -f "$arm64"
 if [ -z "$MODEL_COMPARE_NO_ARM64" ]; then sh bench/arm64-instructions.sh "$arm64"; fi

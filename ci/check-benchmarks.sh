@@ -12,9 +12,9 @@ sh "$root/tools/install-deps.sh" libassimp-dev libirrlicht-dev
 build="$root/build"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 (cd "$root" && cmake --preset dev -B "$build" >/dev/null)
-cmake --build "$build" -j "$jobs" --target model_compare model_bench model_java
+cmake --build "$build" -j "$jobs" --target model_compare peer_workload model_bench model_java
 classes=$(mktemp -d)
 trap 'rm -rf "$classes"' EXIT
 javac -Xlint:all -Werror -encoding UTF-8 -cp "$build/java/model_jni.jar" -d "$classes" \
   "$root"/bench/java/com/tarn/model/bench/*.java
-echo "benchmarks build: model_compare, model_bench, the Java harness"
+echo "benchmarks build: model_compare, peer_workload, model_bench, the Java harness"

@@ -15,20 +15,38 @@
 # its cache: every run takes the cross libraries, whatever the machine has.
 # 32-bit x86 runs on the host itself through the sysroot's loader.
 # MODEL_QEMU_OPTIONS adds options for qemu (an instruction-counting -plugin).
+_qemu_of() {  # TRIPLE -> the qemu-user binary that runs it
+  case $1 in
+    aarch64-linux-gnu) echo qemu-aarch64 ;;
+    arm-linux-gnueabihf) echo qemu-arm ;;
+    *) echo "no qemu for $1" >&2; return 2 ;;
+  esac
+}
+
 target_run() {
   _triple=$1
   _limit=$2
   shift 2
-  case $_triple in
-    aarch64-linux-gnu) _qemu=qemu-aarch64 ;;
-    arm-linux-gnueabihf) _qemu=qemu-arm ;;
-    i686-linux-gnu)
-      timeout -k 10 "$_limit" "/usr/$_triple/lib/ld-linux.so.2" --library-path "/usr/$_triple/lib" "$@"
-      return
-      ;;
-    *) echo "target_run: no way to run $_triple" >&2; return 2 ;;
-  esac
+  if [ "$_triple" = i686-linux-gnu ]; then
+    timeout -k 10 "$_limit" "/usr/$_triple/lib/ld-linux.so.2" --library-path "/usr/$_triple/lib" "$@"
+    return
+  fi
+  _qemu=$(_qemu_of "$_triple") || return 2
   # shellcheck disable=SC2086
   timeout -k 10 "$_limit" "$_qemu" -L "/usr/$_triple" -E "LD_LIBRARY_PATH=/usr/$_triple/lib" \
+    ${MODEL_QEMU_OPTIONS:-} "$@"
+}
+
+# multiarch_run TRIPLE SECONDS PROGRAM [ARGUMENT...]: the same for a program
+# linked against this machine's own packages of the target's architecture
+# (multiarch: /lib/TRIPLE and /usr/lib/TRIPLE, with their loader in /lib),
+# which it is given explicitly, and no cross sysroot.
+multiarch_run() {
+  _triple=$1
+  _limit=$2
+  shift 2
+  _qemu=$(_qemu_of "$_triple") || return 2
+  # shellcheck disable=SC2086
+  timeout -k 10 "$_limit" "$_qemu" -L / -E "LD_LIBRARY_PATH=/usr/lib/$_triple:/lib/$_triple" \
     ${MODEL_QEMU_OPTIONS:-} "$@"
 }

@@ -10,7 +10,8 @@
 // "name median_ns") to the table; MODEL_COMPARE_INSTRUCTIONS=<file> the
 // instructions per iteration counted by an earlier run under callgrind with
 // --count_instructions (lines "name instructions"), MODEL_COMPARE_ARM64=<file>
-// ours on arm64 (bench/arm64-instructions.sh); MODEL_COMPARE_LOG=<file>
+// those counted on arm64, ours and the peers' (bench/arm64-instructions.sh),
+// which the targets judge too; MODEL_COMPARE_LOG=<file>
 // sends the per-benchmark console output there, leaving only the table on
 // stdout.
 #include <benchmark/benchmark.h>
@@ -178,11 +179,16 @@ std::string errorOf(const std::string& name) {
 // (MODEL_COMPARE_INSTRUCTIONS).
 std::map<std::string, double> gInstructions;
 
+// Instructions per iteration on arm64, ours and the peers', counted under
+// qemu-aarch64 (bench/arm64-instructions.sh, MODEL_COMPARE_ARM64).
+std::map<std::string, double> gArm64;
+
 // One side of a target: a median time and, when counted, the instructions
-// per iteration of the same work.
+// per iteration of the same work on x86-64 and on arm64.
 struct Side {
     double ns = NAN;
     double instructions = NAN;
+    double arm64 = NAN;
 };
 
 double ns(const std::string& name) {
@@ -201,6 +207,8 @@ Side native(const std::string& name) {
     s.ns = ns(name);
     auto it = gInstructions.find(name);
     if (it != gInstructions.end() && errorOf(name).empty()) s.instructions = it->second;
+    auto arm = gArm64.find(name);
+    if (arm != gArm64.end() && errorOf(name).empty()) s.arm64 = arm->second;
     return s;
 }
 
@@ -208,13 +216,13 @@ Side native(const std::string& name) {
 // time: 32 bytes per vector move, whatever the memory does).
 Side floorOf(const std::string& name) { return timeOnly(ns(name)); }
 
-// ratio = a / b, in time and in instructions; the target holds when both
-// ratios (the instruction ratio wherever both sides were counted) are <=
-// limit (atMost) or >= limit. Only native work is counted: a target with a
-// side measured from Java is judged by time ("time only").
+// ratio = a / b, in time and in instructions (x86-64, and arm64 where both
+// sides were counted there); the target holds when every ratio is <= limit
+// (atMost) or >= limit. Only native work is counted: a target with a side
+// measured from Java is judged by time ("time only").
 void target(Verdicts* v, const std::string& label, Side a, Side b, bool atMost, double limit, const char* what) {
     if (std::isnan(a.ns) || std::isnan(b.ns) || b.ns == 0.0) {
-        std::printf("  %-46s %-34s %9s %9s  %s\n", label.c_str(), what, "-", "-", "NOT MEASURED");
+        std::printf("  %-46s %-34s %9s %9s %9s  %s\n", label.c_str(), what, "-", "-", "-", "NOT MEASURED");
         ++v->absent;
         return;
     }
@@ -222,17 +230,24 @@ void target(Verdicts* v, const std::string& label, Side a, Side b, bool atMost, 
     const double ratio = a.ns / b.ns;
     const bool counted = !std::isnan(a.instructions) && !std::isnan(b.instructions) && b.instructions > 0;
     const double instrRatio = counted ? a.instructions / b.instructions : NAN;
-    const bool ok = holds(ratio) && (!counted || holds(instrRatio));
-    char goal[32], instr[32];
+    const bool armCounted = !std::isnan(a.arm64) && !std::isnan(b.arm64) && b.arm64 > 0;
+    const double armRatio = armCounted ? a.arm64 / b.arm64 : NAN;
+    const bool instrOk = (!counted || holds(instrRatio)) && (!armCounted || holds(armRatio));
+    const bool ok = holds(ratio) && instrOk;
+    char goal[32], instr[32], arm[32];
     std::snprintf(goal, sizeof goal, "%s %.1f", atMost ? "<=" : ">=", limit);
     if (counted)
         std::snprintf(instr, sizeof instr, "%8.2fx", instrRatio);
     else
         std::snprintf(instr, sizeof instr, "%9s", "-");
-    const char* verdict = ok ? (counted ? "holds" : "holds (time only)") : "MISSED";
+    if (armCounted)
+        std::snprintf(arm, sizeof arm, "%8.2fx", armRatio);
+    else
+        std::snprintf(arm, sizeof arm, "%9s", "-");
+    const char* verdict = ok ? (counted || armCounted ? "holds" : "holds (time only)") : "MISSED";
     if (!ok && holds(ratio)) verdict = "MISSED (instructions)";
-    if (!ok && counted && holds(instrRatio)) verdict = "MISSED (time)";
-    std::printf("  %-46s %-34s %8.2fx %s  %-7s %s\n", label.c_str(), what, ratio, instr, goal, verdict);
+    if (!ok && (counted || armCounted) && instrOk) verdict = "MISSED (time)";
+    std::printf("  %-46s %-34s %8.2fx %s %s  %-7s %s\n", label.c_str(), what, ratio, instr, arm, goal, verdict);
     ++(ok ? v->held : v->missed);
 }
 
@@ -280,7 +295,7 @@ void readyTargets(Verdicts* v, const std::string& format, const ModelFile& f, do
     if (assimpGoal <= 0) return;
     const std::string failure = errorOf(c + "assimp");
     if (!failure.empty()) {
-        std::printf("  %-46s %-34s %9s %9s  %s\n", label.c_str(), "Assimp import / ours ready", "-", "-",
+        std::printf("  %-46s %-34s %9s %9s %9s  %s\n", label.c_str(), "Assimp import / ours ready", "-", "-", "-",
                     ("n/a: Assimp cannot import the file (\"" + failure + "\")").c_str());
         ++v->inapplicable;
         return;
@@ -294,7 +309,7 @@ void readyTargets(Verdicts* v, const std::string& format, const ModelFile& f, do
 void printTargets() {
     Verdicts v;
     std::printf("\nTargets (ratios of medians measured in this run: time, and instructions where counted)\n");
-    std::printf("  %-46s %-34s %9s %9s  %-7s %s\n", "", "ratio", "time", "instr", "goal", "verdict");
+    std::printf("  %-46s %-34s %9s %9s %9s  %-7s %s\n", "", "ratio", "time", "instr", "arm64", "goal", "verdict");
     for (const ModelFile& f : ms3dLoadFiles()) {
         readyTargets(&v, "ms3d", f, 10.0, 5.0);
         const std::string c = "load/ms3d/" + f.name + "/";
@@ -323,8 +338,8 @@ void printTargets() {
         const std::string c = "load/ms3d/" + f.name + "/";
         const std::string failure = errorOf(c + "assimp");
         if (!failure.empty()) {
-            std::printf("  %-46s %-34s %9s %9s  %s\n", ("MS3D load " + f.name).c_str(), "Assimp / ours", "-", "-",
-                        ("n/a: Assimp cannot import the file (\"" + failure + "\")").c_str());
+            std::printf("  %-46s %-34s %9s %9s %9s  %s\n", ("MS3D load " + f.name).c_str(), "Assimp / ours", "-", "-",
+                        "-", ("n/a: Assimp cannot import the file (\"" + failure + "\")").c_str());
             ++v.inapplicable;
             continue;
         }
@@ -365,11 +380,11 @@ void printTargets() {
         if (!(kv.second.allocs == 0.0)) ++allocating;
     }
     if (fills == 0) {
-        std::printf("  %-46s %-34s %9s %9s  %s\n", "allocations per fill", "", "-", "-", "NOT MEASURED");
+        std::printf("  %-46s %-34s %9s %9s %9s  %s\n", "allocations per fill", "", "-", "-", "-", "NOT MEASURED");
         ++v.absent;
     } else {
-        std::printf("  %-46s %-34s %9d %9s  %-7s %s\n", "native heap allocations per fill",
-                    ("fills allocating (of " + std::to_string(fills) + ")").c_str(), allocating, "", "== 0",
+        std::printf("  %-46s %-34s %9d %9s %9s  %-7s %s\n", "native heap allocations per fill",
+                    ("fills allocating (of " + std::to_string(fills) + ")").c_str(), allocating, "", "", "== 0",
                     allocating == 0 ? "holds" : "MISSED");
         ++(allocating == 0 ? v.held : v.missed);
     }
@@ -377,9 +392,9 @@ void printTargets() {
         if (kv.first.rfind("default.java_heap_bytes_per_fill_", 0) != 0) continue;
         const bool ok = kv.second == 0.0;
         std::printf(
-            "  %-46s %-34s %9.1f %9s  %-7s %s\n",
+            "  %-46s %-34s %9.1f %9s %9s  %-7s %s\n",
             ("Java heap per dirty fill, " + kv.first.substr(std::strlen("default.java_heap_bytes_per_fill_"))).c_str(),
-            "bytes allocated", kv.second, "", "== 0", ok ? "holds" : "MISSED");
+            "bytes allocated", kv.second, "", "", "== 0", ok ? "holds" : "MISSED");
         ++(ok ? v.held : v.missed);
     }
     for (const char* fmt : {"md2", "ms3d"}) {
@@ -393,10 +408,6 @@ void printTargets() {
                     ? " (instructions not counted: run bench/compare.sh without MODEL_COMPARE_NO_COUNT)"
                     : "");
 }
-
-// Instructions per iteration of our work on arm64 (bench/arm64-instructions.sh,
-// MODEL_COMPARE_ARM64).
-std::map<std::string, double> gArm64;
 
 // Prints, per "group/case", the count of every engine.
 void printCounts(const std::map<std::string, double>& counts) {
@@ -419,7 +430,8 @@ void printCounts(const std::map<std::string, double>& counts) {
 void printInstructions() {
     if (!gArm64.empty()) {
         std::printf(
-            "\nInstructions per iteration on arm64 (ours; aarch64 build under qemu-aarch64, counting plugin)\n");
+            "\nInstructions per iteration on arm64 (aarch64 builds under qemu-aarch64, counting plugin: ours\n"
+            "  against the cross sysroot, the peers Debian's arm64 packages through multiarch)\n");
         printCounts(gArm64);
     }
     if (gInstructions.empty()) return;
@@ -484,7 +496,33 @@ struct ChartRow {
     std::string label;
     std::vector<Bar> bars;
     std::string note;  // e.g. a peer that cannot import the file
+    std::string counts;  // the peers' instructions over ours, on x86-64 and on arm64
 };
+
+// "instructions, Irrlicht / ours: x86-64 32.4x, arm64 28.6x; Assimp / ..."
+// for the peers of a chart row, against ours (`oursKey`: ours or ready),
+// where counted.
+std::string instructionRatios(const std::string& group, const std::string& oursKey) {
+    auto ratio = [&](const std::map<std::string, double>& counts, const std::string& peer) -> double {
+        auto a = counts.find(group + peer), b = counts.find(group + oursKey);
+        if (a == counts.end() || b == counts.end() || b->second <= 0 || !errorOf(group + peer).empty()) return NAN;
+        return a->second / b->second;
+    };
+    std::string out;
+    for (const char* peer : {"irrlicht", "assimp"}) {
+        const double x86 = ratio(gInstructions, peer), arm = ratio(gArm64, peer);
+        if (std::isnan(x86) && std::isnan(arm)) continue;
+        auto times = [](double r) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%.1f\u00d7", r);
+            return std::isnan(r) ? std::string("-") : std::string(t);
+        };
+        out += std::string(out.empty() ? "instructions, " : "; ") + (peer[0] == 'i' ? "Irrlicht" : "Assimp") +
+               " \u00f7 ours" + (oursKey == "ready" ? " ready" : "") + ": x86-64 " + times(x86) + ", arm64 " +
+               times(arm);
+    }
+    return out;
+}
 
 // Times with a real micro sign, for the chart.
 std::string chartTime(double ns) {
@@ -529,6 +567,7 @@ std::vector<ChartRow> chartRows() {
         for (const auto& c : candidates)
             if (!std::isnan(c.second) && c.second > 0) r.bars.push_back({c.first, c.second});
         if (!errorOf(group + "assimp").empty()) r.note = "Assimp cannot import this file";
+        r.counts = instructionRatios(group, readyKey.empty() ? "ours" : "ready");
         if (!r.bars.empty()) rows.push_back(r);
     };
     for (const ModelFile& f : md2Files())
@@ -578,7 +617,9 @@ void writeChart(const char* path, const std::string& cpu) {
     const int left = 250, width = 560, barH = 11, gap = 2, rowGap = 12, top = 52;
     int height = top;
     for (const ChartRow& r : rows)
-        height += static_cast<int>(r.bars.size() + (r.note.empty() ? 0 : 1)) * (barH + gap) + rowGap;
+        height +=
+            static_cast<int>(r.bars.size() + (r.note.empty() ? 0 : 1) + (r.counts.empty() ? 0 : 1)) * (barH + gap) +
+            rowGap;
     height += 40;
     auto x = [&](double v) {
         return left + width * (std::log10(v) - std::log10(decadeLo)) / (std::log10(decadeHi) - std::log10(decadeLo));
@@ -623,6 +664,11 @@ void writeChart(const char* path, const std::string& cpu) {
         if (!r.note.empty()) {
             out << "<text x=\"" << left + 4 << "\" y=\"" << y + barH - 2 << "\" font-style=\"italic\">"
                 << xmlEscape(r.note) << "</text>\n";
+            y += barH + gap;
+        }
+        if (!r.counts.empty()) {
+            out << "<text x=\"" << left + 4 << "\" y=\"" << y + barH - 2 << "\" fill=\"#444444\">"
+                << xmlEscape(r.counts) << "</text>\n";
             y += barH + gap;
         }
         y += rowGap;

@@ -14,22 +14,15 @@
 
 #include "testing/ms3d_fill.h"
 #include "ms3d/keyframes.h"
-#include "testing/generated_models.h"
 #include "workloads.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: model_workload WORK FILE ITERATIONS\n");
-        return 2;
-    }
-    const std::string work = argv[1], file = argv[2];
-    const long iterations = std::strtol(argv[3], nullptr, 10);
-    const std::vector<uint8_t> bytes =
-        file == "wuson4" ? genmodels::riggedWuson(MODEL_SYSTEM_MODELS) : genmodels::readFile(file);
-    if (bytes.empty()) {
-        std::fprintf(stderr, "model_workload: cannot read %s\n", file.c_str());
-        return 1;
-    }
+    workloads::RunnerArgs args;
+    if (const int status = workloads::readRunnerArgs(argc, argv, "model_workload", &args)) return status;
+    const std::string& work = args.work;
+    const std::string& file = args.file;
+    const long iterations = args.iterations;
+    const std::vector<uint8_t>& bytes = args.bytes;
     bool ok = true;
     if (work == "md2_parse" || work == "ms3d_parse" || work == "md2_ready" || work == "ms3d_ready") {
         std::vector<MsGroupBuffers> buffers;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "ms3d/loader.h"
 #include "ms3d/queries.h"
 #include "ms3d/skeleton.h"
+#include "testing/generated_models.h"
 
 namespace workloads {
 
@@ -197,6 +199,22 @@ bool md2Ready(const std::vector<uint8_t>& bytes) {
     std::free(out);
     md2ReleaseModelData(model);
     return true;
+}
+
+int readRunnerArgs(int argc, char** argv, const char* program, RunnerArgs* out) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s WORK FILE ITERATIONS\n", program);
+        return 2;
+    }
+    out->work = argv[1];
+    out->file = argv[2];
+    out->iterations = std::strtol(argv[3], nullptr, 10);
+    out->bytes = out->file == "wuson4" ? genmodels::riggedWuson(MODEL_SYSTEM_MODELS) : genmodels::readFile(out->file);
+    if (out->bytes.empty()) {
+        std::fprintf(stderr, "%s: cannot read %s\n", program, out->file.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace workloads

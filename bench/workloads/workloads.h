@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "testing/ms3d_fill.h"
@@ -97,6 +98,18 @@ bool ms3dReady(const std::vector<uint8_t>& bytes, std::vector<MsGroupBuffers>& b
 // the first fill at frame 0 (the layer's fill: md2FillFitFrame, bounds
 // following the pose); then released again.
 bool md2Ready(const std::vector<uint8_t>& bytes);
+
+// What a workload runner (model_workload, peer_workload) is asked: WORK FILE
+// ITERATIONS, and the file's bytes (FILE "wuson4": Wuson.ms3d with the
+// generated skeleton).
+struct RunnerArgs {
+    std::string work, file;
+    long iterations = 0;
+    std::vector<uint8_t> bytes;
+};
+// Reads the runner's arguments; on a wrong count or an unreadable file prints
+// why (named after the program) and returns the exit status (2 or 1), else 0.
+int readRunnerArgs(int argc, char** argv, const char* program, RunnerArgs* out);
 
 }  // namespace workloads
 
