@@ -92,7 +92,7 @@ Quat bindQuat(const Ms3dJoint* joint) {
 // floats of a rotation or three of a translation.
 void channelValue(const Ms3dJoint* joint, const Quat& bind, bool rotation, float f, double out[4]) {
     MsJointSample s;
-    ms3dSampleJoint(joint, f, &s);
+    ms3dSampleJoint(joint, nullptr, f, &s);
     if (rotation) {
         Quat q = qmul(bind, Quat{s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w});
         out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
@@ -339,7 +339,7 @@ double gltfMeasureMs3dDeviation(const Ms3dModel* model, const matrix3x4* inverse
             const double t = static_cast<float>((f - first) / fps);
             for (int32_t j = 0; j < nj; ++j) {
                 const Ms3dJoint* joint = &model->joints[j];
-                ms3dSampleJoint(joint, ff, &samples[static_cast<size_t>(j)]);
+                ms3dSampleJoint(joint, nullptr, ff, &samples[static_cast<size_t>(j)]);
                 Quat b = bindQuat(joint);
                 double* l = &local[static_cast<size_t>(j) * 7];
                 l[0] = joint->position[0], l[1] = joint->position[1], l[2] = joint->position[2];

@@ -2,12 +2,14 @@
 // Keyframe evaluation: Hermite translations, slerped rotations, chained poses.
 //
 // Two implementations of one definition: a joint whose keys were prepared by
-// ms3dPrepareKeyframes finds its brackets by bisection (when its key times
-// ascend), slerps between key quaternions along a slerp span that are worked
-// out once, the first time a frame needs them, and chains its matrices four
-// floats at a time; any other joint computes everything from the keys with
-// the bone mathematics, as defined. The tests hold the first to the second
-// bit for bit.
+// ms3dPrepareKeyframes finds its brackets through its time index or by
+// bisection (when its key times ascend), slerps between key quaternions along
+// a slerp span that the pose's memo keeps once worked out (the first time a
+// frame needs them), and chains its matrices four floats at a time; any other
+// joint computes everything from the keys with the bone mathematics, as
+// defined. The tests hold the first to the second bit for bit. Nothing here
+// writes the model's keys, its time indices or anything else of the model but
+// the pose of the record's own functions and the memo passed in.
 #include "ms3d/keyframes.h"
 
 #include <cmath>
@@ -152,51 +154,36 @@ inline quat4f keyQuaternion(const Ms3dKeyframe& key) {
     return q;
 }
 
-// The derived entries of a joint's rotation keys are stored on first use, so
-// that a load pays nothing for the keys no frame reaches (a long animation
-// has tens of thousands). Each entry has a state byte: kMissing, kClaimed
-// while the one caller that won it writes the entry, kStored once the entry
-// may be read. A caller that finds an entry missing or claimed works it out
-// itself (the same bits, whoever computes them); only the winner of the
-// claim writes it. So callers posing different instances of one model on
-// different threads never write the same memory, and a reader sees a stored
-// entry in full (release store, acquire load).
-enum EntryState : uint8_t { kMissing = 0, kClaimed = 1, kStored = 2 };
-
-inline bool entryStored(const uint8_t* state) { return __atomic_load_n(state, __ATOMIC_ACQUIRE) == kStored; }
-
-inline bool claimEntry(uint8_t* state) {
-    uint8_t expected = kMissing;
-    return __atomic_compare_exchange_n(state, &expected, static_cast<uint8_t>(kClaimed), false, __ATOMIC_ACQUIRE,
-                                       __ATOMIC_RELAXED);
+// A memo entry is missing while its bytes are all zero (ms3d_model.h): the
+// memo is zero-filled when made, and an entry is worked out and stored the
+// first time a frame needs it. Whoever poses owns its memo, and a pose runs
+// on one thread at a time, so a store never meets a reader.
+inline bool missing(const quat4f& q) {
+    uint64_t half[2];
+    std::memcpy(half, &q, sizeof half);
+    return (half[0] | half[1]) == 0;
 }
 
-inline void publishEntry(uint8_t* state) { __atomic_store_n(state, static_cast<uint8_t>(kStored), __ATOMIC_RELEASE); }
+inline bool missing(const SlerpSpan& span) {
+    uint32_t omega, sinom;
+    std::memcpy(&omega, &span.omega, sizeof omega);
+    std::memcpy(&sinom, &span.sinom, sizeof sinom);
+    return (omega | sinom | span.flip | span.kind) == 0;
+}
 
-// AngleQuaternion of rotation key k of a prepared joint.
-inline quat4f storedQuaternion(const Ms3dJoint& joint, int32_t k) {
-    uint8_t* state = &joint.rotationStates[k];
-    if (entryStored(state)) return joint.rotationQuats[k];
-    const quat4f q = keyQuaternion(joint.keyFramesRot[k]);
-    if (claimEntry(state)) {
-        joint.rotationQuats[k] = q;
-        publishEntry(state);
-    }
-    return q;
+// AngleQuaternion of rotation key k of a prepared joint, through the memo.
+inline quat4f memoQuaternion(const Ms3dJoint& joint, const MsKeyMemo& memo, int32_t k) {
+    quat4f& entry = memo.quats[joint.firstRotationKey + k];
+    if (missing(entry)) entry = keyQuaternion(joint.keyFramesRot[k]);
+    return entry;
 }
 
 // The slerp span from key k to key k + 1 of a prepared joint, whose
-// quaternions are p and q.
-inline SlerpSpan storedSpan(const Ms3dJoint& joint, int32_t k, quat4f p, quat4f q) {
-    uint8_t* state = &joint.rotationStates[joint.numKeyFramesRot + k];
-    if (entryStored(state)) return joint.rotationSpans[k];
-    SlerpSpan span;
-    slerpSpan(p, q, &span);
-    if (claimEntry(state)) {
-        joint.rotationSpans[k] = span;
-        publishEntry(state);
-    }
-    return span;
+// quaternions are p and q, through the memo.
+inline SlerpSpan memoSpan(const Ms3dJoint& joint, const MsKeyMemo& memo, int32_t k, quat4f p, quat4f q) {
+    SlerpSpan& entry = memo.spans[joint.firstRotationPair + k];
+    if (missing(entry)) slerpSpan(p, q, &entry);
+    return entry;
 }
 
 }  // namespace
@@ -214,7 +201,8 @@ int32_t ms3dFindKeyBracket(const Ms3dKeyframe* keys, int32_t count, float frame)
 
 // The bodies of ms3dSampleJoint and of chaining a joint, inlined into the loops that
 // pose every joint so that a joint pays no calls between its steps.
-static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) {
+static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* joint, const MsKeyMemo* memo,
+                                                              float frame, MsJointSample* out) {
     float* pos = out->position;
     pos[0] = 0.0f;
     pos[1] = 0.0f;
@@ -241,7 +229,7 @@ static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* j
             const float* p1 = keys[i + 1].key;
             const float* out0 = joint->tangents[i].tangentOut;
             const float* in1 = joint->tangents[i + 1].tangentIn;
-            if (joint->rotationQuats != nullptr)
+            if (joint->keysPrepared)
                 hermiteLanes(keys, joint->tangents, i, h1, h2, h3, h4, pos);
             else
                 for (int c = 0; c < 3; ++c) pos[c] = h1 * p0[c] + h2 * out0[c] + h3 * p1[c] + h4 * in1[c];
@@ -257,7 +245,7 @@ static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* j
     const int32_t numRot = joint->numKeyFramesRot;
     if (numRot > 0) {
         const Ms3dKeyframe* keys = joint->keyFramesRot;
-        const bool stored = joint->rotationQuats != nullptr;
+        const bool stored = memo != nullptr && joint->keysPrepared;
         int32_t i = bracket;
         if (!joint->keyTimesShared) {
             i = bracketOf(keys, numRot, frame, joint->rotationTimesAscending, joint->rotationTimeIndex,
@@ -266,16 +254,16 @@ static inline __attribute__((always_inline)) void sampleJoint(const Ms3dJoint* j
         }
         if (i >= 0) {
             if (stored) {
-                const quat4f p = storedQuaternion(*joint, i);
-                const quat4f q = storedQuaternion(*joint, i + 1);
-                slerpAlong(p, q, storedSpan(*joint, i, p, q), s, &quat);
+                const quat4f p = memoQuaternion(*joint, *memo, i);
+                const quat4f q = memoQuaternion(*joint, *memo, i + 1);
+                slerpAlong(p, q, memoSpan(*joint, *memo, i, p, q), s, &quat);
             } else {
                 QuaternionSlerp(keyQuaternion(keys[i]), keyQuaternion(keys[i + 1]), s, &quat);
             }
         } else if (frame < keys[0].time) {
-            quat = stored ? storedQuaternion(*joint, 0) : keyQuaternion(keys[0]);
+            quat = stored ? memoQuaternion(*joint, *memo, 0) : keyQuaternion(keys[0]);
         } else if (frame >= keys[numRot - 1].time) {
-            quat = stored ? storedQuaternion(*joint, numRot - 1) : keyQuaternion(keys[numRot - 1]);
+            quat = stored ? memoQuaternion(*joint, *memo, numRot - 1) : keyQuaternion(keys[numRot - 1]);
         }
     }
 }
@@ -289,7 +277,7 @@ static inline __attribute__((always_inline)) void chainJoint(const Ms3dJoint* jo
     animation.m[1][3] = sample->position[1];
     animation.m[2][3] = sample->position[2];
     // A prepared joint chains its matrices four floats at a time.
-    const bool prepared = joint->rotationQuats != nullptr;
+    const bool prepared = joint->keysPrepared != 0;
     if (prepared)
         concatLanes(joint->bindLocal, animation, local);
     else
@@ -303,12 +291,14 @@ static inline __attribute__((always_inline)) void chainJoint(const Ms3dJoint* jo
     }
 }
 
-void ms3dSampleJoint(const Ms3dJoint* joint, float frame, MsJointSample* out) { sampleJoint(joint, frame, out); }
+void ms3dSampleJoint(const Ms3dJoint* joint, const MsKeyMemo* memo, float frame, MsJointSample* out) {
+    sampleJoint(joint, memo, frame, out);
+}
 
 static inline __attribute__((always_inline)) void poseJoint(Ms3dModel* model, int32_t index, float frame) {
     Ms3dJoint* joint = &model->joints[index];
     MsJointSample sample;
-    sampleJoint(joint, frame, &sample);
+    sampleJoint(joint, model->keyMemo.quats != nullptr ? &model->keyMemo : nullptr, frame, &sample);
     // Before ms3dPrepareJoints every parentIndex is 0, which makes joint 0 its own
     // parent: like a self-parent it is posed as a root.
     const int32_t parent = joint->parentIndex;
@@ -358,6 +348,19 @@ void ms3dChainSkeleton(const Ms3dModel* model, const MsJointSample* samples, mat
 // indices (ninja.ms3d has about 3,800, a long motion-captured take 130,000).
 const int64_t kMaxIndexedSteps = 16384;
 
+void ms3dKeyMemoEntries(const Ms3dModel* model, int32_t* keys, int32_t* pairs) {
+    int64_t k = 0, p = 0;
+    for (int32_t j = 0; model->keyframeData != nullptr && j < model->numJoints; ++j) {
+        const int32_t n = model->joints[j].numKeyFramesRot;
+        k += n;
+        p += n > 0 ? n - 1 : 0;
+    }
+    // Below 2^31: each of at most 2^31 - 1 joints has at most 65,535 keys, and
+    // the loader found room for every key in the file.
+    *keys = static_cast<int32_t>(k);
+    *pairs = static_cast<int32_t>(p);
+}
+
 int32_t ms3dPrepareKeyframes(Ms3dModel* model) {
     if (model->keyframeData != nullptr) return 1;
     int64_t keys = 0;
@@ -375,29 +378,21 @@ int32_t ms3dPrepareKeyframes(Ms3dModel* model) {
     // bisects, so that its setup stays close to its parse.
     const bool indexed = steps <= kMaxIndexedSteps;
     if (!indexed) steps = 0;
-    // One block: every joint's quaternions, then every joint's spans, then
-    // the time indices of both channels, then every joint's state bytes
-    // (keys, then pairs), the only part that must start zeroed: the entries
-    // are written when first used.
-    const int64_t spansAt = keys * static_cast<int64_t>(sizeof(quat4f));
-    const int64_t indexAt = spansAt + spans * static_cast<int64_t>(sizeof(SlerpSpan));
-    const int64_t statesAt = indexAt + steps * static_cast<int64_t>(sizeof(uint16_t));
-    const int64_t bytes = statesAt + keys + spans;
-    uint8_t* block = allocUninitialized<uint8_t>(bytes);
-    if (block == nullptr) return 0;
-    std::memset(block + statesAt, 0, static_cast<size_t>(keys + spans));
-    quat4f* quats = reinterpret_cast<quat4f*>(block);
-    SlerpSpan* spanOf = reinterpret_cast<SlerpSpan*>(block + spansAt);
-    uint16_t* index = reinterpret_cast<uint16_t*>(block + indexAt);
-    uint8_t* states = block + statesAt;
+    // The time indices of both channels, read only once made (at least one
+    // entry, so that a model without keys is prepared too).
+    uint16_t* index = allocUninitialized<uint16_t>(steps > 0 ? steps : 1);
+    if (index == nullptr) return 0;
+    model->keyframeData = index;
+    int32_t firstKey = 0;
+    int32_t firstPair = 0;
     for (int32_t j = 0; j < model->numJoints; ++j) {
         Ms3dJoint& joint = model->joints[j];
         const int32_t n = joint.numKeyFramesRot;
         const int32_t t = joint.numKeyFramesTrans;
         const int32_t pairs = n > 0 ? n - 1 : 0;
-        joint.rotationQuats = quats;
-        joint.rotationSpans = spanOf;
-        joint.rotationStates = states;
+        joint.keysPrepared = 1;
+        joint.firstRotationKey = firstKey;
+        joint.firstRotationPair = firstPair;
         joint.rotationTimesAscending = timesAscend(joint.keyFramesRot, n) ? 1 : 0;
         joint.translationTimesAscending = timesAscend(joint.keyFramesTrans, t) ? 1 : 0;
         joint.keyTimesShared = joint.rotationTimesAscending && joint.translationTimesAscending &&
@@ -414,20 +409,39 @@ int32_t ms3dPrepareKeyframes(Ms3dModel* model) {
             indexed && joint.translationTimesAscending ? buildTimeIndex(joint.keyFramesTrans, t, index + pairs) : 0.0f;
         joint.translationTimeIndex = joint.translationStepsPerFrame > 0.0f ? index + pairs : nullptr;
         if (indexed) index += pairs + (t > 0 ? t - 1 : 0);
-        quats += n;
-        spanOf += pairs;
-        states += n + pairs;
+        firstKey += n;
+        firstPair += pairs;
     }
-    model->keyframeData = block;
     return 1;
+}
+
+int32_t ms3dNewKeyMemo(Ms3dModel* model) {
+    if (model->keyMemo.quats != nullptr) return 1;
+    if (model->keyframeData == nullptr) return 0;
+    int32_t keys = 0, pairs = 0;
+    ms3dKeyMemoEntries(model, &keys, &pairs);
+    if (keys == 0) return 1;
+    // One zero-filled block: the quaternions, then the spans.
+    const int64_t quatBytes = static_cast<int64_t>(keys) * static_cast<int64_t>(sizeof(quat4f));
+    uint8_t* block =
+        allocZeroed<uint8_t>(quatBytes + static_cast<int64_t>(pairs) * static_cast<int64_t>(sizeof(SlerpSpan)));
+    if (block == nullptr) return 0;
+    model->keyMemo.quats = reinterpret_cast<quat4f*>(block);
+    model->keyMemo.spans = reinterpret_cast<SlerpSpan*>(block + quatBytes);
+    return 1;
+}
+
+void ms3dReleaseKeyMemo(Ms3dModel* model) {
+    std::free(model->keyMemo.quats);
+    model->keyMemo = MsKeyMemo{nullptr, nullptr};
 }
 
 void ms3dReleaseKeyframes(Ms3dModel* model) {
     for (int32_t j = 0; model->joints != nullptr && j < model->numJoints; ++j) {
         Ms3dJoint& joint = model->joints[j];
-        joint.rotationQuats = nullptr;
-        joint.rotationSpans = nullptr;
-        joint.rotationStates = nullptr;
+        joint.keysPrepared = 0;
+        joint.firstRotationKey = 0;
+        joint.firstRotationPair = 0;
         joint.rotationTimesAscending = 0;
         joint.translationTimesAscending = 0;
         joint.keyTimesShared = 0;
@@ -438,6 +452,7 @@ void ms3dReleaseKeyframes(Ms3dModel* model) {
     }
     std::free(model->keyframeData);
     model->keyframeData = nullptr;
+    ms3dReleaseKeyMemo(model);
 }
 
 }  // extern "C"

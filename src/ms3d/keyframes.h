@@ -21,7 +21,11 @@ struct MsJointSample {
     float position[3];
     quat4f rotation;
 };
-void ms3dSampleJoint(const Ms3dJoint* joint, float frame, MsJointSample* out);
+// The joint's sample at frame. A prepared joint (ms3dPrepareKeyframes) takes
+// its rotation entries from memo, the memo of the pose being made, and stores
+// there the ones it works out; with a null memo (or an unprepared joint) they
+// are worked out from the keys. The same bits either way.
+void ms3dSampleJoint(const Ms3dJoint* joint, const MsKeyMemo* memo, float frame, MsJointSample* out);
 // The blend of two samples with the weight of `to`: translations linearly,
 // rotations by QuaternionSlerp (the shorter arc). Weight 1 gives `to` and
 // weight 0 `from`, bit for bit. out may be either input.
@@ -46,17 +50,28 @@ void ms3dPoseAtFrame(Ms3dModel* model, float frame);
 
 // Prepares posing (ms3dPrepareJoints calls it): whether each channel's key times
 // ascend (and then where a frame's bracket search starts, per step of the
-// channel's key range), whether both channels have the same key times, and
-// room for each joint's key quaternions and the slerp span of
-// each pair of neighbouring keys (one block for the model, keyframeData),
-// which posing works out and stores the first time a frame needs each one,
-// so that the keys of a long animation cost nothing at setup. Posing a
-// prepared joint gives the same bits as posing it from the keys; instances
-// of one model may be posed on different threads at once. Returns 1, or 0
-// without memory (the joints are then posed from the keys); does nothing
-// when the data exist already.
+// channel's key range, in keyframeData), whether both channels have the same
+// key times, and where each joint's entries lie in a memo (MsKeyMemo), which
+// each pose fills the first time a frame needs an entry, so that the keys of
+// a long animation cost nothing at setup. None of this is written again, so
+// any number of poses with memos of their own may read it on different
+// threads at once. Posing a prepared joint gives the same bits as posing it
+// from the keys. Returns 1, or 0 without memory (the joints are then posed
+// from the keys); does nothing when the data exist already.
 int32_t ms3dPrepareKeyframes(Ms3dModel* model);
-// Frees that data; the joints are posed from the keys again.
+// The record's own memo, zero-filled, for the record's pose (ms3dPoseAtFrame,
+// evaluateJoint) of a prepared model. Returns 1 (also when it exists already
+// or the model has no rotation keys), or 0 without memory or preparation (the
+// record's pose then works its entries out at every frame, to the same bits).
+int32_t ms3dNewKeyMemo(Ms3dModel* model);
+// The entries of a memo of the prepared model: its rotation keys and its
+// pairs of neighbouring rotation keys (both 0 for a model never prepared).
+void ms3dKeyMemoEntries(const Ms3dModel* model, int32_t* keys, int32_t* pairs);
+// Frees the record's own memo: the record's pose then works its rotation
+// entries out from the keys at every frame (the same bits).
+void ms3dReleaseKeyMemo(Ms3dModel* model);
+// Frees the posing data and the record's memo; the joints are posed from the
+// keys again.
 void ms3dReleaseKeyframes(Ms3dModel* model);
 
 }  // extern "C"

@@ -54,6 +54,7 @@ void ms3dReleaseModelData(Ms3dModel* model) {
     free(model->skinCache);  // each one block (skinning_cache.h)
     free(model->skinScratch);
     free(model->keyframeData);
+    free(model->keyMemo.quats);  // the block of both memo arrays
     free(model);
 }
 

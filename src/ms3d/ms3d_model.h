@@ -91,12 +91,12 @@ struct Ms3dJoint {
     matrix3x4 bindGlobal;
     matrix3x4 poseLocal;
     matrix3x4 poseGlobal;
-    // Room made by ms3dPrepareJoints for what posing derives from the keys, which
-    // never change after the load (keyframes.h): each entry is worked out the
-    // first time a frame needs it. Null / 0 until then, or without memory.
-    quat4f* rotationQuats;  // per rotation key: AngleQuaternion of the key
-    SlerpSpan* rotationSpans;  // per rotation key but the last: the slerp to the next key
-    uint8_t* rotationStates;  // per key, then per key pair: whether its entry above is stored (keyframes.cpp)
+    // Set by ms3dPrepareKeyframes (keyframes.h), 0 until then or without
+    // memory: the joint is posed through the fast forms, and its rotation
+    // entries in a pose's MsKeyMemo start at these two positions.
+    uint8_t keysPrepared;
+    int32_t firstRotationKey;  // the memo's entry of rotation key 0
+    int32_t firstRotationPair;  // the memo's entry of the pair of rotation keys 0 and 1
     // Per channel whose key times ascend over a finite span: for each of
     // numKeys - 1 equal steps of that span, a key near the step's start, where
     // the bracket search of a frame in the step begins (keyframes.cpp); and
@@ -108,6 +108,18 @@ struct Ms3dJoint {
     uint8_t rotationTimesAscending;  // 1: key times ascending, none NaN (bracket by bisection)
     uint8_t translationTimesAscending;
     uint8_t keyTimesShared;  // 1: both channels ascend and have the same key times (one bracket serves both)
+};
+
+// What posing derives from the rotation keys, kept by whoever poses (the
+// record for its own pose, each instance of the C API for its own) and worked
+// out the first time a frame needs it: each rotation key's AngleQuaternion and
+// the slerp span of each pair of neighbouring keys, over every joint of the
+// model (keyframes.h). An entry whose bytes are all zero is missing; no entry
+// that posing stores is all zero, and if one were, it would only be worked out
+// again, to the same bits.
+struct MsKeyMemo {
+    quat4f* quats;  // per rotation key of the model
+    SlerpSpan* spans;  // per pair of neighbouring rotation keys of a joint
 };
 
 struct Ms3dTextureName {
@@ -152,7 +164,8 @@ struct Ms3dModel {
     float shadowAlphaScale;
     MsSkinCache* skinCache;  // data the fill derives once (skinning_cache.h); freed with the record
     MsSkinScratch* skinScratch;  // the working memory of the record's own fills; freed with the record
-    void* keyframeData;  // the block that every joint's rotationQuats, rotationSpans and rotationStates point into
+    void* keyframeData;  // the block that every joint's time indices point into; read only once set up
+    MsKeyMemo keyMemo;  // the record's own pose's rotation entries: one block at quats, zero-filled when made
     ModelLoadReport loadReport;  // why and where the load stopped (ms3d/loader.h)
 };
 

@@ -75,6 +75,15 @@ void setupTangents(Ms3dModel* model) {
 
 void ms3dPrepareJoints(Ms3dModel* model) {
     if (model->numJoints < 1) return;
+    ms3dPrepareSkeleton(model);
+    // The record's own pose and fills: its rotation memo and fill memory.
+    ms3dNewKeyMemo(model);
+    if (model->skinCache != nullptr && model->skinScratch == nullptr)
+        model->skinScratch = ms3dNewSkinScratch(model->skinCache);
+}
+
+void ms3dPrepareSkeleton(Ms3dModel* model) {
+    if (model->numJoints < 1) return;
     // A file may hold tens of thousands of joints whose parent names match
     // nothing: searching the names one by one for each joint would take
     // minutes, so they are searched in name order.
@@ -107,8 +116,6 @@ void ms3dPrepareJoints(Ms3dModel* model) {
     // allocates.
     ms3dPrepareKeyframes(model);
     if (model->skinCache == nullptr) model->skinCache = ms3dBuildSkinCache(model);
-    if (model->skinCache != nullptr && model->skinScratch == nullptr)
-        model->skinScratch = ms3dNewSkinScratch(model->skinCache);
 }
 
 }  // extern "C"

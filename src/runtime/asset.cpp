@@ -151,10 +151,9 @@ int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t
     const int32_t status = ms3dLoadModelFrom(asset->ms3d, &reader, &options);
     *section = asset->ms3d->loadReport.section;
     if (status != MODEL_LOAD_OK) return status;
-    // The record's own fill memory is not needed: its instances have theirs.
-    ms3dPrepareJoints(asset->ms3d);
-    std::free(asset->ms3d->skinScratch);
-    asset->ms3d->skinScratch = nullptr;
+    // Without the record's own fill memory and rotation memo: nothing poses
+    // the record, its instances have theirs.
+    ms3dPrepareSkeleton(asset->ms3d);
     return MODEL_LOAD_OK;
 }
 
@@ -198,7 +197,7 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
     // own palette inverts it.
     for (int32_t j = 0; j < joints; ++j) asset->inverseBind[j] = ms3dInverseRigid(asset->ms3d->joints[j].bindGlobal);
     // A new instance is a still frame at 0 (playbackInit).
-    for (int32_t j = 0; j < joints; ++j) ms3dSampleJoint(&m->joints[j], 0.0f, &asset->freshSamples[j]);
+    for (int32_t j = 0; j < joints; ++j) ms3dSampleJoint(&m->joints[j], nullptr, 0.0f, &asset->freshSamples[j]);
     ms3dChainSkeleton(m, asset->freshSamples, asset->freshGlobal);
     asset->ms3dFresh = ms3dRecordPose(m);
     asset->ms3dFresh.currentFrame = 0.0f;

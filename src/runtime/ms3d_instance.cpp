@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The MS3D part of an instance: its pose (each joint sampled from the shared
-// keys, blended during a fade, chained into the instance's own matrices), the
+// keys through the instance's own memo, blended during a fade, chained into
+// the instance's own matrices), the
 // skinned fill of its bound streams and its shadow, in the steps of the Java
 // layer's Ms3dModel fill.
 #include <cstring>
@@ -22,6 +23,18 @@ void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout) {
     instance->global = layout->take<matrix3x4>(joints);
     instance->snapshot = layout->take<MsJointSample>(joints);
     instance->skinned = asset->options.shadows ? layout->take<vector3f>(model->numVertices) : nullptr;
+    // The memo last: it is written only from the first pose on.
+    int32_t keys = 0, pairs = 0;
+    ms3dKeyMemoEntries(model, &keys, &pairs);
+    if (keys <= kMaxInstanceMemoKeys) {
+        instance->keyMemo.quats = layout->take<quat4f>(keys);
+        instance->keyMemo.spans = layout->take<SlerpSpan>(pairs);
+    } else {
+        instance->keyMemo = MsKeyMemo{nullptr, nullptr};
+        keys = pairs = 0;
+    }
+    instance->keyMemoKeys = keys;
+    instance->keyMemoPairs = pairs;
 }
 
 namespace {
@@ -53,18 +66,23 @@ void ms3dInstancePose(ModelInstance* instance) {
         if (model->numJoints > 0)
             std::memcpy(instance->global, asset->freshGlobal, sizeof(matrix3x4) * model->numJoints);
         instance->ms3dState.poseGlobal = instance->global;
+        if (instance->keyMemoKeys > 0) {
+            std::memset(static_cast<void*>(instance->keyMemo.quats), 0, sizeof(quat4f) * instance->keyMemoKeys);
+            std::memset(static_cast<void*>(instance->keyMemo.spans), 0, sizeof(SlerpSpan) * instance->keyMemoPairs);
+        }
     }
+    const MsKeyMemo* memo = instance->keyMemoKeys > 0 ? &instance->keyMemo : nullptr;
     // Each joint's motion at the current clip's frame, blended with the one
     // faded from; then the chain, as ms3dPoseAtFrame chains it.
     for (int32_t j = 0; j < model->numJoints; ++j) {
         MsJointSample* out = &instance->samples[j];
-        ms3dSampleJoint(&model->joints[j], p.frameTo, out);
+        ms3dSampleJoint(&model->joints[j], memo, p.frameTo, out);
         if (p.weight == 1.0f) continue;
         MsJointSample from;
         if (p.fromSnapshot)
             from = instance->snapshot[j];
         else
-            ms3dSampleJoint(&model->joints[j], p.frameFrom, &from);
+            ms3dSampleJoint(&model->joints[j], memo, p.frameFrom, &from);
         ms3dBlendJointSamples(&from, out, p.weight, out);
     }
     ms3dChainSkeleton(model, instance->samples, instance->global);

@@ -35,7 +35,7 @@ struct ModelAsset {
     ModelLoadOptions options;
     float framesPerSecond;
     float lastFrame;
-    Ms3dModel* ms3d;  // set up (joints, keyframe data, skinning data) at load
+    Ms3dModel* ms3d;  // set up (joints, keyframe data, skinning data) at load; never written after it
     Md2Model* md2;
     matrix3x4* inverseBind;  // MS3D: per joint, the inverse of bindGlobal
     // The state a new instance starts in, worked out once: MS3D each joint
@@ -75,6 +75,11 @@ struct ModelInstance {
     vector3f* skinned;
     MsSkinScratch* scratch;
     MsPoseState ms3dState;
+    // MS3D: the rotation entries this instance's poses work out (keyframes.h),
+    // zero-filled at its first pose; null (posed from the keys) for a model
+    // with more rotation keys than kMaxInstanceMemoKeys.
+    MsKeyMemo keyMemo;
+    int32_t keyMemoKeys, keyMemoPairs;
     // MD2: the pose the fill writes, the pose it blends from during a fade
     // and the snapshot (each with its shadow plane height). The last two
     // share their arrays: a fade blends from the one or the other, never
@@ -106,6 +111,12 @@ struct ModelInstance {
 // Then posing at instance->sample, storing the current pose as the snapshot
 // a fade starts from, the fill of the bound streams (true when it wrote into
 // one) and the box of the last fill.
+// The most rotation keys an MS3D instance keeps a memo for: 448 KiB at most
+// (16 bytes a key, 12 a pair). A model with more (a long motion-captured
+// take) has its instances posed from the keys, which costs each joint two
+// quaternions and a span per frame instead of the memory.
+constexpr int32_t kMaxInstanceMemoKeys = 16384;
+
 void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout);
 void ms3dInstanceInit(ModelInstance* instance);
 void ms3dInstancePose(ModelInstance* instance);

@@ -6,6 +6,8 @@
 // that skinning applies to fully weighted vertices.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -342,7 +344,7 @@ TEST(RuntimeInstances, ANewInstanceHoldsThePoseWorkedOutAtFrameZero) {
                 ASSERT_EQ(modelInstanceSetFrame(instance, frame), MODEL_OK);
             }
             EXPECT_EQ(modelInstanceFrame(instance), frame) << c.name;
-            for (int32_t j = 0; j < joints; ++j) ms3dSampleJoint(&model->joints[j], frame, &samples[j]);
+            for (int32_t j = 0; j < joints; ++j) ms3dSampleJoint(&model->joints[j], nullptr, frame, &samples[j]);
             ms3dChainSkeleton(model, samples.data(), global.data());
             for (int32_t j = 0; j < joints; ++j) {
                 float expected[16], got[16];
@@ -493,10 +495,56 @@ uint64_t playSequence(ModelAsset* asset, int seed) {
     return hash;
 }
 
+// A hash of every byte of the heap blocks an asset holds (each block whole,
+// as the allocator sized it), for telling whether anything wrote them.
+uint64_t assetBytes(const ModelAsset* asset) {
+    uint64_t hash = 14695981039346656037ull;
+    auto block = [&](const void* p) {
+        if (p == nullptr) return;
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0, n = malloc_usable_size(const_cast<void*>(p)); i < n; ++i)
+            hash = (hash ^ b[i]) * 1099511628211ull;
+    };
+    block(asset->inverseBind);
+    block(asset->freshSamples);
+    block(asset->freshGlobal);
+    block(asset->clips);
+    block(asset->clipNames);
+    if (const Ms3dModel* m = asset->ms3d) {
+        block(m);
+        block(m->vertices);
+        block(m->triangles);
+        block(m->groups);
+        for (int32_t g = 0; g < m->numGroups; ++g) {
+            block(m->groups[g].triangleIndices);
+            block(m->groups[g].texCoords);
+        }
+        block(m->materials);
+        block(m->joints);
+        for (int32_t j = 0; j < m->numJoints; ++j) {
+            block(m->joints[j].keyFramesRot);
+            block(m->joints[j].keyFramesTrans);
+            block(m->joints[j].tangents);
+        }
+        block(m->keyframeData);
+        block(m->keyMemo.quats);
+        block(m->skinCache);
+    }
+    if (const Md2Model* m = asset->md2) {
+        block(m);
+        block(m->frames);
+        block(m->frameData);
+        block(m->triangles);
+        block(m->triangleTexCoords);
+    }
+    return hash;
+}
+
 // Instances of one asset played on several threads at once write what they
 // write one after another (the posing data worked out on first use
-// included: each thread starts on a freshly loaded asset).
-TEST(RuntimeInstances, InstancesOfOneAssetOnSeveralThreadsWriteWhatOneThreadWrites) {
+// included: each thread starts on a freshly loaded asset), and none of them
+// writes the asset: each keeps what it works out in its own memory.
+TEST(RuntimeInstances, InstancesOfOneAssetOnSeveralThreadsWriteWhatOneThreadWritesAndNeverTheAsset) {
     modelfiles::Missing missing;
     for (const File& file : files()) {
         if (missing.absent(file.path)) continue;
@@ -508,9 +556,11 @@ TEST(RuntimeInstances, InstancesOfOneAssetOnSeveralThreadsWriteWhatOneThreadWrit
         for (int t = 0; t < kThreads; ++t) alone[t] = playSequence(first, t);
         modelRelease(first);
         ModelAsset* shared = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
+        const uint64_t loaded = assetBytes(shared);
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { together[t] = playSequence(shared, t); });
         for (std::thread& t : threads) t.join();
+        EXPECT_EQ(assetBytes(shared), loaded) << file.path << ": posing and filling instances wrote the asset";
         modelRelease(shared);
         for (int t = 0; t < kThreads; ++t) EXPECT_EQ(alone[t], together[t]) << file.path << ", thread " << t;
     }
