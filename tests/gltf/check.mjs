@@ -6,7 +6,8 @@
 // poses each at times between keys of every animation and must agree with
 // the library's fill at the same time (fill_at, over the C API): every
 // corner within 1e-5 of the model's size with --cubic and for MD2, within
-// the bound convert printed by default (both when three.js slerps rotations
+// the bound convert printed by default, beyond what 32-bit key times allow
+// (the corner's speed times about an ulp of the time) (both when three.js slerps rotations
 // and when they are blended component-wise, as Blender does); Assimp must
 // import the default export with its meshes, faces, per-mesh bones and
 // animations; gltfpack's output of it must still validate. With
@@ -38,6 +39,8 @@ for (let i = 0; i < args.length; i++) {
 fs.mkdirSync(opt.out, { recursive: true });
 
 const CUBIC_TOLERANCE = 1e-5;
+/** Seconds between a pose and the one that gives the corners' speed. */
+const SPEED_STEP = 1e-4;
 let passed = 0, failed = 0, skipped = 0;
 const figures = [];
 
@@ -100,8 +103,12 @@ async function threeAgainstLibrary(model, glb, componentwise, times) {
     const mixer = new THREE.AnimationMixer(gltf.scene);
     const requests = [];
     for (const clip of gltf.animations) for (const t of timesBetweenKeys(clip, times)) requests.push([clip, t]);
-    if (!lib) lib = libraryFills(model, requests.map(([clip, t]) => [clip.name, t]));
-    let worst = 0, where = '';
+    // Each pose also a little later, for the speed of the library's corners there.
+    // Each pose also a little before and after, for the speed of the library's corners there.
+    if (!lib)
+      lib = libraryFills(model, requests.flatMap(([clip, t]) => [[clip.name, t],
+        [clip.name, Math.max(t - SPEED_STEP, 0)], [clip.name, Math.min(t + SPEED_STEP, clip.duration)]]));
+    let worst = 0, where = '', excess = 0, slack = 0;
     requests.forEach(([clip, t], r) => {
       for (const [o, p, q, s] of rest) {
         o.position.copy(p);
@@ -110,15 +117,29 @@ async function threeAgainstLibrary(model, glb, componentwise, times) {
         if (o.morphTargetInfluences) o.morphTargetInfluences.fill(0);
       }
       pose(gltf, mixer, clip, t);
-      const d = worstDistance(corners(gltf), lib.fills[r], lib.format === 'md2');
+      const [here, before, after] = lib.fills.slice(3 * r, 3 * r + 3);
+      // glTF key times are 32-bit floats: a curve can sit up to about an ulp of its times early or late, which
+      // moves a corner by its speed (the slower side's, should a step cross a jump) times that.
+      const speed = Math.min(fastest(here, before), fastest(here, after)) / SPEED_STEP;
+      const rounding = speed * Math.max(t, 1) * 2 ** -23;
+      const d = worstDistance(corners(gltf), here, lib.format === 'md2');
+      if (!(d - rounding <= excess)) excess = d - rounding;
       if (!(d <= worst)) {
         worst = d;
+        slack = rounding;
         where = `${clip.name} at ${t.toFixed(4)} s`;
       }
     });
-    result[mode] = { worst, where, poses: requests.length, animations: gltf.animations.length };
+    result[mode] = { worst, excess, where, slack, poses: requests.length, animations: gltf.animations.length };
   }
   return result;
+}
+
+/** The farthest a corner moves between two fills. */
+function fastest(a, b) {
+  let most = 0;
+  for (let i = 0; i < a.length; i += 3) most = Math.max(most, Math.hypot(b[i] - a[i], b[i + 1] - a[i + 1], b[i + 2] - a[i + 2]));
+  return most;
 }
 
 /** Assimp's counts of a file: meshes with their vertices, bones and faces; animations. */
@@ -190,14 +211,16 @@ async function checkModel(model) {
       + (v.shown.length ? `\n       ${v.shown.slice(0, 5).join('\n       ')}` : ''));
 
     const exact = variant !== 'default' || md2;
-    let bound = exact ? CUBIC_TOLERANCE * size : Math.max(printedBound(printed) ?? NaN, CUBIC_TOLERANCE * size);
+    // The printed bound has three significant digits.
+    let bound = exact ? CUBIC_TOLERANCE * size : Math.max(1.005 * (printedBound(printed) ?? NaN), CUBIC_TOLERANCE * size);
     // Quantized targets are off by up to half a step of the mesh node's scale on each axis.
     if (variant === 'quantized') bound += (Math.sqrt(3) / 2) * quantizationStep(glb);
     const judged = await threeAgainstLibrary(model, glb, !exact, opt.times);
     for (const [mode, r] of Object.entries(judged)) {
       row[`${variant}-${mode}`] = r.worst / size;
-      check(r.worst <= bound, `${name} ${variant}: three.js (${mode}) over ${r.animations} animations, ${r.poses} poses:`
-        + ` worst ${(r.worst / size).toExponential(2)} of the size (${r.where}), bound ${(bound / size).toExponential(2)}`);
+      check(r.excess <= bound, `${name} ${variant}: three.js (${mode}) over ${r.animations} animations, ${r.poses} poses:`
+        + ` worst ${(r.worst / size).toExponential(2)} of the size (${r.where}; 32-bit key times allow`
+        + ` ${(r.slack / size).toExponential(1)} there), bound ${(bound / size).toExponential(2)}`);
     }
 
     if (variant === 'default') {
