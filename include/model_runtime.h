@@ -421,6 +421,58 @@ int32_t modelClipListMark(const ModelClipList* list, int32_t index, const ModelA
 int32_t modelClipListUnreadCount(const ModelClipList* list);
 int32_t modelClipListUnreadLine(const ModelClipList* list, int32_t index);
 
+/* ---- Layers (MS3D) ---------------------------------------------------- */
+
+/* Layers 1 .. MODEL_LAYER_COUNT - 1 play clips over the instance's own
+ * playback (the base, what Play, CrossFade and Update drive), in index
+ * order: the legs walk on the base while the upper body shoots on a layer
+ * masked to the spine. Each joint of a layer has a weight: the layer's
+ * weight times its mask's weight for the joint (mask: every joint 1 until
+ * set). An override layer blends each joint's local motion toward its
+ * clip's by that weight (translation linearly, rotation by the short-arc
+ * slerp, the cross-fade's rule); an additive layer adds its clip's motion
+ * relative to the clip's first frame, raised to that weight (rotation: the
+ * delta slerped from identity; translation: the delta times the weight). A
+ * joint of weight 0, and every joint of an additive layer at its clip's
+ * first frame, keeps the pose below bit for bit. Joint transforms, the
+ * palette and the fill see the result. Update advances every layer by the
+ * same time (layers report no events). The first call on any layer
+ * allocates the layers' memory (MODEL_ERROR_OUT_OF_MEMORY when it cannot);
+ * nothing after that. An MD2 has no layers: MODEL_ERROR_UNSUPPORTED. */
+#define MODEL_LAYER_COUNT 8
+
+/* Plays, or cross-fades to, a range on a layer, as Play and CrossFade do on
+ * the base. */
+int32_t modelInstanceLayerPlay(ModelInstance* instance, int32_t layer, float firstFrame, float lastFrame, int32_t loop);
+int32_t modelInstanceLayerCrossFade(ModelInstance* instance, int32_t layer, float firstFrame, float lastFrame,
+                                    int32_t loop, double seconds);
+/* Fades the layer's weight out over fadeSeconds (finite, 0 or more; 0 at
+ * once), then the layer plays nothing until played again. */
+int32_t modelInstanceLayerStop(ModelInstance* instance, int32_t layer, double fadeSeconds);
+/* The layer's weight, in [0, 1] (default 1). */
+int32_t modelInstanceLayerSetWeight(ModelInstance* instance, int32_t layer, float weight);
+/* Per joint weights in [0, 1], count = modelJointCount; null: every joint 1. */
+int32_t modelInstanceLayerSetMask(ModelInstance* instance, int32_t layer, const float* weights, int32_t count);
+/* The joint and its descendants weight 1, every other joint 0. */
+int32_t modelInstanceLayerSetMaskRoot(ModelInstance* instance, int32_t layer, int32_t rootJoint);
+/* Nonzero: the layer adds (see above); 0, the default: it overrides. */
+int32_t modelInstanceLayerSetAdditive(ModelInstance* instance, int32_t layer, int32_t on);
+
+/* ---- Root motion (MS3D) ----------------------------------------------- */
+
+/* Root motion: nonzero takes the root joint's travel in the ground plane (x
+ * and z, the model's up being y) out of the pose: the root keeps the x and z
+ * of its clip's first frame, and each Update reports how far the clip moved
+ * it (modelInstanceRootMotion), so that the game moves the character
+ * instead. A loop boundary inside an update gives the rest of one cycle
+ * plus the start of the next, so a walk in place keeps walking forward.
+ * The travel is the base clip's (during a fade: the clip faded to); the
+ * root is the first joint without a parent. MD2: MODEL_ERROR_UNSUPPORTED. */
+int32_t modelInstanceSetRootMotion(ModelInstance* instance, int32_t on);
+/* The root's travel of the last Update in model units (x, y, z; y is 0),
+ * scaled as the instance is. */
+int32_t modelInstanceRootMotion(const ModelInstance* instance, float out[3]);
+
 #ifdef __cplusplus
 }
 #endif

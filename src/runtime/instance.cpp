@@ -23,7 +23,7 @@ void pose(ModelInstance* instance) {
     const PlaybackSample now = playbackSample(&instance->playback);
     const PlaybackSample& was = instance->sample;
     if (now.weight == 1.0f && was.weight == 1.0f && std::memcmp(&now.frameTo, &was.frameTo, sizeof now.frameTo) == 0 &&
-        now.wrapTo == was.wrapTo)
+        now.wrapTo == was.wrapTo && !(instance->layers != nullptr && ms3dLayersActive(instance)))
         return;
     instance->sample = now;
     if (!isMd2(instance)) ms3dInstancePose(instance);
@@ -54,7 +54,12 @@ int32_t posed(ModelInstance* instance, bool accepted) {
     if (!accepted) return MODEL_ERROR_VALUE;
     // Outside an update, the events counted are those of the last update;
     // a call that poses otherwise leaves none.
-    if (!instance->updating) instance->eventCount = 0;
+    if (!instance->updating) {
+        instance->eventCount = 0;
+        // What plays now is where the root's travel counts from.
+        instance->rootStarts = instance->playback.starts;
+        instance->rootFrame = playbackSample(&instance->playback).frameTo;
+    }
     pose(instance);
     return MODEL_OK;
 }
@@ -67,6 +72,7 @@ bool onEvent(void* context, Playback*, const PlaybackEvent* e) {
     const ModelEvent event{e->kind, e->id, e->first, e->last, e->frame, e->seconds};
     if (instance->eventCount < MODEL_EVENT_CAPACITY) instance->events[instance->eventCount] = event;
     if (instance->eventCount < INT32_MAX) ++instance->eventCount;
+    if (!isMd2(instance)) ms3dAccountRootTravel(instance, e->kind == kPlaybackEventLoop ? e : nullptr);
     if (instance->callback == nullptr) return true;
     pose(instance);
     return instance->callback(instance->callbackUser, instance, &event) == 0;
@@ -159,6 +165,7 @@ void modelInstanceRelease(ModelInstance* instance) {
     ModelAsset* asset = instance->asset;
     instance->live = 0;
     std::free(instance->marks);
+    ms3dFreeLayers(instance);
     instance->~ModelInstance();
     std::free(instance);
     modelAssetDrop(asset);
@@ -213,8 +220,13 @@ int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds) {
     instance->eventCount = 0;
     instance->updating = 1;
     const PlaybackHooks hooks{instance, onEvent, onSnapshot};
+    for (float& t : instance->rootTravel) t = 0.0f;
     playbackUpdate(&instance->playback, deltaSeconds, &hooks);
     instance->updating = 0;
+    if (!isMd2(instance)) {
+        ms3dAccountRootTravel(instance, nullptr);
+        ms3dUpdateLayers(instance, deltaSeconds);
+    }
     pose(instance);
     return MODEL_OK;
 }

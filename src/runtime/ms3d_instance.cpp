@@ -85,7 +85,10 @@ void ms3dInstancePose(ModelInstance* instance) {
             ms3dSampleJoint(&model->joints[j], memo, p.frameFrom, &from);
         ms3dBlendJointSamples(&from, out, p.weight, out);
     }
-    ms3dChainSkeleton(model, instance->samples, instance->global);
+    // The layers over the base, the root's travel out, then the chain.
+    MsJointSample* shown = ms3dApplyLayers(instance, instance->samples);
+    ms3dTakeOutRootTravel(instance, shown);
+    ms3dChainSkeleton(model, shown, instance->global);
     instance->ms3dState.currentFrame = p.frameTo;
 }
 

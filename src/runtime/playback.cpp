@@ -134,6 +134,7 @@ void startFade(Playback* p, float first, float last, bool loop, double seconds) 
         p->from = p->to;
     }
     p->to = startClip(p, first, last, loop);
+    ++p->starts;
     p->fadeElapsed = 0;
     p->fadeTicks = ticksOf(seconds) >= 1 ? ticksOf(seconds) : 1;
 }
@@ -189,6 +190,7 @@ void startQueued(Playback* p, const PlaybackHooks* hooks) {
         startFade(p, q.first, q.last, q.loop, q.fadeSeconds);
     } else {
         p->to = startClip(p, q.first, q.last, q.loop);
+        ++p->starts;
         p->fade = kPlaybackNoFade;
     }
 }
@@ -207,6 +209,7 @@ void playbackInit(Playback* p, float framesPerSecond, float lastFrame, bool hold
 bool playbackSetFrame(Playback* p, float frame) {
     if (!(frame >= 0 && frame <= p->lastFrame)) return false;
     p->to = still(frame);
+    ++p->starts;
     p->fade = kPlaybackNoFade;
     p->queued = 0;
     ++p->changes;
@@ -230,6 +233,7 @@ bool playbackSetTime(Playback* p, double seconds) {
 bool playbackPlay(Playback* p, float first, float last, bool loop) {
     if (!rangeFits(p, first, last)) return false;
     p->to = startClip(p, first, last, loop);
+    ++p->starts;
     p->fade = kPlaybackNoFade;
     p->queued = 0;
     ++p->changes;
@@ -267,6 +271,7 @@ bool playbackSetClipTime(Playback* p, double seconds) {
     const double rate = static_cast<double>(p->framesPerSecond) * static_cast<double>(p->speed);
     const double ticks = ticksOf(seconds);
     t = startClip(p, t.first, t.last, t.loop);
+    ++p->starts;
     if (ticks < 0) {
         // Before the start: a loop counts back from its end, a clip played once stays at its start.
         if (t.loop) advance(p, &t, ticks, rate);

@@ -127,6 +127,7 @@ struct Playback {
     const PlaybackMark* marks;  // the caller's, in no order; null when none
     int32_t numMarks;
     uint32_t changes;  // counts play, cross-fade, still frames and queue changes
+    uint32_t starts;  // counts the clips and still frames that became the current track
     int32_t skippedStops;  // loop cycles the last update passed over (beyond kPlaybackMaxStops)
 };
 

@@ -52,6 +52,29 @@ struct ModelAsset {
     char* clipNames;
 };
 
+// One layer of an MS3D instance (see modelInstanceLayerPlay).
+struct InstanceLayer {
+    Playback playback;
+    float weight;  // the caller's, [0, 1]
+    bool additive;
+    bool active;  // plays a clip (or fades out)
+    double stopElapsed, stopTicks;  // a stop's fade-out in ticks; stopTicks 0 when not stopping
+    float* mask;  // per joint; null: every joint 1 (else maskStore)
+    float* maskStore;
+    MsJointSample* samples;  // what the layer poses: local motion (override) or motion past the first frame (additive)
+    MsJointSample* snapshot;  // what a fade on the layer started during a fade fades from
+    MsJointSample* reference;  // additive: each joint at referenceFrame, the current clip's first frame
+    float referenceFrame;  // NaN until worked out
+};
+
+// The layers of an MS3D instance, one allocation made at the first call on
+// any layer: the layers (index 0 unused: the base) and the pose they build
+// over the base's.
+struct InstanceLayers {
+    InstanceLayer layer[MODEL_LAYER_COUNT];
+    MsJointSample* layered;  // the base's samples with every layer applied
+};
+
 // Where the fill writes one stream of one group.
 struct StreamBinding {
     float* out;
@@ -103,6 +126,14 @@ struct ModelInstance {
     void* callbackUser;
     PlaybackMark* marks;
     int32_t updating;
+    InstanceLayers* layers;  // null until a layer is used
+    // Root motion: on, the travel of the last update, and where the base
+    // clip stood when it was last accounted for (its start count, position).
+    int32_t rootMotion;
+    int32_t rootJoint;  // the first joint without a parent; -1 when none
+    float rootTravel[3];
+    uint32_t rootStarts;
+    float rootFrame;
 };
 
 // The format's part of an instance, in the instance's block: LayOut takes
@@ -123,6 +154,17 @@ void ms3dInstancePose(ModelInstance* instance);
 void ms3dInstanceSnapshot(ModelInstance* instance);
 bool ms3dInstanceFill(ModelInstance* instance);
 void ms3dInstanceBounds(const ModelInstance* instance, float out[6]);
+// Layers and root motion (layers.cpp): whether a layer plays, the layers
+// over the base samples (into layers->layered; returns what to chain), the
+// root's ground travel taken out of samples, the layers' part of an update,
+// and the root's travel from where it was last accounted for to where the
+// base clip stands now (at a loop's end first: to the cycle's end).
+bool ms3dLayersActive(const ModelInstance* instance);
+MsJointSample* ms3dApplyLayers(ModelInstance* instance, MsJointSample* base);
+void ms3dTakeOutRootTravel(const ModelInstance* instance, MsJointSample* samples);
+void ms3dUpdateLayers(ModelInstance* instance, double deltaSeconds);
+void ms3dAccountRootTravel(ModelInstance* instance, const PlaybackEvent* loopEnd);
+void ms3dFreeLayers(ModelInstance* instance);
 
 void md2InstanceLayOut(ModelInstance* instance, BlockLayout* layout);
 void md2InstanceInit(ModelInstance* instance);
