@@ -13,8 +13,9 @@
  * A ModelInstance is one animated character of an asset: its own pose, clip
  * playback, scale, shadow settings and output. One thread at a time per
  * instance; distinct instances may be used on distinct threads freely.
- * Creating an instance allocates its pose; nothing allocates after that (no
- * call made per displayed frame allocates).
+ * Creating an instance allocates its pose; after that only
+ * modelInstanceSetMarks and the first use of a layer allocate (no call made
+ * per displayed frame allocates).
  *
  * Lifetime: an instance keeps its asset alive. modelRelease(asset) and
  * modelInstanceRelease(instance) may come in any order, from any thread; the
@@ -449,6 +450,10 @@ int32_t modelInstanceLayerCrossFade(ModelInstance* instance, int32_t layer, floa
 /* Fades the layer's weight out over fadeSeconds (finite, 0 or more; 0 at
  * once), then the layer plays nothing until played again. */
 int32_t modelInstanceLayerStop(ModelInstance* instance, int32_t layer, double fadeSeconds);
+/* Layer numbers outside 1 .. MODEL_LAYER_COUNT - 1 and a mask whose count
+ * is not the joint count are MODEL_ERROR_ARGUMENT; a weight outside [0, 1]
+ * or a time that is not finite MODEL_ERROR_VALUE; a range outside the
+ * animation MODEL_ERROR_RANGE. */
 /* The layer's weight, in [0, 1] (default 1). */
 int32_t modelInstanceLayerSetWeight(ModelInstance* instance, int32_t layer, float weight);
 /* Per joint weights in [0, 1], count = modelJointCount; null: every joint 1. */

@@ -16,8 +16,6 @@ namespace {
 
 constexpr double kTicks = kPlaybackTicksPerSecond;
 
-
-
 quat4f multiply(const quat4f& a, const quat4f& b) {
     quat4f r;
     r.x = a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y;
@@ -35,8 +33,7 @@ bool isNoMotion(const MsJointSample& s) { return std::memcmp(&s, &kNoMotion, siz
 
 // The motion of a joint at `frame` past `reference`, its sample at the
 // clip's first frame `first`: exactly none at the first frame itself.
-void motionPast(const Ms3dJoint* joint, const MsJointSample& reference, float first, float frame,
-                MsJointSample* out) {
+void motionPast(const Ms3dJoint* joint, const MsJointSample& reference, float first, float frame, MsJointSample* out) {
     if (frame == first) {
         *out = kNoMotion;
         return;
@@ -52,8 +49,7 @@ float clipStart(const Playback* p) { return p->speed < 0 ? p->to.last : p->to.fi
 
 // The layer's sample of joint j: its clip's (or the motion past its first
 // frame, additive) at the layer's playback, blended over a fade.
-void sampleLayer(const Ms3dModel* model, InstanceLayer* layer, const PlaybackSample& p, int32_t j,
-                 MsJointSample* out) {
+void sampleLayer(const Ms3dModel* model, InstanceLayer* layer, const PlaybackSample& p, int32_t j, MsJointSample* out) {
     const Ms3dJoint* joint = &model->joints[j];
     const Playback& pb = layer->playback;
     if (layer->additive)
@@ -99,8 +95,8 @@ float layerWeight(const InstanceLayer& layer) {
 // The layers of an instance, made at the first call on one: null for an MD2
 // or without memory (then *result says which).
 InstanceLayer* layerOf(ModelInstance* instance, int32_t index, int32_t* result) {
-    *result = MODEL_ERROR_ARGUMENT;
-    if (instance == nullptr || index < 1 || index >= MODEL_LAYER_COUNT) return nullptr;
+    *result = instance == nullptr ? MODEL_ERROR_NULL : released(instance) ? MODEL_ERROR_RELEASED : MODEL_ERROR_ARGUMENT;
+    if (*result != MODEL_ERROR_ARGUMENT || index < 1 || index >= MODEL_LAYER_COUNT) return nullptr;
     if (instance->asset->ms3d == nullptr) {
         *result = MODEL_ERROR_UNSUPPORTED;
         return nullptr;
@@ -281,8 +277,10 @@ int32_t modelInstanceLayerCrossFade(ModelInstance* instance, int32_t index, floa
     int32_t result;
     InstanceLayer* layer = layerOf(instance, index, &result);
     if (layer == nullptr) return result;
+    if (!std::isfinite(firstFrame) || !std::isfinite(lastFrame) || !(seconds >= 0) || !std::isfinite(seconds))
+        return MODEL_ERROR_VALUE;
     Playback check = layer->playback;
-    if (!playbackCrossFade(&check, firstFrame, lastFrame, loop != 0, seconds)) return MODEL_ERROR_ARGUMENT;
+    if (!playbackCrossFade(&check, firstFrame, lastFrame, loop != 0, seconds)) return MODEL_ERROR_RANGE;
     const int32_t joints = instance->asset->ms3d->numJoints;
     if (!layer->active) {
         // Nothing played: no fade, the layer starts at its clip.
@@ -304,7 +302,7 @@ int32_t modelInstanceLayerStop(ModelInstance* instance, int32_t index, double fa
     int32_t result;
     InstanceLayer* layer = layerOf(instance, index, &result);
     if (layer == nullptr) return result;
-    if (!(fadeSeconds >= 0) || !std::isfinite(fadeSeconds)) return MODEL_ERROR_ARGUMENT;
+    if (!(fadeSeconds >= 0) || !std::isfinite(fadeSeconds)) return MODEL_ERROR_VALUE;
     if (!layer->active) return MODEL_OK;
     const double ticks = std::round(fadeSeconds * kTicks);
     if (ticks < 1) {
@@ -323,7 +321,7 @@ int32_t modelInstanceLayerSetWeight(ModelInstance* instance, int32_t index, floa
     int32_t result;
     InstanceLayer* layer = layerOf(instance, index, &result);
     if (layer == nullptr) return result;
-    if (!(weight >= 0.0f && weight <= 1.0f)) return MODEL_ERROR_ARGUMENT;
+    if (!(weight >= 0.0f && weight <= 1.0f)) return MODEL_ERROR_VALUE;
     layer->weight = weight;
     if (layer->active) markDirty(instance);
     return MODEL_OK;
@@ -339,7 +337,7 @@ int32_t modelInstanceLayerSetMask(ModelInstance* instance, int32_t index, const 
     } else {
         if (count != joints) return MODEL_ERROR_ARGUMENT;
         for (int32_t j = 0; j < joints; ++j)
-            if (!(weights[j] >= 0.0f && weights[j] <= 1.0f)) return MODEL_ERROR_ARGUMENT;
+            if (!(weights[j] >= 0.0f && weights[j] <= 1.0f)) return MODEL_ERROR_VALUE;
         layer->mask = layer->maskStore;
         if (joints > 0) std::memcpy(layer->mask, weights, sizeof(float) * joints);
     }
@@ -369,7 +367,8 @@ int32_t modelInstanceLayerSetAdditive(ModelInstance* instance, int32_t index, in
 }
 
 int32_t modelInstanceSetRootMotion(ModelInstance* instance, int32_t on) {
-    if (instance == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (instance == nullptr) return MODEL_ERROR_NULL;
+    if (released(instance)) return MODEL_ERROR_RELEASED;
     if (instance->asset->ms3d == nullptr) return MODEL_ERROR_UNSUPPORTED;
     instance->rootMotion = on != 0;
     instance->rootJoint = -1;
@@ -384,7 +383,8 @@ int32_t modelInstanceSetRootMotion(ModelInstance* instance, int32_t on) {
 }
 
 int32_t modelInstanceRootMotion(const ModelInstance* instance, float out[3]) {
-    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (instance == nullptr || out == nullptr) return MODEL_ERROR_NULL;
+    if (released(instance)) return MODEL_ERROR_RELEASED;
     std::memcpy(out, instance->rootTravel, sizeof instance->rootTravel);
     return MODEL_OK;
 }

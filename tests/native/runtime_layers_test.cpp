@@ -88,7 +88,7 @@ TEST(RuntimeLayers, AMaskLeavesTheJointsOutsideItBitForBit) {
     ASSERT_EQ(modelInstanceLayerSetMask(layered, 1, none.data(), joints), MODEL_OK);
     EXPECT_TRUE(sameBits(positions(layered), positions(plain)));
     EXPECT_EQ(modelInstanceLayerSetMask(layered, 1, none.data(), joints - 1), MODEL_ERROR_ARGUMENT);
-    EXPECT_EQ(modelInstanceLayerSetWeight(layered, 1, 1.5f), MODEL_ERROR_ARGUMENT);
+    EXPECT_EQ(modelInstanceLayerSetWeight(layered, 1, 1.5f), MODEL_ERROR_VALUE);
     EXPECT_EQ(modelInstanceLayerPlay(layered, 0, 1, 2, 1), MODEL_ERROR_ARGUMENT);
     EXPECT_EQ(modelInstanceLayerPlay(layered, MODEL_LAYER_COUNT, 1, 2, 1), MODEL_ERROR_ARGUMENT);
     modelInstanceRelease(plain);
