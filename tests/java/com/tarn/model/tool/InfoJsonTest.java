@@ -209,4 +209,45 @@ class InfoJsonTest {
         assertEquals(i(at(lib, "totalFrames")), frames.size());
         for (Object fr : frames) assertFalse(((String) at(fr, "name")).isEmpty());
     }
+
+    /**
+     * The file with its sections in the reverse order (frames, triangles,
+     * texture coordinates, skins right after the header; no GL commands) and
+     * the header's offsets saying so: the tool's reader and the library both
+     * follow the offsets, so they find what they find in the file as it came.
+     */
+    @ParameterizedTest
+    @MethodSource("md2Files")
+    void md2FactsFollowTheHeaderOffsetsAsTheLibraryDoes(String path) throws IOException {
+        byte[] data = Files.readAllBytes(new File(path).toPath());
+        java.nio.ByteBuffer in = java.nio.ByteBuffer.wrap(data).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+        int frameSize = in.getInt(16);
+        int[] counts = {in.getInt(20), in.getInt(28), in.getInt(32), in.getInt(40)};  // skins, texture coordinates, triangles, frames
+        int[] entry = {64, 4, 12, frameSize};
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        out.write(data, 0, 68);
+        int[] moved = new int[4];
+        for (int s = 3; s >= 0; s--) {
+            moved[s] = out.size();
+            out.write(data, in.getInt(44 + 4 * s), counts[s] * entry[s]);
+        }
+        byte[] reordered = out.toByteArray();
+        java.nio.ByteBuffer header = java.nio.ByteBuffer.wrap(reordered).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+        for (int s = 0; s < 4; s++) header.putInt(44 + 4 * s, moved[s]);
+        header.putInt(36, 0);  // no GL commands
+        header.putInt(60, reordered.length);
+        header.putInt(64, reordered.length);
+        File copy = File.createTempFile("reordered", ".md2");
+        try {
+            Files.write(copy.toPath(), reordered);
+            Map<String, Object> asCame = info(path), reversed = info(copy.getPath());
+            Map<String, Object> facts = at(asCame, "fileFacts"), factsReversed = at(reversed, "fileFacts");
+            facts.remove("glCommandCount");
+            factsReversed.remove("glCommandCount");
+            assertEquals(facts, factsReversed);
+            assertEquals(asCame.get("library"), reversed.get("library"));
+        } finally {
+            copy.delete();
+        }
+    }
 }

@@ -43,6 +43,12 @@ final class ByteCursor {
         if (n < 0 || n > data.length - position) throw new Truncated(section, data.length);
     }
 
+    /** Moves to byte {@code at} (0 to the data's length), where the next read starts. */
+    void seek(long at) throws Truncated {
+        if (at < 0 || at > data.length) throw new Truncated(section, data.length);
+        position = (int) at;
+    }
+
     void skip(long n) throws Truncated {
         need(n);
         position += (int) n;

@@ -7,12 +7,17 @@ import java.util.List;
 /**
  * What an MD2 file holds that the library does not report through its Java
  * methods: the header, the skin names, and each frame's name and bounding box.
- * Read by the tool itself from the bytes, sections back to back from byte 68
- * as the library reads them; positions are converted to the library's Y-up
- * axes, (X, Y, Z) becoming (X, Z, -Y), so the boxes compare with its output.
- * Also decides between the standard and the float variant, which the file
- * itself does not mark, by the header's frame size (40 + 13 bytes per vertex
- * for floats) when the file is long enough for the float layout.
+ * An independent reader of the bytes, kept beside the library's load as a
+ * cross-check of it (the tool's tests hold the two to the same answers): it
+ * finds the sections where the library does, at the header's offsets when
+ * they describe the sections (each inside the file after the header, with room
+ * for its count, none overlapping another), else back to back from byte 68.
+ * Positions are converted to the library's Y-up axes, (X, Y, Z) becoming
+ * (X, Z, -Y), so the boxes compare with its output. Also decides between the
+ * standard and the float variant, which the file itself does not mark, by the
+ * header's frame size (40 + 13 bytes per vertex for floats) when the file is
+ * long enough for the float layout. Its reasons for refusing a file are its
+ * own; the library's are in {@code ModelFormatException}.
  */
 final class Md2Facts {
     static final int MAGIC = 0x32504449;
@@ -66,7 +71,10 @@ final class Md2Facts {
         numTriangles = in.i32();
         numGlCommands = in.i32();
         numFrames = in.i32();
-        for (int i = 0; i < 6; i++) in.i32();
+        long[] offsets = new long[4];
+        for (int i = 0; i < 4; i++) offsets[i] = in.i32();  // skins, texture coordinates, triangles, frames
+        in.i32();  // GL commands, not read
+        in.i32();  // end
         if (numSkins < 0 || numVertices < 0 || numTexCoords < 0 || numTriangles < 0 || numFrames < 0)
             throw ToolException.input(name + ": bad MD2 header: a negative count");
         long common = 68L + 64L * numSkins + 12L * numTriangles;
@@ -74,12 +82,18 @@ final class Md2Facts {
         // The float variant is taken when the header's frame size says 13 bytes
         // per vertex and the file is long enough for that layout.
         compressed = !(numVertices > 0 && frameSize == 40 + 13 * numVertices && floats <= size);
+        long[] counts = {numSkins, numTexCoords, numTriangles, numFrames};
+        long[] entryBytes = {64, compressed ? 4 : 8, 12, 40L + (compressed ? 4L : 13L) * numVertices};
+        boolean atOffsets = offsetsDescribeSections(counts, entryBytes, offsets, size);
 
         in.section = "skin section";
+        if (atOffsets) in.seek(offsets[0]);
         for (int s = 0; s < numSkins; s++) skins.add(in.text(64));
         in.section = "texture coordinate section";
+        if (atOffsets) in.seek(offsets[1]);
         in.skip((compressed ? 4L : 8L) * numTexCoords);
         in.section = "triangle section";
+        if (atOffsets) in.seek(offsets[2]);
         for (int t = 0; t < numTriangles; t++) {
             for (int c = 0; c < 3; c++) {
                 int v = in.u16();
@@ -94,6 +108,7 @@ final class Md2Facts {
             }
         }
         in.section = "frame section";
+        if (atOffsets) in.seek(offsets[3]);
         for (int i = 0; i < numFrames; i++) {
             Frame fr = new Frame();
             float sx = in.f32(), sy = in.f32(), sz = in.f32();
@@ -123,5 +138,27 @@ final class Md2Facts {
             frames.add(fr);
         }
         if (numFrames == 0) throw ToolException.input(name + ": the MD2 model has no frames");
+    }
+
+    /**
+     * Whether the header's offsets describe the sections: the model has a
+     * frame, and each section that holds entries starts inside the file after
+     * the 68-byte header, has room there for its count, and overlaps no other.
+     */
+    static boolean offsetsDescribeSections(long[] counts, long[] entryBytes, long[] offsets, long size) {
+        if (counts[3] < 1) return false;
+        long[] bytes = new long[4];
+        for (int s = 0; s < 4; s++) {
+            if (counts[s] == 0) continue;
+            if (offsets[s] < 68 || offsets[s] > size) return false;
+            if (counts[s] > (size - offsets[s]) / entryBytes[s]) return false;
+            bytes[s] = counts[s] * entryBytes[s];
+        }
+        for (int a = 0; a < 4; a++)
+            for (int b = a + 1; b < 4; b++) {
+                if (bytes[a] == 0 || bytes[b] == 0) continue;
+                if (!(offsets[a] + bytes[a] <= offsets[b] || offsets[b] + bytes[b] <= offsets[a])) return false;
+            }
+        return true;
     }
 }

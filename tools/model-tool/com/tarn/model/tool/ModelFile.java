@@ -15,7 +15,8 @@ import java.util.Locale;
 
 /**
  * A model file on disk: its bytes, its format, and the tool's own reading of
- * it ({@link Ms3dFacts} or {@link Md2Facts}). Opening checks what the tool can
+ * it ({@link Ms3dFacts} or {@link Md2Facts}: readers independent of the
+ * library's, kept as a cross-check of it). Opening checks what the tool can
  * tell from the bytes, so that a file that is not a model, or is cut short,
  * is reported by name before the library sees it.
  */

@@ -10,8 +10,11 @@ import java.util.Map;
  * What an MS3D file holds that the library does not report through its Java
  * methods: version, vertex and joint counts, names of groups, materials and
  * joints, joint parents and key counts, and which optional sections exist.
- * Read by the tool itself from the bytes, and also used to name the problem
- * of a file that is cut short or whose indices point outside their arrays.
+ * An independent reader of the bytes, kept beside the library's load as a
+ * cross-check of it (the tool's tests hold the two to the same answers), and
+ * also used to name the problem of a file that is cut short or whose indices
+ * point outside their arrays, in the tool's own words (the library's reasons
+ * are in {@code ModelFormatException}).
  */
 final class Ms3dFacts {
     String id;
