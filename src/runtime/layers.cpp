@@ -33,13 +33,14 @@ bool isNoMotion(const MsJointSample& s) { return std::memcmp(&s, &kNoMotion, siz
 
 // The motion of a joint at `frame` past `reference`, its sample at the
 // clip's first frame `first`: exactly none at the first frame itself.
-void motionPast(const Ms3dJoint* joint, const MsJointSample& reference, float first, float frame, MsJointSample* out) {
+void motionPast(const Ms3dJoint* joint, const MsKeyMemo* memo, const MsJointSample& reference, float first, float frame,
+                MsJointSample* out) {
     if (frame == first) {
         *out = kNoMotion;
         return;
     }
     MsJointSample b;
-    ms3dSampleJoint(joint, frame, &b);
+    ms3dSampleJoint(joint, memo, frame, &b);
     for (int i = 0; i < 3; ++i) out->position[i] = b.position[i] - reference.position[i];
     out->rotation = multiply(conjugate(reference.rotation), b.rotation);
 }
@@ -49,41 +50,44 @@ float clipStart(const Playback* p) { return p->speed < 0 ? p->to.last : p->to.fi
 
 // The layer's sample of joint j: its clip's (or the motion past its first
 // frame, additive) at the layer's playback, blended over a fade.
-void sampleLayer(const Ms3dModel* model, InstanceLayer* layer, const PlaybackSample& p, int32_t j, MsJointSample* out) {
+void sampleLayer(const Ms3dModel* model, const MsKeyMemo* memo, InstanceLayer* layer, const PlaybackSample& p,
+                 int32_t j, MsJointSample* out) {
     const Ms3dJoint* joint = &model->joints[j];
     const Playback& pb = layer->playback;
     if (layer->additive)
-        motionPast(joint, layer->reference[j], pb.to.first, p.frameTo, out);
+        motionPast(joint, memo, layer->reference[j], pb.to.first, p.frameTo, out);
     else
-        ms3dSampleJoint(joint, p.frameTo, out);
+        ms3dSampleJoint(joint, memo, p.frameTo, out);
     if (p.weight == 1.0f) return;
     MsJointSample from;
     if (p.fromSnapshot) {
         from = layer->snapshot[j];
     } else if (layer->additive) {
         MsJointSample reference;
-        ms3dSampleJoint(joint, pb.from.first, &reference);
-        motionPast(joint, reference, pb.from.first, p.frameFrom, &from);
+        ms3dSampleJoint(joint, memo, pb.from.first, &reference);
+        motionPast(joint, memo, reference, pb.from.first, p.frameFrom, &from);
     } else {
-        ms3dSampleJoint(joint, p.frameFrom, &from);
+        ms3dSampleJoint(joint, memo, p.frameFrom, &from);
     }
     ms3dBlendJointSamples(&from, out, p.weight, out);
 }
 
 // An additive layer's reference: every joint at its clip's first frame,
 // worked out once per clip.
-void prepareReference(const Ms3dModel* model, InstanceLayer* layer) {
+void prepareReference(const Ms3dModel* model, const MsKeyMemo* memo, InstanceLayer* layer) {
     const float first = layer->playback.to.first;
     if (!layer->additive || layer->referenceFrame == first) return;
-    for (int32_t j = 0; j < model->numJoints; ++j) ms3dSampleJoint(&model->joints[j], first, &layer->reference[j]);
+    for (int32_t j = 0; j < model->numJoints; ++j)
+        ms3dSampleJoint(&model->joints[j], memo, first, &layer->reference[j]);
     layer->referenceFrame = first;
 }
 
-// The layer's samples of every joint (for the snapshot of a fade).
+// The layer's samples of every joint (for the snapshot of a fade; outside a
+// pose, so without the instance's memo).
 void sampleWholeLayer(const Ms3dModel* model, InstanceLayer* layer) {
-    prepareReference(model, layer);
+    prepareReference(model, nullptr, layer);
     const PlaybackSample p = playbackSample(&layer->playback);
-    for (int32_t j = 0; j < model->numJoints; ++j) sampleLayer(model, layer, p, j, &layer->samples[j]);
+    for (int32_t j = 0; j < model->numJoints; ++j) sampleLayer(model, nullptr, layer, p, j, &layer->samples[j]);
 }
 
 // The layer's weight now: its own, faded by a stop.
@@ -163,7 +167,7 @@ bool below(const Ms3dModel* model, int32_t joint, int32_t root) {
 void groundAt(const ModelInstance* instance, float frame, float out[2]) {
     const Ms3dJoint* root = &instance->asset->ms3d->joints[instance->rootJoint];
     MsJointSample s;
-    ms3dSampleJoint(root, frame, &s);
+    ms3dSampleJoint(root, nullptr, frame, &s);
     const float(*r)[4] = root->bindLocal.m;
     out[0] = (r[0][0] * s.position[0] + r[0][1] * s.position[1] + r[0][2] * s.position[2]) * instance->scaleX;
     out[1] = r[2][0] * s.position[0] + r[2][1] * s.position[1] + r[2][2] * s.position[2];
@@ -178,7 +182,7 @@ bool ms3dLayersActive(const ModelInstance* instance) {
     return false;
 }
 
-MsJointSample* ms3dApplyLayers(ModelInstance* instance, MsJointSample* base) {
+MsJointSample* ms3dApplyLayers(ModelInstance* instance, const MsKeyMemo* memo, MsJointSample* base) {
     if (!ms3dLayersActive(instance)) return base;
     const Ms3dModel* model = instance->asset->ms3d;
     const int32_t joints = model->numJoints;
@@ -189,12 +193,12 @@ MsJointSample* ms3dApplyLayers(ModelInstance* instance, MsJointSample* base) {
         if (!layer.active) continue;
         const float weight = layerWeight(layer);
         const PlaybackSample p = playbackSample(&layer.playback);
-        prepareReference(model, &layer);
+        prepareReference(model, memo, &layer);
         for (int32_t j = 0; j < joints; ++j) {
             // A joint of weight 0 is neither sampled nor changed.
             const float w = layer.mask != nullptr ? weight * layer.mask[j] : weight;
             if (!(w > 0.0f)) continue;
-            sampleLayer(model, &layer, p, j, &layer.samples[j]);
+            sampleLayer(model, memo, &layer, p, j, &layer.samples[j]);
             const MsJointSample& s = layer.samples[j];
             if (!layer.additive) {
                 ms3dBlendJointSamples(&out[j], &s, w, &out[j]);
@@ -214,8 +218,8 @@ void ms3dTakeOutRootTravel(const ModelInstance* instance, MsJointSample* samples
     if (!instance->rootMotion || instance->rootJoint < 0) return;
     const Ms3dJoint* root = &instance->asset->ms3d->joints[instance->rootJoint];
     MsJointSample first;
-    ms3dSampleJoint(root, instance->playback.to.clip ? clipStart(&instance->playback) : instance->sample.frameTo,
-                    &first);
+    ms3dSampleJoint(root, nullptr,
+                    instance->playback.to.clip ? clipStart(&instance->playback) : instance->sample.frameTo, &first);
     // The travel since the clip's start in model space (bind rotation r),
     // its ground part taken back into the joint's space (r is a rotation:
     // its inverse is its transpose).

@@ -86,7 +86,7 @@ void ms3dInstancePose(ModelInstance* instance) {
         ms3dBlendJointSamples(&from, out, p.weight, out);
     }
     // The layers over the base, the root's travel out, then the chain.
-    MsJointSample* shown = ms3dApplyLayers(instance, instance->samples);
+    MsJointSample* shown = ms3dApplyLayers(instance, memo, instance->samples);
     ms3dTakeOutRootTravel(instance, shown);
     ms3dChainSkeleton(model, shown, instance->global);
     instance->ms3dState.currentFrame = p.frameTo;

@@ -160,7 +160,7 @@ void ms3dInstanceBounds(const ModelInstance* instance, float out[6]);
 // and the root's travel from where it was last accounted for to where the
 // base clip stands now (at a loop's end first: to the cycle's end).
 bool ms3dLayersActive(const ModelInstance* instance);
-MsJointSample* ms3dApplyLayers(ModelInstance* instance, MsJointSample* base);
+MsJointSample* ms3dApplyLayers(ModelInstance* instance, const MsKeyMemo* memo, MsJointSample* base);
 void ms3dTakeOutRootTravel(const ModelInstance* instance, MsJointSample* samples);
 void ms3dUpdateLayers(ModelInstance* instance, double deltaSeconds);
 void ms3dAccountRootTravel(ModelInstance* instance, const PlaybackEvent* loopEnd);
