@@ -7,15 +7,20 @@
 // the library's fill at the same time (fill_at, over the C API): every
 // corner within 1e-5 of the model's size with --cubic and for MD2, within
 // the bound convert printed by default, beyond what 32-bit key times allow
-// (the corner's speed times about an ulp of the time) (both when three.js slerps rotations
-// and when they are blended component-wise, as Blender does); Assimp must
-// import the default export with its meshes, faces, per-mesh bones and
-// animations; gltfpack's output of it must still validate. With
+// (the corner's speed times about an ulp of the time), both when three.js
+// slerps rotations and when they are blended component-wise, as Blender does;
+// Assimp must import the default export with its meshes, faces, bones, nodes
+// and animations; gltfpack's output of it must still validate. With
 // --mutations, deliberately broken exports (a wrong tangent, a quaternion
 // sign flipped so that a component-wise blend leaves the short arc, morph
 // weights a frame late) must each fail the three.js check.
 //
-// usage: node check.mjs --tool "JAVA ARGS... ModelTool" --fill FILL_AT --out DIR [--mutations] MODEL...
+// A model given a range list (--clips NAME=LIST) is also converted with
+// --clips LIST, and each clip's animation is held to the library playing the
+// clip's frames (as clip-ranges, model-tool's reading of the list, gives them).
+//
+// usage: node check.mjs --tool MODEL_TOOL --fill FILL_AT --clip-ranges CLIP_RANGES --out DIR
+//        [--clips NAME=LIST]... [--times N] [--mutations] MODEL...
 // A model that does not exist is skipped, naming it. Ends with a line
 // "N passed, N failed, N skipped".
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -27,13 +32,18 @@ import { accessorView, modelSize, readGlb, writeGlb } from './glb.mjs';
 import { blendQuaternionComponents, corners, load, pose, timesBetweenKeys, worstDistance } from './pose.mjs';
 
 const args = process.argv.slice(2);
-const opt = { models: [], mutations: false, times: 24 };
+const opt = { models: [], mutations: false, times: 24, clips: {} };
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--tool') opt.tool = args[++i].split(' ');
   else if (args[i] === '--fill') opt.fill = args[++i];
   else if (args[i] === '--out') opt.out = args[++i];
   else if (args[i] === '--times') opt.times = Number(args[++i]);
   else if (args[i] === '--mutations') opt.mutations = true;
+  else if (args[i] === '--clip-ranges') opt.clipRanges = args[++i];
+  else if (args[i] === '--clips' || args[i].startsWith('--clips=')) {
+    const [model, list] = (args[i] === '--clips' ? args[++i] : args[i].slice(8)).split(/=(.*)/s);
+    opt.clips[model] = list;
+  }
   else opt.models.push(args[i]);
 }
 fs.mkdirSync(opt.out, { recursive: true });
@@ -71,9 +81,24 @@ async function validate(bytes, name) {
   return { errors: issues.numErrors, warnings: issues.numWarnings, shown };
 }
 
-/** The library's fill at each (animation, time): one Float32Array of positions each. */
-function libraryFills(model, requests) {
-  const input = requests.map(([name, t]) => `${name} ${t.toPrecision(17)}`).join('\n') + '\n';
+/** The frames of each clip of a range list as convert defines them, by name. */
+function clipRanges(model, list) {
+  const text = execFileSync(opt.clipRanges, [model, list], { encoding: 'utf8' });
+  const ranges = {};
+  for (const line of text.split('\n')) {
+    const m = /^(\S+) (\S+) (.*)$/.exec(line);
+    if (m) ranges[m[3]] = [Number(m[1]), Number(m[2])];
+  }
+  return ranges;
+}
+
+/**
+ * The library's fill at each (animation, time): one Float32Array of positions
+ * each. An animation named in `ranges` plays those frames.
+ */
+function libraryFills(model, requests, ranges = {}) {
+  const line = ([name, t]) => `${ranges[name] ? `@${ranges[name][0]}:${ranges[name][1]}` : name} ${t.toPrecision(17)}`;
+  const input = requests.map(line).join('\n') + '\n';
   const out = execFileSync(opt.fill, [model], { input, maxBuffer: 1 << 30 });
   const newline = out.indexOf(10);
   const [format, count] = out.subarray(0, newline).toString().split(' ');
@@ -91,7 +116,7 @@ function libraryFills(model, requests) {
  * corner distance, with rotations slerped and (when asked) blended
  * component-wise.
  */
-async function threeAgainstLibrary(model, glb, componentwise, times) {
+async function threeAgainstLibrary(model, glb, componentwise, times, ranges) {
   const modes = componentwise ? ['slerp', 'componentwise'] : ['slerp'];
   const result = {};
   let lib = null;
@@ -107,7 +132,7 @@ async function threeAgainstLibrary(model, glb, componentwise, times) {
     // Each pose also a little before and after, for the speed of the library's corners there.
     if (!lib)
       lib = libraryFills(model, requests.flatMap(([clip, t]) => [[clip.name, t],
-        [clip.name, Math.max(t - SPEED_STEP, 0)], [clip.name, Math.min(t + SPEED_STEP, clip.duration)]]));
+        [clip.name, Math.max(t - SPEED_STEP, 0)], [clip.name, Math.min(t + SPEED_STEP, clip.duration)]]), ranges);
     let worst = 0, where = '', excess = 0, slack = 0;
     requests.forEach(([clip, t], r) => {
       for (const [o, p, q, s] of rest) {
@@ -156,20 +181,14 @@ function assimpInfo(file) {
   return { ok: r.status === 0, meshes, nodes: num('Nodes'), animations: num('Animations'), error: text.split('\n').filter((l) => /ERROR/.test(l)).join(' ') };
 }
 
-/** What Assimp should find in a GLB: per primitive its faces and the joints that weigh on it; the animations. */
+/** What Assimp should find in a GLB: per primitive its faces and its skin's joints; the nodes; the animations. */
 function expectedCounts(glb) {
   const meshes = [];
   for (const mesh of glb.json.meshes || [])
     for (const p of mesh.primitives) {
       const faces = p.indices !== undefined ? glb.json.accessors[p.indices].count / 3 : glb.json.accessors[p.attributes.POSITION].count / 3;
-      const bones = new Set();
-      if (p.attributes.JOINTS_0 !== undefined) {
-        const j = accessorView(glb, p.attributes.JOINTS_0), w = accessorView(glb, p.attributes.WEIGHTS_0);
-        const scale = { 5126: 1, 5121: 255, 5123: 65535 }[w.componentType];
-        for (let i = 0; i < j.count; i++) for (let c = 0; c < 4; c++) if (w.get(i, c) / scale > 0) bones.add(j.get(i, c));
-      }
       const skin = (glb.json.nodes || []).find((n) => n.mesh === glb.json.meshes.indexOf(mesh) && n.skin !== undefined);
-      meshes.push({ faces, bones: bones.size, joints: skin ? glb.json.skins[skin.skin].joints.length : 0 });
+      meshes.push({ faces, joints: skin ? glb.json.skins[skin.skin].joints.length : 0 });
     }
   const roots = glb.json.scenes[glb.json.scene ?? 0].nodes.length;
   return { meshes, nodes: (glb.json.nodes || []).length + (roots > 1 ? 1 : 0), animations: (glb.json.animations || []).length };
@@ -195,6 +214,9 @@ async function checkModel(model) {
   const md2 = /\.md2$/i.test(name);
   const variants = [['default', []], ['cubic', ['--cubic']]];
   if (md2) variants.push(['quantized', ['--quantize']]);
+  const list = opt.clips[name];
+  const ranges = list && fs.existsSync(list) ? clipRanges(model, list) : undefined;
+  if (ranges) variants.push(['clips', ['--clips', list]]);
   const row = { name };
   let size = null;
   for (const [variant, flags] of variants) {
@@ -210,12 +232,15 @@ async function checkModel(model) {
     check(v.errors === 0 && v.warnings === 0, `${name} ${variant}: validator: ${row[`${variant}Validator`]}`
       + (v.shown.length ? `\n       ${v.shown.slice(0, 5).join('\n       ')}` : ''));
 
-    const exact = variant !== 'default' || md2;
+    const exact = (variant !== 'default' && variant !== 'clips') || md2;
     // The printed bound has three significant digits.
     let bound = exact ? CUBIC_TOLERANCE * size : Math.max(1.005 * (printedBound(printed) ?? NaN), CUBIC_TOLERANCE * size);
     // Quantized targets are off by up to half a step of the mesh node's scale on each axis.
     if (variant === 'quantized') bound += (Math.sqrt(3) / 2) * quantizationStep(glb);
-    const judged = await threeAgainstLibrary(model, glb, !exact, opt.times);
+    const judged = await threeAgainstLibrary(model, glb, !exact, opt.times, variant === 'clips' ? ranges : {});
+    if (variant === 'clips')
+      check(judged.slerp.animations === 1 + Object.keys(ranges).length,
+        `${name} --clips: ${judged.slerp.animations} animations for ${Object.keys(ranges).length} clips and "all"`);
     for (const [mode, r] of Object.entries(judged)) {
       row[`${variant}-${mode}`] = r.worst / size;
       check(r.excess <= bound, `${name} ${variant}: three.js (${mode}) over ${r.animations} animations, ${r.poses} poses:`
@@ -225,16 +250,15 @@ async function checkModel(model) {
 
     if (variant === 'default') {
       const want = expectedCounts(glb), got = assimpInfo(file);
-      // Assimp's bones of a mesh: at least the joints that weigh on it, at most the skin's (it adds some
-      // that do not); its nodes: the export's, under a root of its own when the scene has several.
+      // Imported raw, a mesh has a bone per joint of its skin; the nodes are the export's, under a root of
+      // Assimp's own when the scene has several.
       const same = got.ok && got.animations === want.animations && got.nodes === want.nodes
         && got.meshes.length === want.meshes.length
-        && want.meshes.every((m, i) => m.faces === got.meshes[i].faces && got.meshes[i].bones >= m.bones
-          && got.meshes[i].bones <= m.joints);
-      const list = (ms) => ms.map((m) => `${m.faces}/${m.bones}`).join(' ');
-      check(same, `${name}: Assimp: ${got.ok ? `${got.meshes.length} meshes (faces/bones ${list(got.meshes)}),`
+        && want.meshes.every((m, i) => m.faces === got.meshes[i].faces && got.meshes[i].bones === m.joints);
+      const list = (ms, bones) => ms.map((m) => `${m.faces}/${m[bones]}`).join(' ');
+      check(same, `${name}: Assimp: ${got.ok ? `${got.meshes.length} meshes (faces/bones ${list(got.meshes, 'bones')}),`
         + ` ${got.nodes} nodes, ${got.animations} animations` : got.error}; the export: ${want.meshes.length} meshes`
-        + ` (faces/weighing joints ${list(want.meshes)}), ${want.nodes} nodes, ${want.animations} animations`);
+        + ` (faces/skin joints ${list(want.meshes, 'joints')}), ${want.nodes} nodes, ${want.animations} animations`);
       row.assimp = got.ok ? `${got.meshes.length} meshes, ${got.animations} animations` : 'refused';
       const packed = path.join(opt.out, `${name}.packed.glb`);
       const p = spawnSync('gltfpack', ['-i', file, '-o', packed], { encoding: 'utf8', timeout: 120000 });

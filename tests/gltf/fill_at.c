@@ -4,9 +4,9 @@
  * API and, for each line "ANIMATION SECONDS" read from stdin, poses an
  * instance as that glTF animation means it and writes the fill's positions
  * to stdout (9 floats per triangle, groups in order, native byte order):
- * "all" is modelInstanceSetTime(SECONDS); any other name is the asset's clip
- * of that name, played looping from its start and advanced by SECONDS in one
- * update. First it writes one line: the format ("ms3d" or "md2") and the
+ * "all" is modelInstanceSetTime(SECONDS); "@FIRST:LAST" the frames FIRST to
+ * LAST, and any other name the asset's clip of that name, played looping from
+ * the start and advanced by SECONDS in one update. First it writes one line: the format ("ms3d" or "md2") and the
  * float count of each request.
  * usage: fill_at MODEL < requests > positions
  */
@@ -71,8 +71,12 @@ int main(int argc, char** argv) {
     double seconds;
     while (scanf("%255s %lf", name, &seconds) == 2) {
         int32_t status;
+        float first, last;
         if (strcmp(name, "all") == 0) {
             status = modelInstanceSetTime(instance, seconds);
+        } else if (sscanf(name, "@%f:%f", &first, &last) == 2) {
+            status = modelInstancePlay(instance, first, last, 1);
+            if (status == MODEL_OK) status = modelInstanceUpdate(instance, seconds);
         } else {
             ModelClip clip;
             int32_t index = modelClipIndex(asset, name);

@@ -6,7 +6,7 @@
 # (assimp-utils), gltfpack and Node come from tools/install-deps.sh; a missing
 # one fails the check, naming it. Models that are not there are skipped by
 # name. MODEL_GLTF_TIMES sets the poses per animation (24).
-# usage: run-gltf-checks.sh WORK FILL_AT JAVA CLASSPATH LIBDIR MODEL...
+# usage: run-gltf-checks.sh WORK FILL_AT JAVA CLASSPATH LIBDIR [--clips NAME=LIST]... MODEL...
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 work=$1 fill=$2 java=$3 classpath=$4 libdir=$5
@@ -24,12 +24,16 @@ cat >"$work/model-tool" <<TOOL
 #!/bin/sh
 exec "$java" -Djava.library.path="$libdir" -cp "$classpath" com.tarn.model.tool.ModelTool "\$@"
 TOOL
-chmod +x "$work/model-tool"
+cat >"$work/clip-ranges" <<TOOL
+#!/bin/sh
+exec "$java" -Djava.library.path="$libdir" -cp "$classpath" "$here/ClipRanges.java" "\$@"
+TOOL
+chmod +x "$work/model-tool" "$work/clip-ranges"
 # Until model-tool converts there is nothing to judge.
 if "$work/model-tool" convert 2>&1 | grep -q 'unknown command'; then
   echo "model-tool has no convert command yet: the glTF checks are skipped"
   exit 77
 fi
 rm -rf "$work/out"
-exec node "$work/check.mjs" --tool "$work/model-tool" --fill "$fill" --out "$work/out" --times "${MODEL_GLTF_TIMES:-24}" \
-  --mutations "$@"
+exec node "$work/check.mjs" --tool "$work/model-tool" --fill "$fill" --clip-ranges "$work/clip-ranges" --out "$work/out" \
+  --times "${MODEL_GLTF_TIMES:-24}" --mutations "$@"
