@@ -500,9 +500,9 @@ struct ChartRow {
 };
 
 // "instructions, Irrlicht / ours: x86-64 32.4x, arm64 28.6x; Assimp / ..."
-// for the peers of a chart row, against ours (`oursKey`: ours or ready),
-// where counted.
-std::string instructionRatios(const std::string& group, const std::string& oursKey) {
+// for the peers of a chart row (Assimp too when withAssimp), against ours
+// (`oursKey`: ours or ready), where counted.
+std::string instructionRatios(const std::string& group, const std::string& oursKey, bool withAssimp) {
     auto ratio = [&](const std::map<std::string, double>& counts, const std::string& peer) -> double {
         auto a = counts.find(group + peer), b = counts.find(group + oursKey);
         if (a == counts.end() || b == counts.end() || b->second <= 0 || !errorOf(group + peer).empty()) return NAN;
@@ -510,6 +510,7 @@ std::string instructionRatios(const std::string& group, const std::string& oursK
     };
     std::string out;
     for (const char* peer : {"irrlicht", "assimp"}) {
+        if (peer[0] == 'a' && !withAssimp) continue;
         const double x86 = ratio(gInstructions, peer), arm = ratio(gArm64, peer);
         if (std::isnan(x86) && std::isnan(arm)) continue;
         auto times = [](double r) {
@@ -567,7 +568,10 @@ std::vector<ChartRow> chartRows() {
         for (const auto& c : candidates)
             if (!std::isnan(c.second) && c.second > 0) r.bars.push_back({c.first, c.second});
         if (!errorOf(group + "assimp").empty()) r.note = "Assimp cannot import this file";
-        r.counts = instructionRatios(group, readyKey.empty() ? "ours" : "ready");
+        // MD2 loads against ours (Assimp reads frame 0 only); MS3D loads
+        // against ours ready, as the targets judge them.
+        const bool md2Load = assimpName != "Assimp";
+        r.counts = instructionRatios(group, readyKey.empty() || md2Load ? "ours" : "ready", !md2Load);
         if (!r.bars.empty()) rows.push_back(r);
     };
     for (const ModelFile& f : md2Files())
