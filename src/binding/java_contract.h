@@ -149,40 +149,42 @@
 // implemented by the C function Java_com_tarn_model_<class>_<method>
 // (declared in binding/layer_natives.h). JNI_OnLoad does not register them.
 
-#define MODEL_LAYER_NATIVE_METHODS(X)                     \
-    X(Natives, ms3dLoad, "([BZ[J)I")                      \
-    X(Natives, md2Load, "([BZZZI[J)I")                    \
-    X(Natives, loadSectionName, "(ZI)Ljava/lang/String;") \
-    X(Natives, md2FrameNames, "(J[B)I")                   \
-    X(Natives, md2SkinNames, "(J[B)I")                    \
-    X(Natives, md2SkinCount, "(J)I")                      \
-    X(Natives, md2Bounds, "(J[F)V")                       \
-    X(Natives, ms3dJointCount, "(J)I")                    \
-    X(Natives, ms3dJoints, "(J[B[I[F)I")                  \
-    X(Natives, ms3dFirstKey, "(J)F")                      \
-    X(InstanceNatives, adopt, "(JZZZFZZZIFF)J")           \
-    X(InstanceNatives, releaseAsset, "(J)V")              \
-    X(InstanceNatives, create, "(J)J")                    \
-    X(InstanceNatives, release, "(J)V")                   \
-    X(InstanceNatives, bind, "(JIILjava/nio/Buffer;)I")   \
-    X(InstanceNatives, setFrame, "(JF)I")                 \
-    X(InstanceNatives, play, "(JFFZ)I")                   \
-    X(InstanceNatives, crossFade, "(JFFZD)I")             \
-    X(InstanceNatives, setSpeed, "(JF)I")                 \
-    X(InstanceNatives, update, "(JD)I")                   \
-    X(InstanceNatives, playing, "(J)I")                   \
-    X(InstanceNatives, finished, "(J)I")                  \
-    X(InstanceNatives, frame, "(J)F")                     \
-    X(InstanceNatives, setScale, "(JFF)I")                \
-    X(InstanceNatives, setShadowHeight, "(JF)I")          \
-    X(InstanceNatives, setShadowParameters, "(JFF)I")     \
-    X(InstanceNatives, fill, "(J)I")                      \
-    X(InstanceNatives, bounds, "(J[F)I")                  \
-    X(InstanceNatives, jointTransform, "(JI[F)I")         \
-    X(SkinningNatives, ms3dPaletteJoints, "(J)I")         \
-    X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)    \
-    X(SkinningNatives, ms3dSkinPalette, MODEL_PALETTE)    \
-    X(SkinningNatives, ms3dInstanceSkinPalette, MODEL_PALETTE)
+#define MODEL_GLTF_WRITE "([BZZZ[Ljava/lang/String;[F[I[[B[Ljava/lang/String;Ljava/lang/String;[Ljava/lang/Object;[D)I"
+#define MODEL_LAYER_NATIVE_METHODS(X)                          \
+    X(Natives, ms3dLoad, "([BZ[J)I")                           \
+    X(Natives, md2Load, "([BZZZI[J)I")                         \
+    X(Natives, loadSectionName, "(ZI)Ljava/lang/String;")      \
+    X(Natives, md2FrameNames, "(J[B)I")                        \
+    X(Natives, md2SkinNames, "(J[B)I")                         \
+    X(Natives, md2SkinCount, "(J)I")                           \
+    X(Natives, md2Bounds, "(J[F)V")                            \
+    X(Natives, ms3dJointCount, "(J)I")                         \
+    X(Natives, ms3dJoints, "(J[B[I[F)I")                       \
+    X(Natives, ms3dFirstKey, "(J)F")                           \
+    X(InstanceNatives, adopt, "(JZZZFZZZIFF)J")                \
+    X(InstanceNatives, releaseAsset, "(J)V")                   \
+    X(InstanceNatives, create, "(J)J")                         \
+    X(InstanceNatives, release, "(J)V")                        \
+    X(InstanceNatives, bind, "(JIILjava/nio/Buffer;)I")        \
+    X(InstanceNatives, setFrame, "(JF)I")                      \
+    X(InstanceNatives, play, "(JFFZ)I")                        \
+    X(InstanceNatives, crossFade, "(JFFZD)I")                  \
+    X(InstanceNatives, setSpeed, "(JF)I")                      \
+    X(InstanceNatives, update, "(JD)I")                        \
+    X(InstanceNatives, playing, "(J)I")                        \
+    X(InstanceNatives, finished, "(J)I")                       \
+    X(InstanceNatives, frame, "(J)F")                          \
+    X(InstanceNatives, setScale, "(JFF)I")                     \
+    X(InstanceNatives, setShadowHeight, "(JF)I")               \
+    X(InstanceNatives, setShadowParameters, "(JFF)I")          \
+    X(InstanceNatives, fill, "(J)I")                           \
+    X(InstanceNatives, bounds, "(J[F)I")                       \
+    X(InstanceNatives, jointTransform, "(JI[F)I")              \
+    X(SkinningNatives, ms3dPaletteJoints, "(J)I")              \
+    X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)         \
+    X(SkinningNatives, ms3dSkinPalette, MODEL_PALETTE)         \
+    X(SkinningNatives, ms3dInstanceSkinPalette, MODEL_PALETTE) \
+    X(GltfExport, write, MODEL_GLTF_WRITE)
 
 // ---- Why a load was refused -------------------------------------------------
 // X(constant, status): the constants of com.tarn.model.ModelFormatException.Reason

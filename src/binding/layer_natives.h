@@ -72,6 +72,13 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dSkinPalette(JNIEn
 JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dInstanceSkinPalette(JNIEnv* env, jclass, jlong instance,
                                                                                    jobject out);
 
+// GltfExport (gltf_export_jni.cpp): a model file exported as glTF.
+JNIEXPORT jint JNICALL Java_com_tarn_model_GltfExport_write(JNIEnv* env, jclass, jbyteArray file, jboolean gltf,
+                                                            jboolean cubic, jboolean quantize, jobjectArray clipNames,
+                                                            jfloatArray clipRanges, jintArray imageGroups,
+                                                            jobjectArray images, jobjectArray imageTypes,
+                                                            jstring baseName, jobjectArray out, jdoubleArray figures);
+
 }  // extern "C"
 
 #endif

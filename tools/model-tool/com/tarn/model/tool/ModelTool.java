@@ -10,7 +10,8 @@ import java.util.Map;
 /**
  * model-tool: loads MS3D and MD2 models with libmodel_jni exactly as an app
  * does, and prints what the library reports ({@code info}) or renders the
- * library's own geometry buffers to PNG or animated GIF ({@code render}).
+ * library's own geometry buffers to PNG or animated GIF ({@code render}), or
+ * writes them as glTF 2.0 ({@code convert}).
  * Every problem ends in one line on stderr and a non-zero exit status.
  */
 public final class ModelTool {
@@ -30,6 +31,10 @@ public final class ModelTool {
                 return 0;
             }
             Options o = Options.parse(args);
+            if (o.command.equals("convert")) {
+                Convert.run(o, out, err);
+                return 0;
+            }
             List<String> files = new ArrayList<>();
             if (o.file != null) files.add(o.file);
             else files.addAll(ModelFile.samples());

@@ -4,7 +4,8 @@ package com.tarn.model.tool;
 /**
  * The command line: {@code info [FILE] [--json]} and {@code render [FILE]
  * [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow] [--fit WxH]
- * [--gl [--gpu-skinning]] [--instances N] [--texture GROUP=IMAGE]... [--skin IMAGE] [--out PATH]}. Options may
+ * [--gl [--gpu-skinning]] [--instances N] [--texture GROUP=IMAGE]... [--skin IMAGE] [--out PATH]} and
+ * {@code convert IN OUT [--clips FILE] [--cubic] [--quantize] [--texture GROUP=IMAGE]... [--skin IMAGE]}. Options may
  * come in any order, as {@code --opt VALUE} or {@code --opt=VALUE}.
  */
 final class Options {
@@ -12,6 +13,7 @@ final class Options {
             + "       model-tool render [FILE] [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow]"
             + " [--fit WxH] [--gl [--gpu-skinning]] [--instances N]\n"
             + "                         [--texture GROUP=IMAGE]... [--skin IMAGE] [--out PATH]\n"
+            + "       model-tool convert IN OUT [--clips FILE] [--cubic] [--quantize] [--texture GROUP=IMAGE]... [--skin IMAGE]\n"
             + "With no FILE both commands use the sample models. render writes PATH.png (one frame) or\n"
             + "PATH.gif (an animated, looping GIF); the default is out/NAME.gif, or out/NAME.png with --frame.\n"
             + "--out may also name a directory (with no FILE it must: the samples are rendered into it).\n"
@@ -20,6 +22,13 @@ final class Options {
             + "with --gpu-skinning the GPU skins the MS3D pose (blends the MD2 frames) where the model fits.\n"
             + "--instances N draws a row of N instances of the model (1 to " + Options.MAX_INSTANCES + ") through\n"
             + "OpenGL ES (it implies --gl), each at its own time; an MD2 file's first two animations cross-fade.\n"
+            + "convert writes IN as glTF 2.0: OUT.glb (one file, images inside) or OUT.gltf (with OUT.bin and\n"
+            + "the images beside it). MS3D: an animation \"all\" and, with --clips FILE (a list of ranges such as\n"
+            + "\"1-14 Walk\", frames numbered from 1), one per clip; --cubic writes exact spline translations for\n"
+            + "consumers that follow the glTF specification (by default the curves are resampled so that every\n"
+            + "consumer plays them within 1e-3 of the model's size; the worst deviation is printed). MD2: one\n"
+            + "morph target per frame, an animation per clip and \"all\"; --quantize stores the targets in about\n"
+            + "half the size (KHR_mesh_quantization).\n"
             + Options.TEXTURE_USAGE;
 
     /** What the texture options do, for every command that takes them. */
@@ -47,19 +56,32 @@ final class Options {
     final java.util.Map<String, String> textures = new java.util.LinkedHashMap<>();
     /** {@code --skin IMAGE}, or null. */
     String skin;
+    /** convert: OUT, {@code --clips FILE} (or null), {@code --cubic}, {@code --quantize}. */
+    String target;
+    String clips;
+    boolean cubic;
+    boolean quantize;
 
     static Options parse(String[] args) throws ToolException {
         Options o = new Options();
-        if (args.length == 0) throw ToolException.usage("no command given (info or render); try model-tool --help");
+        if (args.length == 0)
+            throw ToolException.usage("no command given (info, render or convert); try model-tool --help");
         o.command = args[0];
-        if (!o.command.equals("info") && !o.command.equals("render"))
-            throw ToolException.usage("unknown command \"" + o.command + "\" (info or render)");
+        if (!o.command.equals("info") && !o.command.equals("render") && !o.command.equals("convert"))
+            throw ToolException.usage("unknown command \"" + o.command + "\" (info, render or convert)");
         boolean render = o.command.equals("render");
+        boolean convert = o.command.equals("convert");
         for (int i = 1; i < args.length; i++) {
             String a = args[i];
             if (!a.startsWith("--") || a.equals("--")) {
                 if (a.equals("--") && i + 1 < args.length) a = args[++i];
-                if (o.file != null) throw ToolException.usage("unexpected argument \"" + a + "\" (one FILE only)");
+                if (convert && o.file != null && o.target == null) {
+                    o.target = a;
+                    continue;
+                }
+                if (o.file != null)
+                    throw ToolException.usage("unexpected argument \"" + a + "\" (" + (convert ? "IN and OUT" : "one FILE")
+                            + " only)");
                 o.file = a;
                 continue;
             }
@@ -70,12 +92,13 @@ final class Options {
                 value = a.substring(eq + 1);
             }
             boolean flag = name.equals("--json") || name.equals("--shadow") || name.equals("--gl")
-                    || name.equals("--gpu-skinning");
+                    || name.equals("--gpu-skinning") || name.equals("--cubic") || name.equals("--quantize");
             boolean known = name.equals("--json") ? !render
                     : render && (name.equals("--shadow") || name.equals("--gl") || name.equals("--gpu-skinning")
                             || name.equals("--frame")
                             || name.equals("--frames") || name.equals("--size") || name.equals("--fit") || name.equals("--out")
                             || name.equals("--instances"))
+                    || convert && (name.equals("--clips") || name.equals("--cubic") || name.equals("--quantize"))
                     || textured(o.command) && (name.equals("--texture") || name.equals("--skin"));
             if (!known) throw ToolException.usage("unknown option " + name + " for " + o.command);
             if (flag) {
@@ -89,6 +112,9 @@ final class Options {
                 case "--shadow": o.shadow = true; break;
                 case "--gl": o.gl = true; break;
                 case "--gpu-skinning": o.gpuSkinning = true; break;
+                case "--cubic": o.cubic = true; break;
+                case "--quantize": o.quantize = true; break;
+                case "--clips": o.clips = value; break;
                 case "--frame":
                     if (o.frames != null) throw ToolException.usage("--frame and --frames exclude each other");
                     o.frame = number(name, value);
@@ -132,6 +158,7 @@ final class Options {
                 default: o.out = value;
             }
         }
+        if (convert && o.target == null) throw ToolException.usage("convert needs IN and OUT");
         if (o.gpuSkinning && !o.gl) throw ToolException.usage("--gpu-skinning draws through OpenGL ES: it needs --gl");
         // The instances' meshes are posed by the library's fill.
         if (o.gpuSkinning && o.instances > 0) throw ToolException.usage("--gpu-skinning and --instances exclude each other");
