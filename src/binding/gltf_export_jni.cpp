@@ -64,8 +64,9 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_GltfExport_write(JNIEnv* env, jclass,
     if (clipCount > 0 && (clipRanges == nullptr || env->GetArrayLength(clipRanges) < 2 * clipCount))
         return fail(env, out, "clip ranges do not match the clip names");
     const jsize imageCount = images != nullptr ? env->GetArrayLength(images) : 0;
-    if (imageCount > 0 && (imageGroups == nullptr || imageTypes == nullptr ||
-                           env->GetArrayLength(imageGroups) < imageCount || env->GetArrayLength(imageTypes) < imageCount))
+    if (imageCount > 0 &&
+        (imageGroups == nullptr || imageTypes == nullptr || env->GetArrayLength(imageGroups) < imageCount ||
+         env->GetArrayLength(imageTypes) < imageCount))
         return fail(env, out, "image groups or types do not match the images");
 
     Arguments args{env, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, nullptr};

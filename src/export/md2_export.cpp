@@ -124,10 +124,11 @@ void gltfWriteMd2(ExportContext* cx) {
     // 0's own are zero: accessors without data).
     std::vector<std::pair<int32_t, int32_t>> targets(static_cast<size_t>(frames));
     for (int32_t f = 0; f < frames; ++f) {
-        if (f == 0) {
-            std::string zero = quantize ? "\"min\":[0,0,0],\"max\":[0,0,0]" : "\"min\":[0,0,0],\"max\":[0,0,0]";
-            targets[0] = {doc.addAccessor(-1, quantize ? kGltfShort : kGltfFloat, count, "VEC3", false, zero),
-                          doc.addAccessor(-1, quantize ? kGltfByte : kGltfFloat, count, "VEC3", quantize, "")};
+        if (f == 0 && !quantize) {
+            // Frame 0's deltas are zero; one accessor serves as both.
+            std::vector<float> zero(static_cast<size_t>(count) * 3, 0.0f);
+            int32_t both = doc.addFloatAccessor(zero.data(), count, 3, kGltfArrayBuffer, true);
+            targets[0] = {both, both};
             continue;
         }
         std::vector<float> dp(static_cast<size_t>(count) * 3), dn(static_cast<size_t>(count) * 3);

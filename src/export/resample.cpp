@@ -138,6 +138,15 @@ double pieceError(const Ms3dJoint* joint, const Quat& bind, bool rotation, doubl
     return std::sqrt(d2);
 }
 
+// A key's time as glTF stores it (a 32-bit float of seconds from the range's
+// first frame) and the frame a consumer asks for at that time, where the key
+// takes the library's value: keys then agree with the library at the times
+// they are stored at, not at times the float cannot hold.
+float keyTime(double frame, float first, float fps) { return static_cast<float>((frame - first) / fps); }
+float frameAtKey(float time, float first, float fps) {
+    return static_cast<float>(static_cast<double>(first) + static_cast<double>(time) * fps);
+}
+
 void pushKey(JointCurve* curve, float time, const double v[4]) {
     if (!curve->times.empty() && !(time > curve->times.back())) return;  // rounds onto the previous key
     curve->times.push_back(time);
@@ -182,8 +191,9 @@ void linearCurve(const Ms3dJoint* joint, const Quat& bind, float fps, float firs
         }
         for (int32_t p = 1; p <= n; ++p) {
             double f = p == n ? y : x + (y - x) * p / n;
-            channelValue(joint, bind, rot, static_cast<float>(f), v);
-            pushKey(curve, static_cast<float>((f - first) / fps), v);
+            const float time = keyTime(f, first, fps);
+            channelValue(joint, bind, rot, frameAtKey(time, first, fps), v);
+            pushKey(curve, time, v);
         }
     }
 }
@@ -199,28 +209,39 @@ void hermiteSlope(const Ms3dJoint* joint, int32_t i, double s, double out[3]) {
 
 void cubicCurve(const Ms3dJoint* joint, const Quat& bind, float fps, float first, const std::vector<float>& pts,
                 JointCurve* curve) {
-    const size_t n = pts.size();
+    // The keys at the stored times of the places, at the frames a consumer
+    // asks for there; each piece the library's Hermite segment between them.
+    std::vector<float> times, frames;
+    for (float p : pts) {
+        const float time = keyTime(p, first, fps);
+        if (!times.empty() && !(time > times.back())) continue;
+        times.push_back(time);
+        frames.push_back(frameAtKey(time, first, fps));
+    }
+    const size_t n = times.size();
     std::vector<double> in(3 * n, 0.0), out(3 * n, 0.0);
     for (size_t k = 0; k + 1 < n; ++k) {
-        float mid = static_cast<float>((static_cast<double>(pts[k]) + pts[k + 1]) * 0.5);
+        float mid = static_cast<float>((static_cast<double>(frames[k]) + frames[k + 1]) * 0.5);
         int32_t i = ms3dFindKeyBracket(joint->keyFramesTrans, joint->numKeyFramesTrans, mid);
         if (i < 0) continue;  // before the first key or after the last: held still
         double t0 = joint->keyFramesTrans[i].time, dT = joint->keyFramesTrans[i + 1].time - t0;
         double d0[3], d1[3];
-        hermiteSlope(joint, i, (pts[k] - t0) / dT, d0);
-        hermiteSlope(joint, i, (pts[k + 1] - t0) / dT, d1);
+        hermiteSlope(joint, i, (frames[k] - t0) / dT, d0);
+        hermiteSlope(joint, i, (frames[k + 1] - t0) / dT, d1);
+        // The piece spans (times[k + 1] - times[k]) seconds of glTF time for
+        // (frames[k + 1] - frames[k]) / dT of the segment.
+        const double rate =
+            (static_cast<double>(frames[k + 1]) - frames[k]) / (static_cast<double>(times[k + 1]) - times[k]) / dT;
         const matrix3x4& b = joint->bindLocal;
         for (int r = 0; r < 3; ++r) {
-            out[3 * k + r] = (b.m[r][0] * d0[0] + b.m[r][1] * d0[1] + b.m[r][2] * d0[2]) * fps / dT;
-            in[3 * (k + 1) + r] = (b.m[r][0] * d1[0] + b.m[r][1] * d1[1] + b.m[r][2] * d1[2]) * fps / dT;
+            out[3 * k + r] = (b.m[r][0] * d0[0] + b.m[r][1] * d0[1] + b.m[r][2] * d0[2]) * rate;
+            in[3 * (k + 1) + r] = (b.m[r][0] * d1[0] + b.m[r][1] * d1[1] + b.m[r][2] * d1[2]) * rate;
         }
     }
     for (size_t k = 0; k < n; ++k) {
-        float time = static_cast<float>((pts[k] - static_cast<double>(first)) / fps);
-        if (!curve->times.empty() && !(time > curve->times.back())) continue;
         double v[4];
-        channelValue(joint, bind, false, pts[k], v);
-        curve->times.push_back(time);
+        channelValue(joint, bind, false, frames[k], v);
+        curve->times.push_back(times[k]);
         for (int c = 0; c < 3; ++c) curve->values.push_back(static_cast<float>(in[3 * k + c]));
         for (int c = 0; c < 3; ++c) curve->values.push_back(static_cast<float>(v[c]));
         for (int c = 0; c < 3; ++c) curve->values.push_back(static_cast<float>(out[3 * k + c]));
@@ -307,8 +328,9 @@ void gltfBuildMs3dCurves(const Ms3dModel* model, float fps, float first, float l
                 // The slerp between neighbouring keys is glTF's LINEAR rotation.
                 for (float f : pts) {
                     double v[4];
-                    channelValue(joint, bind, true, f, v);
-                    pushKey(&curve, static_cast<float>((f - static_cast<double>(first)) / fps), v);
+                    const float time = keyTime(f, first, fps);
+                    channelValue(joint, bind, true, frameAtKey(time, first, fps), v);
+                    pushKey(&curve, time, v);
                 }
             } else {
                 linearCurve(joint, bind, fps, first, pts, reach, tolerance, &curve);
@@ -326,17 +348,19 @@ double gltfMeasureMs3dDeviation(const Ms3dModel* model, const matrix3x4* inverse
     std::vector<matrix3x4> global(static_cast<size_t>(nj));
     std::vector<Affine> gl(static_cast<size_t>(nj)), skin(static_cast<size_t>(nj));
     std::vector<double> local(static_cast<size_t>(nj) * 7);
-    // Eight times per frame, evenly, ends included, within a budget of work.
+    // 32 times per frame, evenly, ends included, within a budget of work;
+    // each a time a consumer is asked for and the frame the library shows
+    // then.
     const double span = static_cast<double>(last) - first;
-    int64_t count = static_cast<int64_t>(std::ceil(span * 8.0)) + 1;
-    const int64_t budget = 20000000 / (static_cast<int64_t>(model->numVertices) + nj + 1);
+    int64_t count = static_cast<int64_t>(std::ceil(span * 32.0)) + 1;
+    const int64_t budget = 40000000 / (static_cast<int64_t>(model->numVertices) + nj + 1);
     count = std::max<int64_t>(1, std::min(count, std::max<int64_t>(budget, 2)));
     double worst = 0.0;
     for (int pass = 0; pass < (componentWise ? 2 : 1); ++pass) {
         for (int64_t i = 0; i < count; ++i) {
-            const double f = count == 1 ? first : first + span * static_cast<double>(i) / (count - 1);
-            const float ff = static_cast<float>(f);
-            const double t = static_cast<float>((f - first) / fps);
+            const float tf = count == 1 ? 0.0f : static_cast<float>(span / fps * static_cast<double>(i) / (count - 1));
+            const double t = tf;
+            const float ff = frameAtKey(tf, first, fps);
             for (int32_t j = 0; j < nj; ++j) {
                 const Ms3dJoint* joint = &model->joints[j];
                 ms3dSampleJoint(joint, nullptr, ff, &samples[static_cast<size_t>(j)]);

@@ -43,6 +43,7 @@ class NullArgumentTest {
         FAILURE.put("md2GetMinCoordinate", 0f);
         FAILURE.put("md2GetMaxCoordinate", 0f);
         FAILURE.put("md2FrameNames", -1);
+        FAILURE.put("write", -1);  // GltfExport: the bytes given are no model
         FAILURE.put("md2SkinNames", -1);
         FAILURE.put("ms3dJoints", -1);
         // The layer's loaders: a refusal ("too short": no bytes to read).
@@ -188,6 +189,11 @@ class NullArgumentTest {
         if (type == MdModel.Config.class) return mdConfig();
         if (type == MsModel.RenderBuffer[].class) return MsModel.newRenderBuffers(s.handle, true, true);
         if (type == MdModel.RenderBuffer.class) return MdModel.newRenderBuffer(s.handle);
+        if (type == String.class) return "model";
+        if (type == String[].class) return new String[] {"image/png"};
+        if (type == byte[][].class) return new byte[][] {{1, 2, 3}};
+        if (type == Object[].class) return new Object[3];
+        if (type == double[].class) return new double[2];
         throw new AssertionError("no valid value for " + type + " of " + m);
     }
 
@@ -281,7 +287,7 @@ class NullArgumentTest {
                     if (!Modifier.isNative(m.getModifiers()) || !hasObjectParameter(m)) continue;
                     // The instances' natives take an instance of either format; the others
                     // a model of the format their name begins with.
-                    boolean either = c == InstanceNatives.class;
+                    boolean either = c == InstanceNatives.class || c == GltfExport.class;
                     boolean onMs3d = either || m.getName().startsWith("ms3d");
                     boolean onMd2 = either || m.getName().startsWith("md2");
                     assertTrue(onMs3d || onMd2, "no model to call " + m + " on: name it ms3d... or md2...");
