@@ -237,6 +237,7 @@ async function checkModel(model) {
     let bound = exact ? CUBIC_TOLERANCE * size : Math.max(1.005 * (printedBound(printed) ?? NaN), CUBIC_TOLERANCE * size);
     // Quantized targets are off by up to half a step of the mesh node's scale on each axis.
     if (variant === 'quantized') bound += (Math.sqrt(3) / 2) * quantizationStep(glb);
+    if (variant === 'default' && !md2) row.printed = printedBound(printed) / size;
     const judged = await threeAgainstLibrary(model, glb, !exact, opt.times, variant === 'clips' ? ranges : {});
     if (variant === 'clips')
       check(judged.slerp.animations === 1 + Object.keys(ranges).length,
@@ -356,11 +357,14 @@ if (opt.mutations) {
   }
 }
 
-console.log('\nfile | validator (default; cubic) | three.js worst, default (slerp / component-wise) | --cubic | size default / cubic / quantized');
+console.log('\nThe figures (deviations in the model\'s size):');
+console.log('file | validator (default; cubic) | printed bound | three.js worst, default (slerp / component-wise)'
+  + ' | --cubic | Assimp | size default / cubic / quantized');
 for (const r of figures) {
-  const f = (x) => (x === undefined ? '-' : x.toExponential(2));
-  console.log(`${r.name} | ${r.defaultValidator}; ${r.cubicValidator} | ${f(r['default-slerp'])} / ${f(r['default-componentwise'])}`
-    + ` | ${f(r['cubic-slerp'])} | ${kib(r.defaultSize)} / ${kib(r.cubicSize)}${r.quantizedSize ? ' / ' + kib(r.quantizedSize) : ''}`);
+  const f = (x) => (x === undefined || Number.isNaN(x) ? '-' : x.toExponential(2));
+  console.log(`${r.name} | ${r.defaultValidator}; ${r.cubicValidator} | ${f(r.printed)}`
+    + ` | ${f(r['default-slerp'])} / ${f(r['default-componentwise'])} | ${f(r['cubic-slerp'])} | ${r.assimp}`
+    + ` | ${kib(r.defaultSize)} / ${kib(r.cubicSize)}${r.quantizedSize ? ' / ' + kib(r.quantizedSize) : ''}`);
 }
 console.log(`\n${passed} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed ? 1 : 0);
