@@ -166,6 +166,27 @@ typedef struct ModelLoadResult {
  * every default. */
 ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* options, ModelLoadResult* result);
 
+/* Where an asset and its instances take their memory, instead of malloc and
+ * free: allocate gives size bytes (size is never 0) aligned to 16 bytes, or
+ * null when there is none (the call that needed it then fails with
+ * MODEL_LOAD_OUT_OF_MEMORY or MODEL_ERROR_OUT_OF_MEMORY and changes
+ * nothing); release takes back a block allocate gave. user is handed to
+ * both. They are called during modelLoadWith, the calls that allocate (see
+ * "Creating an instance" above) and the releases, on the thread that makes
+ * the call, so they must be safe to call from every thread that uses the
+ * asset. The struct is copied: it need not outlive the call. */
+typedef struct ModelAllocator {
+    void* (*allocate)(void* user, size_t size);
+    void (*release)(void* user, void* block);
+    void* user;
+} ModelAllocator;
+
+/* modelLoad with the memory of the asset and of every instance of it taken
+ * from allocator (null: malloc and free, as modelLoad). An allocator
+ * without both functions is refused (MODEL_LOAD_BAD_OPTION). */
+ModelAsset* modelLoadWith(const void* data, size_t size, const ModelLoadOptions* options,
+                          const ModelAllocator* allocator, ModelLoadResult* result);
+
 /* Drops the caller's hold on the asset (null, or an asset whose caller's hold
  * was dropped already: nothing). */
 void modelRelease(ModelAsset* asset);

@@ -6,8 +6,8 @@
 #include "ms3d/skinning.h"
 
 int32_t ms3dFillGroups(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
-                       int32_t numBuffers) {
-    const int32_t status = ms3dBeginFill(model, options, numBuffers);
+                       int32_t numBuffers, const ModelAllocator* from) {
+    const int32_t status = ms3dBeginFill(model, options, numBuffers, from);
     if (status != MS_FILL_STARTED) return status;
     bool everyGroup = true;
     for (int32_t g = 0; g < numBuffers; ++g) {

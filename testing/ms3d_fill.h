@@ -25,9 +25,9 @@ struct MsGroupBuffers {
 // the other groups are written; the fill then does not end: skinnedVertices,
 // floorY and the box hold the new pose, the sphere is not recomputed and both
 // flags stay set, so the next fill does the whole work again.
-// Returns ms3dBeginFill's status.
+// Returns ms3dBeginFill's status (from: the record's allocator, see there).
 int32_t ms3dFillGroups(Ms3dModel* model, const MsFillOptions* options, const MsGroupBuffers* buffers,
-                       int32_t numBuffers);
+                       int32_t numBuffers, const ModelAllocator* from = nullptr);
 
 // Frees model->skinCache and model->skinScratch, if any, and marks them
 // absent.

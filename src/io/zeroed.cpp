@@ -3,31 +3,47 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
-// Allocations left before the hook makes them fail; negative: never.
-thread_local int64_t tAllocationsLeft = -1;
+
+// The bytes of count elements (one for a count of 0 or less), or 0 when the
+// address space cannot hold them (size_t is 32 bits on some targets): that
+// fails like any allocation that finds no memory.
+size_t bytesOf(int64_t count, size_t size) {
+    if (size == 0 || (count > 0 && static_cast<uint64_t>(count) > SIZE_MAX / size)) return 0;
+    return (count > 0 ? static_cast<size_t>(count) : 1) * size;
+}
+
+void* allocate(size_t bytes, const ModelAllocator* from) {
+    if (bytes == 0) return nullptr;
+    if (from == nullptr) return std::malloc(bytes);
+    void* block = from->allocate(from->user, bytes);
+    if (block != nullptr && reinterpret_cast<uintptr_t>(block) % 16 != 0) {
+        from->release(from->user, block);
+        return nullptr;
+    }
+    return block;
+}
+
 }  // namespace
 
-namespace {
-// False when the hook fails this allocation or the address space cannot hold
-// count elements (size_t is 32 bits on some targets): both fail like any
-// allocation that finds no memory.
-bool allowed(int64_t count, size_t size) {
-    if (tAllocationsLeft == 0) return false;
-    if (tAllocationsLeft > 0) --tAllocationsLeft;
-    return size != 0 && !(count > 0 && static_cast<uint64_t>(count) > SIZE_MAX / size);
-}
-}  // namespace
-
-void* zeroedBlock(int64_t count, size_t size) {
-    if (!allowed(count, size)) return nullptr;
-    return std::calloc(count > 0 ? static_cast<size_t>(count) : 1, size);
+void* zeroedBlock(int64_t count, size_t size, const ModelAllocator* from) {
+    const size_t bytes = bytesOf(count, size);
+    if (from == nullptr) return bytes != 0 ? std::calloc(bytes / size, size) : nullptr;
+    void* block = allocate(bytes, from);
+    if (block != nullptr) std::memset(block, 0, bytes);
+    return block;
 }
 
-void* uninitializedBlock(int64_t count, size_t size) {
-    if (!allowed(count, size)) return nullptr;
-    return std::malloc((count > 0 ? static_cast<size_t>(count) : 1) * size);
+void* uninitializedBlock(int64_t count, size_t size, const ModelAllocator* from) {
+    return allocate(bytesOf(count, size), from);
 }
 
-void failZeroedAllocationsAfter(int64_t n) { tAllocationsLeft = n < 0 ? -1 : n; }
+void releaseBlock(void* block, const ModelAllocator* from) {
+    if (block == nullptr) return;
+    if (from == nullptr)
+        std::free(block);
+    else
+        from->release(from->user, block);
+}

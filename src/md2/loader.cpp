@@ -33,18 +33,18 @@ inline int64_t frameBytes(const Md2Model* model, int compressed) {
     return kFrameHeaderBytes + static_cast<int64_t>(model->numVertices) * frameVertexBytes(compressed);
 }
 
-ModelLoadStatus readSkins(Md2Model* model, ByteReader& r) {
+ModelLoadStatus readSkins(Md2Model* model, ByteReader& r, const ModelAllocator* from) {
     if (!sectionFits(byteReader::remaining(r), model->numSkins, kSkinBytes)) return MODEL_LOAD_TOO_SHORT;
-    model->skins = allocZeroed<char>(static_cast<int64_t>(model->numSkins) * 65);
+    model->skins = allocZeroed<char>(static_cast<int64_t>(model->numSkins) * 65, from);
     if (model->skins == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     for (int32_t i = 0; i < model->numSkins; ++i) byteReader::text(r, model->skins + 65 * i, 64);
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus readTexCoords(Md2Model* model, ByteReader& r, int compressed) {
+ModelLoadStatus readTexCoords(Md2Model* model, ByteReader& r, int compressed, const ModelAllocator* from) {
     if (!sectionFits(byteReader::remaining(r), model->numTexCoords, texCoordBytes(compressed)))
         return MODEL_LOAD_TOO_SHORT;
-    model->texCoords = allocUninitialized<Md2TexCoord>(model->numTexCoords);
+    model->texCoords = allocUninitialized<Md2TexCoord>(model->numTexCoords, from);
     if (model->texCoords == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     // The section fits: decoded straight from the bytes, then the cursor
     // moves past it.
@@ -68,9 +68,9 @@ ModelLoadStatus readTexCoords(Md2Model* model, ByteReader& r, int compressed) {
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus readTriangles(Md2Model* model, ByteReader& r) {
+ModelLoadStatus readTriangles(Md2Model* model, ByteReader& r, const ModelAllocator* from) {
     if (!sectionFits(byteReader::remaining(r), model->numTriangles, kTriangleBytes)) return MODEL_LOAD_TOO_SHORT;
-    model->triangles = allocZeroed<Md2Triangle>(model->numTriangles);
+    model->triangles = allocZeroed<Md2Triangle>(model->numTriangles, from);
     if (model->triangles == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     // The section fits: decoded straight from the bytes, then the cursor
     // moves past it (also when a triangle is rejected: the load stops then).
@@ -97,7 +97,8 @@ ModelLoadStatus readTriangles(Md2Model* model, ByteReader& r) {
 // The frames, all decoded into one block (frameData) that nothing zero-fills:
 // every float of it is written below. A region frame outside the frames is
 // reported with its own status (MD2_SECTION_REGION for the caller).
-ModelLoadStatus readFrames(Md2Model* model, ByteReader& r, int compressed, int reverseNormal, int regionFrame) {
+ModelLoadStatus readFrames(Md2Model* model, ByteReader& r, int compressed, int reverseNormal, int regionFrame,
+                           const ModelAllocator* from) {
     if (model->numFrames < 1) return MODEL_LOAD_NO_FRAMES;
     if (model->numVertices < 0) return MODEL_LOAD_BAD_COUNT;
     if (!sectionFits(byteReader::remaining(r), model->numFrames, frameBytes(model, compressed)))
@@ -107,9 +108,9 @@ ModelLoadStatus readFrames(Md2Model* model, ByteReader& r, int compressed, int r
     // and the block at most six times the data size.
     const int64_t perFrame = 6 * static_cast<int64_t>(model->numVertices);
     const int64_t floats = perFrame * model->numFrames + 4;
-    model->frames = allocZeroed<Md2Frame>(model->numFrames);
+    model->frames = allocZeroed<Md2Frame>(model->numFrames, from);
     if (model->frames == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
-    float* block = allocUninitialized<float>(floats);
+    float* block = allocUninitialized<float>(floats, from);
     if (block == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
     model->frameData = block;
     block[floats - 4] = block[floats - 3] = block[floats - 2] = block[floats - 1] = 0.0f;
@@ -151,11 +152,11 @@ ModelLoadStatus readFrames(Md2Model* model, ByteReader& r, int compressed, int r
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus buildTexCoordBuffer(Md2Model* model) {
+ModelLoadStatus buildTexCoordBuffer(Md2Model* model, const ModelAllocator* from) {
     // Every float is written below.
-    float* out = allocUninitialized<float>(static_cast<int64_t>(model->numTriangles) * 6);
+    float* out = allocUninitialized<float>(static_cast<int64_t>(model->numTriangles) * 6, from);
     if (out == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
-    std::free(model->triangleTexCoords);
+    releaseBlock(model->triangleTexCoords, from);
     model->triangleTexCoords = out;
     for (int32_t i = 0; i < model->numTriangles; ++i) {
         for (int k = 0; k < 3; ++k) {
@@ -277,25 +278,26 @@ int loadMdHeader(Md2Model* model, const uint8_t* data) {
 }
 
 int loadMdSkin(Md2Model* model, const uint8_t* data) {
-    return onThreadReader(model, data, [model](ByteReader& r) { return readSkins(model, r); });
+    return onThreadReader(model, data, [model](ByteReader& r) { return readSkins(model, r, nullptr); });
 }
 
 int loadMdTexCoord(Md2Model* model, const uint8_t* data, int compressed) {
-    return onThreadReader(model, data, [=](ByteReader& r) { return readTexCoords(model, r, compressed); });
+    return onThreadReader(model, data, [=](ByteReader& r) { return readTexCoords(model, r, compressed, nullptr); });
 }
 
 int loadMdTriangles(Md2Model* model, const uint8_t* data) {
-    return onThreadReader(model, data, [model](ByteReader& r) { return readTriangles(model, r); });
+    return onThreadReader(model, data, [model](ByteReader& r) { return readTriangles(model, r, nullptr); });
 }
 
 int loadMdFrames(Md2Model* model, const uint8_t* data, int compressed, int reverseNormal, int regionFrame) {
-    return onThreadReader(model, data,
-                          [=](ByteReader& r) { return readFrames(model, r, compressed, reverseNormal, regionFrame); });
+    return onThreadReader(model, data, [=](ByteReader& r) {
+        return readFrames(model, r, compressed, reverseNormal, regionFrame, nullptr);
+    });
 }
 
 int initMdTexCoordBuffer(Md2Model* model) {
     if (model == nullptr) return 0;
-    return buildTexCoordBuffer(model) == MODEL_LOAD_OK ? 1 : 0;
+    return buildTexCoordBuffer(model, nullptr) == MODEL_LOAD_OK ? 1 : 0;
 }
 
 ModelLoadStatus md2LoadModelData(Md2Model* model, const uint8_t* data, int32_t size, const Md2LoadOptions* options) {
@@ -322,6 +324,7 @@ ModelLoadStatus md2LoadModelFrom(Md2Model* model, ByteReader* reader, const Md2L
     readHeaderFields(model, r);
 
     const int compressed = options->compressed != 0;
+    const ModelAllocator* from = options->allocator;
     Md2LoadSection at = MD2_SECTION_HEADER;
     ModelLoadStatus status = MODEL_LOAD_OK;
     SectionSpans spans;
@@ -339,29 +342,29 @@ ModelLoadStatus md2LoadModelFrom(Md2Model* model, ByteReader* reader, const Md2L
     };
 
     seek(0);
-    if ((status = readSkins(model, r)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_SKINS);
+    if ((status = readSkins(model, r, from)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_SKINS);
     seek(1);
-    if ((status = readTexCoords(model, r, compressed)) != MODEL_LOAD_OK)
+    if ((status = readTexCoords(model, r, compressed, from)) != MODEL_LOAD_OK)
         return report(model, status, MD2_SECTION_TEX_COORDS);
     seek(2);
-    if ((status = readTriangles(model, r)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_TRIANGLES);
+    if ((status = readTriangles(model, r, from)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_TRIANGLES);
     seek(3);
-    status = readFrames(model, r, compressed, options->reverseNormal, options->regionFrame);
+    status = readFrames(model, r, compressed, options->reverseNormal, options->regionFrame, from);
     if (status != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_FRAMES);
 
     model->dirtFlag = 1;
     model->boundsDirtFlag = 1;
     // One element more than numVertices: the fills read each row as four
     // floats, the last one included.
-    model->currentVertices = allocZeroed<vector3f>(static_cast<int64_t>(model->numVertices) + 1);
-    model->currentNormals = allocZeroed<vector3f>(static_cast<int64_t>(model->numVertices) + 1);
+    model->currentVertices = allocZeroed<vector3f>(static_cast<int64_t>(model->numVertices) + 1, from);
+    model->currentNormals = allocZeroed<vector3f>(static_cast<int64_t>(model->numVertices) + 1, from);
     if (model->currentVertices == nullptr || model->currentNormals == nullptr)
         return report(model, MODEL_LOAD_OUT_OF_MEMORY, MD2_SECTION_BUFFERS);
-    if ((status = buildTexCoordBuffer(model)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_BUFFERS);
+    if ((status = buildTexCoordBuffer(model, from)) != MODEL_LOAD_OK) return report(model, status, MD2_SECTION_BUFFERS);
     model->shadowHeight = 0.5f;
     model->shadowColorScale = 0.8f;
     model->shadowAlphaScale = 1.0f;
-    if (!initMdShadowColorBuffer(model, options->enableShadow))
+    if (!md2BuildShadowColors(model, options->enableShadow, from))
         return report(model, MODEL_LOAD_OUT_OF_MEMORY, MD2_SECTION_BUFFERS);
     return report(model, MODEL_LOAD_OK, MD2_SECTION_NONE);
 }

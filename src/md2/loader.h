@@ -59,6 +59,9 @@ struct Md2LoadOptions {
     int32_t reverseNormal;  // non-zero: normals stored as (nx, nz, -ny)
     int32_t enableShadow;  // non-zero: build the shadow colours
     int32_t regionFrame;  // frame whose box gives the bounds and regionSize
+    // Where the record's arrays come from (null: malloc); the record is then
+    // released with the same (md2ReleaseModelData).
+    const ModelAllocator* allocator = nullptr;
 };
 
 // Fills a zero-filled record from size bytes at data and returns a

@@ -3,51 +3,37 @@
 // pointer freed at the release.
 #include "md2/md2_model.h"
 
-#include <cstdlib>
-
 #include "io/zeroed.h"
-
-namespace {
-
-template <typename T>
-void freeOwned(T*& pointer) {
-    if (pointer != nullptr) {
-        std::free(pointer);
-        pointer = nullptr;
-    }
-}
-
-}  // namespace
 
 extern "C" {
 
-Md2Model* md2NewModel(void) { return allocZeroed<Md2Model>(1); }
+Md2Model* md2NewModel(const ModelAllocator* from) { return allocZeroed<Md2Model>(1, from); }
 
-void md2ReleaseModelData(Md2Model* model) {
+void md2ReleaseModelData(Md2Model* model, const ModelAllocator* from) {
     if (model == nullptr) return;
-    freeOwned(model->skins);
-    freeOwned(model->texCoords);
-    freeOwned(model->triangles);
+    releaseOwned(model->skins, from);
+    releaseOwned(model->texCoords, from);
+    releaseOwned(model->triangles, from);
     if (model->frames != nullptr) {
         // The frames' arrays live in frameData, freed once below; a frame
         // pointer outside it (a record assembled by hand) is its own block.
         for (int32_t f = 0; f < model->numFrames; ++f) {
             Md2Frame& frame = model->frames[f];
             if (model->frameData == nullptr) {
-                freeOwned(frame.vertices);
-                freeOwned(frame.normals);
+                releaseOwned(frame.vertices, from);
+                releaseOwned(frame.normals, from);
             }
             frame.vertices = nullptr;
             frame.normals = nullptr;
         }
     }
-    freeOwned(model->frameData);
-    freeOwned(model->frames);
-    freeOwned(model->currentVertices);
-    freeOwned(model->currentNormals);
-    freeOwned(model->triangleTexCoords);
-    freeOwned(model->shadowColors);
-    std::free(model);
+    releaseOwned(model->frameData, from);
+    releaseOwned(model->frames, from);
+    releaseOwned(model->currentVertices, from);
+    releaseOwned(model->currentNormals, from);
+    releaseOwned(model->triangleTexCoords, from);
+    releaseOwned(model->shadowColors, from);
+    releaseBlock(model, from);
 }
 
 }  // extern "C"

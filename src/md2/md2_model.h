@@ -101,6 +101,8 @@ extern const int32_t aRegionVertex[6];
 // when enable is zero); 0 for a null record, a model without frame 0 or no
 // memory (the old colours are then kept).
 MODEL_FIXED int initMdShadowColorBuffer(Md2Model* model, int enable);
+// The same with the colours from the record's allocator (null: malloc).
+int md2BuildShadowColors(Md2Model* model, int enable, const ModelAllocator* from);
 // The colours of those settings into colors (12 floats per triangle, every
 // one written), for a model whose frame 0 was decoded.
 void md2ShadowColors(const Md2Model* model, float shadowHeight, float colorScale, float alphaScale, float* colors);
@@ -240,13 +242,15 @@ float md2FindMaxCoordinate(const Md2Model* model, float frame, int32_t axis, int
 // than 0..2, vertex outside the model or no frames: 0.0; c_j = c_k: k.
 float md2FindFrame(const Md2Model* model, int32_t axis, int32_t vertex, float target);
 
-// A zero-filled record for the loader, or null without memory.
-Md2Model* md2NewModel(void);
+// A zero-filled record for the loader, or null without memory; from the
+// allocator (null: malloc), which its arrays and release then use too.
+Md2Model* md2NewModel(const ModelAllocator* from = nullptr);
 
-// Frees everything the record owns, then the record. Null is ignored. Copes
-// with the partial record of a rejected load and with a record assembled by
-// hand (frame arrays outside frameData are freed one by one).
-void md2ReleaseModelData(Md2Model* model);
+// Frees everything the record owns, then the record, to the allocator they
+// came from (null: free). Null is ignored. Copes with the partial record of a
+// rejected load and with a record assembled by hand (frame arrays outside
+// frameData are freed one by one).
+void md2ReleaseModelData(Md2Model* model, const ModelAllocator* from = nullptr);
 
 }  // extern "C"
 

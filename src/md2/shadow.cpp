@@ -12,16 +12,18 @@
 
 extern "C" {
 
-int initMdShadowColorBuffer(Md2Model* model, int enable) {
+int initMdShadowColorBuffer(Md2Model* model, int enable) { return md2BuildShadowColors(model, enable, nullptr); }
+
+int md2BuildShadowColors(Md2Model* model, int enable, const ModelAllocator* from) {
     if (model == nullptr) return 0;
     if (!enable) return 1;
     if (model->numTriangles > 0 &&
         (model->frames == nullptr || model->numFrames < 1 || model->frames[0].vertices == nullptr))
         return 0;
     const int32_t n = model->numTriangles;
-    float* colors = allocZeroed<float>(static_cast<int64_t>(n) * 12);
+    float* colors = allocZeroed<float>(static_cast<int64_t>(n) * 12, from);
     if (colors == nullptr) return 0;
-    std::free(model->shadowColors);
+    releaseBlock(model->shadowColors, from);
     model->shadowColors = colors;
     if (n < 1) return 1;
     md2ShadowColors(model, model->shadowHeight, model->shadowColorScale, model->shadowAlphaScale, colors);

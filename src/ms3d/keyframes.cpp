@@ -361,7 +361,7 @@ void ms3dKeyMemoEntries(const Ms3dModel* model, int32_t* keys, int32_t* pairs) {
     *pairs = static_cast<int32_t>(p);
 }
 
-int32_t ms3dPrepareKeyframes(Ms3dModel* model) {
+int32_t ms3dPrepareKeyframes(Ms3dModel* model, const ModelAllocator* from) {
     if (model->keyframeData != nullptr) return 1;
     int64_t keys = 0;
     int64_t spans = 0;
@@ -380,7 +380,7 @@ int32_t ms3dPrepareKeyframes(Ms3dModel* model) {
     if (!indexed) steps = 0;
     // The time indices of both channels, read only once made (at least one
     // entry, so that a model without keys is prepared too).
-    uint16_t* index = allocUninitialized<uint16_t>(steps > 0 ? steps : 1);
+    uint16_t* index = allocUninitialized<uint16_t>(steps > 0 ? steps : 1, from);
     if (index == nullptr) return 0;
     model->keyframeData = index;
     int32_t firstKey = 0;
@@ -415,7 +415,7 @@ int32_t ms3dPrepareKeyframes(Ms3dModel* model) {
     return 1;
 }
 
-int32_t ms3dNewKeyMemo(Ms3dModel* model) {
+int32_t ms3dNewKeyMemo(Ms3dModel* model, const ModelAllocator* from) {
     if (model->keyMemo.quats != nullptr) return 1;
     if (model->keyframeData == nullptr) return 0;
     int32_t keys = 0, pairs = 0;
@@ -424,19 +424,19 @@ int32_t ms3dNewKeyMemo(Ms3dModel* model) {
     // One zero-filled block: the quaternions, then the spans.
     const int64_t quatBytes = static_cast<int64_t>(keys) * static_cast<int64_t>(sizeof(quat4f));
     uint8_t* block =
-        allocZeroed<uint8_t>(quatBytes + static_cast<int64_t>(pairs) * static_cast<int64_t>(sizeof(SlerpSpan)));
+        allocZeroed<uint8_t>(quatBytes + static_cast<int64_t>(pairs) * static_cast<int64_t>(sizeof(SlerpSpan)), from);
     if (block == nullptr) return 0;
     model->keyMemo.quats = reinterpret_cast<quat4f*>(block);
     model->keyMemo.spans = reinterpret_cast<SlerpSpan*>(block + quatBytes);
     return 1;
 }
 
-void ms3dReleaseKeyMemo(Ms3dModel* model) {
-    std::free(model->keyMemo.quats);
+void ms3dReleaseKeyMemo(Ms3dModel* model, const ModelAllocator* from) {
+    releaseBlock(model->keyMemo.quats, from);
     model->keyMemo = MsKeyMemo{nullptr, nullptr};
 }
 
-void ms3dReleaseKeyframes(Ms3dModel* model) {
+void ms3dReleaseKeyframes(Ms3dModel* model, const ModelAllocator* from) {
     for (int32_t j = 0; model->joints != nullptr && j < model->numJoints; ++j) {
         Ms3dJoint& joint = model->joints[j];
         joint.keysPrepared = 0;
@@ -450,9 +450,9 @@ void ms3dReleaseKeyframes(Ms3dModel* model) {
         joint.rotationStepsPerFrame = 0.0f;
         joint.translationStepsPerFrame = 0.0f;
     }
-    std::free(model->keyframeData);
+    releaseBlock(model->keyframeData, from);
     model->keyframeData = nullptr;
-    ms3dReleaseKeyMemo(model);
+    ms3dReleaseKeyMemo(model, from);
 }
 
 }  // extern "C"

@@ -57,22 +57,23 @@ void ms3dPoseAtFrame(Ms3dModel* model, float frame);
 // any number of poses with memos of their own may read it on different
 // threads at once. Posing a prepared joint gives the same bits as posing it
 // from the keys. Returns 1, or 0 without memory (the joints are then posed
-// from the keys); does nothing when the data exist already.
-int32_t ms3dPrepareKeyframes(Ms3dModel* model);
+// from the keys); does nothing when the data exist already. The data come
+// from the record's allocator (null: malloc).
+int32_t ms3dPrepareKeyframes(Ms3dModel* model, const ModelAllocator* from = nullptr);
 // The record's own memo, zero-filled, for the record's pose (ms3dPoseAtFrame,
 // evaluateJoint) of a prepared model. Returns 1 (also when it exists already
 // or the model has no rotation keys), or 0 without memory or preparation (the
 // record's pose then works its entries out at every frame, to the same bits).
-int32_t ms3dNewKeyMemo(Ms3dModel* model);
+int32_t ms3dNewKeyMemo(Ms3dModel* model, const ModelAllocator* from = nullptr);
 // The entries of a memo of the prepared model: its rotation keys and its
 // pairs of neighbouring rotation keys (both 0 for a model never prepared).
 void ms3dKeyMemoEntries(const Ms3dModel* model, int32_t* keys, int32_t* pairs);
 // Frees the record's own memo: the record's pose then works its rotation
 // entries out from the keys at every frame (the same bits).
-void ms3dReleaseKeyMemo(Ms3dModel* model);
+void ms3dReleaseKeyMemo(Ms3dModel* model, const ModelAllocator* from = nullptr);
 // Frees the posing data and the record's memo; the joints are posed from the
-// keys again.
-void ms3dReleaseKeyframes(Ms3dModel* model);
+// keys again (from: the allocator of the posing data).
+void ms3dReleaseKeyframes(Ms3dModel* model, const ModelAllocator* from = nullptr);
 
 }  // extern "C"
 

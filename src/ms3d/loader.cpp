@@ -45,11 +45,11 @@ void readFloats(ByteReader& r, float* out, int n) {
 // Reads one comment entry's length and text into *text; TOO_SHORT (the
 // section is then cut short) when the length is negative or runs past the
 // data.
-ModelLoadStatus readCommentText(ByteReader& r, char** text) {
+ModelLoadStatus readCommentText(ByteReader& r, char** text, const ModelAllocator* from) {
     *text = nullptr;
     const int32_t length = byteReader::i32(r);
     if (r.overrun || length < 0 || length > byteReader::remaining(r)) return cutShort(r);
-    *text = allocZeroed<char>(static_cast<int64_t>(length) + 1);
+    *text = allocZeroed<char>(static_cast<int64_t>(length) + 1, from);
     if (!*text) return MODEL_LOAD_OUT_OF_MEMORY;
     byteReader::text(r, *text, length);
     return MODEL_LOAD_OK;
@@ -57,7 +57,8 @@ ModelLoadStatus readCommentText(ByteReader& r, char** text) {
 
 // Reads one list of comments (group, material or joint) into the records'
 // comment fields.
-ModelLoadStatus readCommentList(ByteReader& r, int32_t kinds, char** (*slot)(Ms3dModel*, int32_t), Ms3dModel* model) {
+ModelLoadStatus readCommentList(ByteReader& r, int32_t kinds, char** (*slot)(Ms3dModel*, int32_t), Ms3dModel* model,
+                                const ModelAllocator* from) {
     const int32_t count = byteReader::i32(r);
     if (r.overrun) return MODEL_LOAD_TOO_SHORT;
     if (count <= 0) return MODEL_LOAD_OK;
@@ -65,14 +66,14 @@ ModelLoadStatus readCommentList(ByteReader& r, int32_t kinds, char** (*slot)(Ms3
     for (int32_t i = 0; i < count; ++i) {
         const int32_t index = byteReader::i32(r);
         char* text = nullptr;
-        const ModelLoadStatus status = readCommentText(r, &text);
+        const ModelLoadStatus status = readCommentText(r, &text, from);
         if (status != MODEL_LOAD_OK) return status;
         if (index >= 0 && index < kinds) {
             char** field = slot(model, index);
-            free(*field);
+            releaseBlock(*field, from);
             *field = text;
         } else {
-            free(text);
+            releaseBlock(text, from);
         }
     }
     return MODEL_LOAD_OK;
@@ -83,21 +84,11 @@ char** materialComment(Ms3dModel* m, int32_t i) { return &m->materials[i].commen
 char** jointComment(Ms3dModel* m, int32_t i) { return &m->joints[i].comment; }
 
 // Frees every comment of the model (a comment section that was cut short).
-void dropComments(Ms3dModel* m) {
-    for (int32_t i = 0; m->groups && i < m->numGroups; ++i) {
-        free(m->groups[i].comment);
-        m->groups[i].comment = nullptr;
-    }
-    for (int32_t i = 0; m->materials && i < m->numMaterials; ++i) {
-        free(m->materials[i].comment);
-        m->materials[i].comment = nullptr;
-    }
-    for (int32_t i = 0; m->joints && i < m->numJoints; ++i) {
-        free(m->joints[i].comment);
-        m->joints[i].comment = nullptr;
-    }
-    free(m->comment);
-    m->comment = nullptr;
+void dropComments(Ms3dModel* m, const ModelAllocator* from) {
+    for (int32_t i = 0; m->groups && i < m->numGroups; ++i) releaseOwned(m->groups[i].comment, from);
+    for (int32_t i = 0; m->materials && i < m->numMaterials; ++i) releaseOwned(m->materials[i].comment, from);
+    for (int32_t i = 0; m->joints && i < m->numJoints; ++i) releaseOwned(m->joints[i].comment, from);
+    releaseOwned(m->comment, from);
 }
 
 // An optional section is entered while the cursor is below the length that
@@ -123,11 +114,12 @@ Ms3dLoadSection badIndexSection(const Ms3dModel* m) {
 // fit in entries of at least entryBytes each, and the array for them: zeroed,
 // or (kWrittenWhole) left for the caller to write in full.
 template <bool kWrittenWhole = false, typename Count, typename Entry>
-ModelLoadStatus beginSection(ByteReader& r, int32_t entryBytes, Count* count, Entry** entries) {
+ModelLoadStatus beginSection(ByteReader& r, int32_t entryBytes, Count* count, Entry** entries,
+                             const ModelAllocator* from) {
     *count = byteReader::u16(r);
     if (r.overrun) return MODEL_LOAD_TOO_SHORT;
     if (!fits(r, *count, entryBytes)) return cutShort(r);
-    *entries = kWrittenWhole ? allocUninitialized<Entry>(*count) : allocZeroed<Entry>(*count);
+    *entries = kWrittenWhole ? allocUninitialized<Entry>(*count, from) : allocZeroed<Entry>(*count, from);
     return *entries ? MODEL_LOAD_OK : MODEL_LOAD_OUT_OF_MEMORY;
 }
 
@@ -139,8 +131,8 @@ static_assert(offsetof(Ms3dTriangle, vertexIndices) == 2 && offsetof(Ms3dTriangl
                   sizeof(Ms3dTriangle) >= 70,
               "the triangle record lays its fields out as the file entry");
 
-ModelLoadStatus readVertices(Ms3dModel* model, ByteReader& r) {
-    const ModelLoadStatus status = beginSection(r, kVertexBytes, &model->numVertices, &model->vertices);
+ModelLoadStatus readVertices(Ms3dModel* model, ByteReader& r, const ModelAllocator* from) {
+    const ModelLoadStatus status = beginSection(r, kVertexBytes, &model->numVertices, &model->vertices, from);
     if (status != MODEL_LOAD_OK) return status;
     // The whole section fits (checked above): decode it straight from the bytes
     // (the extras' fields stay zero until the extras are read).
@@ -156,8 +148,8 @@ ModelLoadStatus readVertices(Ms3dModel* model, ByteReader& r) {
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus readTriangles(Ms3dModel* model, ByteReader& r) {
-    const ModelLoadStatus status = beginSection<true>(r, kTriangleBytes, &model->numTriangles, &model->triangles);
+ModelLoadStatus readTriangles(Ms3dModel* model, ByteReader& r, const ModelAllocator* from) {
+    const ModelLoadStatus status = beginSection<true>(r, kTriangleBytes, &model->numTriangles, &model->triangles, from);
     if (status != MODEL_LOAD_OK) return status;
     // The whole section fits (checked above): decode it straight from the bytes.
     const uint8_t* p = r.data + r.position;
@@ -181,8 +173,8 @@ ModelLoadStatus readTriangles(Ms3dModel* model, ByteReader& r) {
     return MODEL_LOAD_OK;
 }
 
-ModelLoadStatus readGroups(Ms3dModel* model, ByteReader& r) {
-    const ModelLoadStatus status = beginSection(r, kGroupMinBytes, &model->numGroups, &model->groups);
+ModelLoadStatus readGroups(Ms3dModel* model, ByteReader& r, const ModelAllocator* from) {
+    const ModelLoadStatus status = beginSection(r, kGroupMinBytes, &model->numGroups, &model->groups, from);
     if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numGroups; ++i) {
         Ms3dGroup& g = model->groups[i];
@@ -191,7 +183,7 @@ ModelLoadStatus readGroups(Ms3dModel* model, ByteReader& r) {
         g.numTriangles = byteReader::u16(r);
         if (r.overrun) return MODEL_LOAD_TOO_SHORT;
         if (!fits(r, g.numTriangles, 2)) return cutShort(r);
-        g.triangleIndices = allocZeroed<uint16_t>(g.numTriangles);
+        g.triangleIndices = allocZeroed<uint16_t>(g.numTriangles, from);
         if (!g.triangleIndices) return MODEL_LOAD_OUT_OF_MEMORY;
         // The indices fit (checked above): decode them straight from the bytes.
         const uint8_t* p = r.data + r.position;
@@ -204,14 +196,14 @@ ModelLoadStatus readGroups(Ms3dModel* model, ByteReader& r) {
 
 // Appends name (cut to 128 characters) to the texture list unless it is
 // empty or already listed; false when memory runs out.
-bool addTexture(Ms3dModel* model, const char* name) {
+bool addTexture(Ms3dModel* model, const char* name, const ModelAllocator* from) {
     if (name[0] == 0) return true;
     Ms3dTextureName** tail = &model->textures;
     for (Ms3dTextureName* node = model->textures; node; node = node->next) {
         if (strcmp(node->name, name) == 0) return true;
         tail = &node->next;
     }
-    Ms3dTextureName* node = allocZeroed<Ms3dTextureName>(1);
+    Ms3dTextureName* node = allocZeroed<Ms3dTextureName>(1, from);
     if (!node) return false;
     size_t n = strlen(name);
     if (n > 128) n = 128;
@@ -221,8 +213,8 @@ bool addTexture(Ms3dModel* model, const char* name) {
     return true;
 }
 
-ModelLoadStatus readMaterials(Ms3dModel* model, ByteReader& r) {
-    const ModelLoadStatus status = beginSection(r, kMaterialBytes, &model->numMaterials, &model->materials);
+ModelLoadStatus readMaterials(Ms3dModel* model, ByteReader& r, const ModelAllocator* from) {
+    const ModelLoadStatus status = beginSection(r, kMaterialBytes, &model->numMaterials, &model->materials, from);
     if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numMaterials; ++i) {
         Ms3dMaterial& m = model->materials[i];
@@ -235,7 +227,7 @@ ModelLoadStatus readMaterials(Ms3dModel* model, ByteReader& r) {
         m.transparency = byteReader::f32(r);
         m.mode = byteReader::u8(r);
         byteReader::text(r, m.texture, 128);
-        if (!addTexture(model, m.texture)) return MODEL_LOAD_OUT_OF_MEMORY;
+        if (!addTexture(model, m.texture, from)) return MODEL_LOAD_OUT_OF_MEMORY;
         byteReader::text(r, m.alphamap, 128);
         // The file's alpha values are replaced by the material's transparency.
         m.ambient[3] = m.transparency;
@@ -246,15 +238,15 @@ ModelLoadStatus readMaterials(Ms3dModel* model, ByteReader& r) {
     return endOfSection(r);
 }
 
-ModelLoadStatus readKeyframeHeader(Ms3dModel* model, ByteReader& r) {
+ModelLoadStatus readKeyframeHeader(Ms3dModel* model, ByteReader& r, const ModelAllocator*) {
     model->animationFps = byteReader::f32(r);
     model->currentTime = byteReader::f32(r);
     model->totalFrames = byteReader::i32(r);
     return endOfSection(r);
 }
 
-ModelLoadStatus readJoints(Ms3dModel* model, ByteReader& r) {
-    const ModelLoadStatus status = beginSection(r, kJointMinBytes, &model->numJoints, &model->joints);
+ModelLoadStatus readJoints(Ms3dModel* model, ByteReader& r, const ModelAllocator* from) {
+    const ModelLoadStatus status = beginSection(r, kJointMinBytes, &model->numJoints, &model->joints, from);
     if (status != MODEL_LOAD_OK) return status;
     for (int32_t i = 0; i < model->numJoints; ++i) {
         Ms3dJoint& j = model->joints[i];
@@ -267,9 +259,9 @@ ModelLoadStatus readJoints(Ms3dModel* model, ByteReader& r) {
         j.numKeyFramesTrans = byteReader::u16(r);
         if (r.overrun) return MODEL_LOAD_TOO_SHORT;
         if (!fits(r, int64_t(j.numKeyFramesRot) + j.numKeyFramesTrans, kKeyBytes)) return cutShort(r);
-        j.keyFramesRot = allocZeroed<Ms3dKeyframe>(j.numKeyFramesRot);
-        j.keyFramesTrans = allocZeroed<Ms3dKeyframe>(j.numKeyFramesTrans);
-        j.tangents = allocZeroed<Ms3dTangent>(j.numKeyFramesTrans);
+        j.keyFramesRot = allocZeroed<Ms3dKeyframe>(j.numKeyFramesRot, from);
+        j.keyFramesTrans = allocZeroed<Ms3dKeyframe>(j.numKeyFramesTrans, from);
+        j.tangents = allocZeroed<Ms3dTangent>(j.numKeyFramesTrans, from);
         if (!j.keyFramesRot || !j.keyFramesTrans || !j.tangents) return MODEL_LOAD_OUT_OF_MEMORY;
         // Key times are stored in frames.
         // The keys fit (checked above): decode them straight from the bytes.
@@ -290,28 +282,28 @@ ModelLoadStatus readJoints(Ms3dModel* model, ByteReader& r) {
 // The comment section, when it follows. A section that is cut short is
 // dropped (OK: the load goes on without comments); only running out of memory
 // is an error.
-ModelLoadStatus readComments(Ms3dModel* model, ByteReader& r, int32_t length) {
+ModelLoadStatus readComments(Ms3dModel* model, ByteReader& r, int32_t length, const ModelAllocator* from) {
     if (!sectionFollows(r, length)) return MODEL_LOAD_OK;
     const int32_t subVersion = byteReader::i32(r);
     if (r.overrun || subVersion != 1) return MODEL_LOAD_OK;
-    ModelLoadStatus status = readCommentList(r, model->numGroups, groupComment, model);
-    if (status == MODEL_LOAD_OK) status = readCommentList(r, model->numMaterials, materialComment, model);
-    if (status == MODEL_LOAD_OK) status = readCommentList(r, model->numJoints, jointComment, model);
+    ModelLoadStatus status = readCommentList(r, model->numGroups, groupComment, model, from);
+    if (status == MODEL_LOAD_OK) status = readCommentList(r, model->numMaterials, materialComment, model, from);
+    if (status == MODEL_LOAD_OK) status = readCommentList(r, model->numJoints, jointComment, model, from);
     if (status == MODEL_LOAD_OK) {
         const int32_t flag = byteReader::i32(r);
         if (r.overrun) {
             status = MODEL_LOAD_TOO_SHORT;
         } else if (flag == 1) {
             char* text = nullptr;
-            status = readCommentText(r, &text);
+            status = readCommentText(r, &text, from);
             if (text) {
-                free(model->comment);
+                releaseBlock(model->comment, from);
                 model->comment = text;
             }
         }
     }
     if (status == MODEL_LOAD_OK) return MODEL_LOAD_OK;
-    dropComments(model);
+    dropComments(model, from);
     if (status == MODEL_LOAD_OUT_OF_MEMORY) {
         cutShort(r);  // nothing after it is read
         return status;
@@ -321,7 +313,7 @@ ModelLoadStatus readComments(Ms3dModel* model, ByteReader& r, int32_t length) {
 
 // The vertex, joint and model extras, each when it follows. They allocate
 // nothing; one that is cut short is dropped with the ones after it.
-void readExtras(Ms3dModel* model, ByteReader& r, int32_t length) {
+void readExtras(Ms3dModel* model, ByteReader& r, int32_t length, const ModelAllocator*) {
     // Vertex extras: sub-version 1 has 6 bytes per vertex, 2 has 10; any other
     // sub-version (3 in some real files) reads nothing more.
     if (!sectionFollows(r, length)) return;
@@ -370,7 +362,7 @@ void readExtras(Ms3dModel* model, ByteReader& r, int32_t length) {
 
 // Each group's texCoords and, with enableShadow, its zero-filled shadow
 // buffers; the shadow factors.
-ModelLoadStatus buildGroupBuffers(Ms3dModel* model, int enableShadow) {
+ModelLoadStatus buildGroupBuffers(Ms3dModel* model, int enableShadow, const ModelAllocator* from) {
     if (enableShadow) {
         model->shadowColorScale = 0.8f;
         model->shadowAlphaScale = 1.0f;
@@ -379,10 +371,10 @@ ModelLoadStatus buildGroupBuffers(Ms3dModel* model, int enableShadow) {
     for (int32_t g = 0; model->groups && g < model->numGroups; ++g) {
         Ms3dGroup& group = model->groups[g];
         const int64_t n = group.numTriangles;
-        group.texCoords = allocUninitialized<float>(6 * n);
+        group.texCoords = allocUninitialized<float>(6 * n, from);
         if (enableShadow) {
-            group.shadowVertices = allocZeroed<float>(9 * n);
-            group.shadowColors = allocZeroed<float>(12 * n);
+            group.shadowVertices = allocZeroed<float>(9 * n, from);
+            group.shadowColors = allocZeroed<float>(12 * n, from);
             if (!group.shadowVertices || !group.shadowColors) status = MODEL_LOAD_OUT_OF_MEMORY;
         }
         if (!group.texCoords) status = MODEL_LOAD_OUT_OF_MEMORY;
@@ -414,21 +406,21 @@ ModelLoadStatus report(Ms3dModel* model, ModelLoadStatus status, Ms3dLoadSection
 // A load step on its own, at the thread's reader (the exported functions'):
 // 0 without a record or data, else 1 whatever the section's status
 // (ms3dLoadModelData uses the statuses).
-template <ModelLoadStatus (*kRead)(Ms3dModel*, ByteReader&)>
+template <ModelLoadStatus (*kRead)(Ms3dModel*, ByteReader&, const ModelAllocator*)>
 int step(Ms3dModel* model, const uint8_t* data) {
     if (!model || !data) return 0;
     ByteReader r = byteReader::threadReader(data);
-    kRead(model, r);
+    kRead(model, r, nullptr);
     byteReader::setThreadReader(r);
     return 1;
 }
 
 // The optional sections, which also take the length.
-template <typename Result, Result (*kRead)(Ms3dModel*, ByteReader&, int32_t)>
+template <typename Result, Result (*kRead)(Ms3dModel*, ByteReader&, int32_t, const ModelAllocator*)>
 int optionalStep(Ms3dModel* model, const uint8_t* data, int32_t length) {
     if (!model || !data) return 0;
     ByteReader r = byteReader::threadReader(data);
-    kRead(model, r, length);
+    kRead(model, r, length, nullptr);
     byteReader::setThreadReader(r);
     return 1;
 }
@@ -453,13 +445,13 @@ int loadMsExtra(Ms3dModel* model, const uint8_t* data, int32_t length) {
 
 int initMsBuffer(Ms3dModel* model, int enableShadow) {
     if (!model) return 0;
-    buildGroupBuffers(model, enableShadow);
+    buildGroupBuffers(model, enableShadow, nullptr);
     return 1;
 }
 
 void checkAddTexture(Ms3dModel* model, const char* name) {
     if (!model || !name) return;
-    addTexture(model, name);
+    addTexture(model, name, nullptr);
 }
 
 ModelLoadStatus ms3dLoadModelData(Ms3dModel* model, const uint8_t* data, int32_t size, const Ms3dLoadOptions* options) {
@@ -483,8 +475,9 @@ ModelLoadStatus ms3dLoadModelFrom(Ms3dModel* model, ByteReader* reader, const Ms
     if (r.overrun) return report(model, MODEL_LOAD_TOO_SHORT, MS3D_SECTION_HEADER);
     if (model->version != 3 && model->version != 4) return report(model, MODEL_LOAD_BAD_VERSION, MS3D_SECTION_HEADER);
 
+    const ModelAllocator* from = options->allocator;
     struct Step {
-        ModelLoadStatus (*read)(Ms3dModel*, ByteReader&);
+        ModelLoadStatus (*read)(Ms3dModel*, ByteReader&, const ModelAllocator*);
         Ms3dLoadSection section;
     };
     static const Step kRequired[] = {
@@ -496,23 +489,23 @@ ModelLoadStatus ms3dLoadModelFrom(Ms3dModel* model, ByteReader* reader, const Ms
         {readJoints, MS3D_SECTION_JOINTS},
     };
     for (const Step& step : kRequired) {
-        const ModelLoadStatus status = step.read(model, r);
+        const ModelLoadStatus status = step.read(model, r, from);
         if (status != MODEL_LOAD_OK) return report(model, status, step.section);
     }
     const Ms3dLoadSection badIndex = badIndexSection(model);
     if (badIndex != MS3D_SECTION_NONE) return report(model, MODEL_LOAD_BAD_INDEX, badIndex);
 
-    if (readComments(model, r, options->length) != MODEL_LOAD_OK)
+    if (readComments(model, r, options->length, from) != MODEL_LOAD_OK)
         return report(model, MODEL_LOAD_OUT_OF_MEMORY, MS3D_SECTION_COMMENTS);
-    readExtras(model, r, options->length);
+    readExtras(model, r, options->length, from);
 
     model->dirtFlag = 1;
     model->boundsDirtFlag = 1;
     model->boundsMin = vector3f{65535.0f, 65535.0f, 65535.0f};
     model->boundsMax = vector3f{-65535.0f, -65535.0f, -65535.0f};
-    model->skinnedVertices = allocZeroed<vector3f>(model->numVertices);
+    model->skinnedVertices = allocZeroed<vector3f>(model->numVertices, from);
     if (!model->skinnedVertices) return report(model, MODEL_LOAD_OUT_OF_MEMORY, MS3D_SECTION_BUFFERS);
-    return report(model, buildGroupBuffers(model, options->enableShadow), MS3D_SECTION_BUFFERS);
+    return report(model, buildGroupBuffers(model, options->enableShadow, from), MS3D_SECTION_BUFFERS);
 }
 
 const char* ms3dLoadSectionName(int32_t section) {

@@ -56,6 +56,9 @@ struct Ms3dLoadOptions {
                      // the cursor is below it (0 or less skips them all); it never
                      // lets a read pass the data size
     int32_t enableShadow;  // non-zero: create the shadow buffers
+    // Where the record's arrays come from (null: malloc); the record is then
+    // released with the same (ms3dReleaseModelData).
+    const ModelAllocator* allocator = nullptr;
 };
 
 // Parses size bytes at data into model (zero-filled, owned by the caller) and

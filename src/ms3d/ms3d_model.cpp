@@ -3,59 +3,48 @@
 // pointer freed at the release.
 #include "ms3d/ms3d_model.h"
 
-#include <cstdlib>
-
 #include "io/zeroed.h"
-
-namespace {
-
-template <typename T>
-void release(T*& pointer) {
-    free(pointer);
-    pointer = nullptr;
-}
-
-}  // namespace
 
 extern "C" {
 
-Ms3dModel* ms3dNewModel(void) { return allocZeroed<Ms3dModel>(1); }
+Ms3dModel* ms3dNewModel(const ModelAllocator* from) { return allocZeroed<Ms3dModel>(1, from); }
 
-void ms3dReleaseModelData(Ms3dModel* model) {
+void ms3dReleaseModelData(Ms3dModel* model, const ModelAllocator* from) {
     if (!model) return;
-    release(model->vertices);
-    release(model->triangles);
+    releaseOwned(model->vertices, from);
+    releaseOwned(model->triangles, from);
     for (int32_t i = 0; model->groups && i < model->numGroups; ++i) {
         Ms3dGroup& g = model->groups[i];
-        release(g.triangleIndices);
-        release(g.shadowVertices);
-        release(g.texCoords);
-        release(g.shadowColors);
-        release(g.comment);
+        releaseOwned(g.triangleIndices, from);
+        releaseOwned(g.shadowVertices, from);
+        releaseOwned(g.texCoords, from);
+        releaseOwned(g.shadowColors, from);
+        releaseOwned(g.comment, from);
     }
-    release(model->groups);
-    for (int32_t i = 0; model->materials && i < model->numMaterials; ++i) release(model->materials[i].comment);
-    release(model->materials);
+    releaseOwned(model->groups, from);
+    for (int32_t i = 0; model->materials && i < model->numMaterials; ++i)
+        releaseOwned(model->materials[i].comment, from);
+    releaseOwned(model->materials, from);
     for (int32_t i = 0; model->joints && i < model->numJoints; ++i) {
         Ms3dJoint& j = model->joints[i];
-        release(j.keyFramesRot);
-        release(j.keyFramesTrans);
-        release(j.tangents);
-        release(j.comment);
+        releaseOwned(j.keyFramesRot, from);
+        releaseOwned(j.keyFramesTrans, from);
+        releaseOwned(j.tangents, from);
+        releaseOwned(j.comment, from);
     }
-    release(model->joints);
+    releaseOwned(model->joints, from);
     while (model->textures) {
         Ms3dTextureName* next = model->textures->next;
-        free(model->textures);
+        releaseBlock(model->textures, from);
         model->textures = next;
     }
-    release(model->skinnedVertices);
-    release(model->comment);
-    free(model->skinCache);  // each one block (skinning_cache.h)
-    free(model->skinScratch);
-    free(model->keyframeData);
-    free(model->keyMemo.quats);  // the block of both memo arrays
-    free(model);
+    releaseOwned(model->skinnedVertices, from);
+    releaseOwned(model->comment, from);
+    releaseBlock(model->skinCache, from);  // each one block (skinning_cache.h)
+    releaseBlock(model->skinScratch, from);
+    releaseBlock(model->keyframeData, from);
+    releaseBlock(model->keyMemo.quats, from);  // the block of both memo arrays
+    releaseBlock(model, from);
 }
 
 }  // extern "C"

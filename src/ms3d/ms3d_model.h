@@ -169,12 +169,14 @@ struct Ms3dModel {
     ModelLoadReport loadReport;  // why and where the load stopped (ms3d/loader.h)
 };
 
-// A zero-filled record for the loader, or null without memory.
-Ms3dModel* ms3dNewModel(void);
+// A zero-filled record for the loader, or null without memory; from the
+// allocator (null: malloc), which its arrays and release then use too.
+Ms3dModel* ms3dNewModel(const ModelAllocator* from = nullptr);
 
-// Frees the record and everything it owns; null does nothing. Copes with the
-// partial record of a rejected load and with a record assembled by hand.
-void ms3dReleaseModelData(Ms3dModel* model);
+// Frees the record and everything it owns to the allocator they came from
+// (null: free); null does nothing. Copes with the partial record of a
+// rejected load and with a record assembled by hand.
+void ms3dReleaseModelData(Ms3dModel* model, const ModelAllocator* from = nullptr);
 
 }  // extern "C"
 

@@ -15,9 +15,9 @@ namespace {
 // The joints' indices ordered by name, equal names by index: the first entry
 // with a given name is the first joint in array order that has it. Null when
 // there is no memory for it.
-int32_t* jointsByName(const Ms3dModel* model) {
+int32_t* jointsByName(const Ms3dModel* model, const ModelAllocator* from) {
     const int32_t n = model->numJoints;
-    int32_t* order = allocZeroed<int32_t>(n);
+    int32_t* order = allocZeroed<int32_t>(n, from);
     if (order == nullptr) return nullptr;
     for (int32_t j = 0; j < n; ++j) order[j] = j;
     const Ms3dJoint* joints = model->joints;
@@ -73,21 +73,21 @@ void setupTangents(Ms3dModel* model) {
     }
 }
 
-void ms3dPrepareJoints(Ms3dModel* model) {
+void ms3dPrepareJoints(Ms3dModel* model, const ModelAllocator* from) {
     if (model->numJoints < 1) return;
-    ms3dPrepareSkeleton(model);
+    ms3dPrepareSkeleton(model, from);
     // The record's own pose and fills: its rotation memo and fill memory.
-    ms3dNewKeyMemo(model);
+    ms3dNewKeyMemo(model, from);
     if (model->skinCache != nullptr && model->skinScratch == nullptr)
-        model->skinScratch = ms3dNewSkinScratch(model->skinCache);
+        model->skinScratch = ms3dNewSkinScratch(model->skinCache, from);
 }
 
-void ms3dPrepareSkeleton(Ms3dModel* model) {
+void ms3dPrepareSkeleton(Ms3dModel* model, const ModelAllocator* from) {
     if (model->numJoints < 1) return;
     // A file may hold tens of thousands of joints whose parent names match
     // nothing: searching the names one by one for each joint would take
     // minutes, so they are searched in name order.
-    int32_t* byName = jointsByName(model);
+    int32_t* byName = jointsByName(model, from);
     for (int32_t i = 0; i < model->numJoints; ++i) {
         Ms3dJoint* joint = &model->joints[i];
         int32_t parent = byName != nullptr ? findInJointsByName(model, byName, joint->parentName)
@@ -97,7 +97,7 @@ void ms3dPrepareSkeleton(Ms3dModel* model) {
         if (parent == i) parent = -1;
         joint->parentIndex = parent;
     }
-    std::free(byName);
+    releaseBlock(byName, from);
     for (int32_t i = 0; i < model->numJoints; ++i) {
         Ms3dJoint* joint = &model->joints[i];
         const vector3f angles = {joint->rotation[0], joint->rotation[1], joint->rotation[2]};
@@ -114,8 +114,8 @@ void ms3dPrepareSkeleton(Ms3dModel* model) {
     setupTangents(model);
     // The posing data and the fill's data are made now, so that no frame
     // allocates.
-    ms3dPrepareKeyframes(model);
-    if (model->skinCache == nullptr) model->skinCache = ms3dBuildSkinCache(model);
+    ms3dPrepareKeyframes(model, from);
+    if (model->skinCache == nullptr) model->skinCache = ms3dBuildSkinCache(model, from);
 }
 
 }  // extern "C"

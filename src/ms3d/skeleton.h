@@ -19,12 +19,13 @@ extern "C" {
 // A parent listed after its child contributes the matrix it holds at that
 // moment (zeros on the first call). Then makes what every pose and fill of
 // the model reads (ms3dPrepareSkeleton) and what the record's own need: its
-// rotation memo (ms3dNewKeyMemo) and its fill memory.
-void ms3dPrepareJoints(Ms3dModel* model);
+// rotation memo (ms3dNewKeyMemo) and its fill memory, all from the record's
+// allocator (null: malloc).
+void ms3dPrepareJoints(Ms3dModel* model, const ModelAllocator* from = nullptr);
 // ms3dPrepareJoints without the record's own memory: the joints, the posing
 // data (ms3dPrepareKeyframes) and the skinning cache, which poses kept apart
 // from the record (instances) read and never write.
-void ms3dPrepareSkeleton(Ms3dModel* model);
+void ms3dPrepareSkeleton(Ms3dModel* model, const ModelAllocator* from = nullptr);
 
 // Index of the first joint whose name equals name byte for byte, or -1 (also
 // for a model without joints or a null name).

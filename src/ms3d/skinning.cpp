@@ -86,15 +86,15 @@ MsPoseState ms3dRecordPose(const Ms3dModel* model) {
     return p;
 }
 
-int32_t ms3dBeginFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers) {
+int32_t ms3dBeginFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers, const ModelAllocator* from) {
     if (numBuffers != static_cast<int32_t>(model->numGroups)) return MS_FILL_NOT_NEEDED;
     if (model->dirtFlag == 0) return MS_FILL_NOT_NEEDED;
     // The fill's derived data (skinning_cache.h) and working memory, made by
     // ms3dPrepareJoints or, for a model never set up, here. Without memory for
     // them the fill cannot run, and changes nothing.
-    if (model->skinCache == nullptr) model->skinCache = ms3dBuildSkinCache(model);
+    if (model->skinCache == nullptr) model->skinCache = ms3dBuildSkinCache(model, from);
     if (model->skinCache != nullptr && model->skinScratch == nullptr)
-        model->skinScratch = ms3dNewSkinScratch(model->skinCache);
+        model->skinScratch = ms3dNewSkinScratch(model->skinCache, from);
     if (model->skinScratch == nullptr) return MS_FILL_OUT_OF_MEMORY;
     ms3dRefreshSkinBind(model, model->skinCache);
     MsPoseState pose = ms3dRecordPose(model);

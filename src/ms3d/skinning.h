@@ -64,8 +64,10 @@ enum MsFillStatus {
 // is not needed or cannot run, it re-seeds the box when both scales are
 // positive, skins and scales every vertex into skinnedVertices, folds them
 // into the box while boundsDirtFlag is set, records floorY, and returns
-// MS_FILL_STARTED.
-int32_t ms3dBeginFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers);
+// MS_FILL_STARTED. The fill's per-model data, when the model has none yet,
+// come from the record's allocator (null: malloc).
+int32_t ms3dBeginFill(Ms3dModel* model, const MsFillOptions* options, int32_t numBuffers,
+                      const ModelAllocator* from = nullptr);
 
 // Writes group `group` (0 <= group < numGroups): 9 floats per triangle of
 // skinned positions into vertices, of skinned normals into normals with

@@ -241,7 +241,7 @@ int64_t termsOf(const Batch* batches, int32_t count) {
 
 extern "C" {
 
-MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model) {
+MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model, const ModelAllocator* from) {
     int64_t cornerCount = 0;
     for (int32_t g = 0; g < model->numGroups; ++g)
         cornerCount += 3 * static_cast<int64_t>(model->groups[g].numTriangles);
@@ -274,7 +274,7 @@ MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model) {
     // of a model without joints, the joints and weights past a vertex's
     // influences): a model of many corners would otherwise spend a good part
     // of its setup on zeroing this block.
-    uint8_t* work = allocUninitialized<uint8_t>(w.size());
+    uint8_t* work = allocUninitialized<uint8_t>(w.size(), from);
     if (!work) return nullptr;
     std::memset(work + wCount, 0, static_cast<size_t>(nv));
     std::memset(work + wStart, 0, sizeof(uint32_t) * (nv + 1u));
@@ -318,9 +318,9 @@ MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model) {
     // Not zero-filled: every array is written before it is read (the copies
     // below; the terms and bind copy by ms3dRefreshSkinBind, which sees
     // bindBuilt 0, before the first fill).
-    uint8_t* block = allocUninitialized<uint8_t>(f.size());
+    uint8_t* block = allocUninitialized<uint8_t>(f.size(), from);
     if (!block) {
-        std::free(work);
+        releaseBlock(work, from);
         return nullptr;
     }
     MsSkinCache* c = at<MsSkinCache*>(block, 0);
@@ -334,7 +334,7 @@ MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model) {
     place(block, fCornerUnique, &d.cornerUnique, &c->cornerUnique, sharing);
     place(block, fCornerVertex, &d.cornerVertex, &c->cornerVertex, corners);
     place(block, fGroupStart, &d.groupStart, &c->groupStart, groups + 1);
-    std::free(work);
+    releaseBlock(work, from);
     c->posTerms = at<Terms*>(block, fPosTerms);
     c->nrmTerms = at<Terms*>(block, fNrmTerms);
     c->bindCopy = at<matrix3x4*>(block, fBindCopy);
@@ -366,8 +366,8 @@ MsSkinScratch* ms3dPlaceSkinScratch(const MsSkinCache* cache, void* block) {
     return layOutScratch(cache, &f);
 }
 
-MsSkinScratch* ms3dNewSkinScratch(const MsSkinCache* cache) {
-    uint8_t* block = allocZeroed<uint8_t>(ms3dSkinScratchBytes(cache));
+MsSkinScratch* ms3dNewSkinScratch(const MsSkinCache* cache, const ModelAllocator* from) {
+    uint8_t* block = allocZeroed<uint8_t>(ms3dSkinScratchBytes(cache), from);
     return block != nullptr ? ms3dPlaceSkinScratch(cache, block) : nullptr;
 }
 

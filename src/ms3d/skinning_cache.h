@@ -33,17 +33,19 @@
 extern "C" {
 
 // The cache of a loaded model, or null when memory runs out (the fill then
-// cannot run: ms3dBeginFill reports MS_FILL_OUT_OF_MEMORY). Free it with
-// std::free. Its bind-space terms are built by
+// cannot run: ms3dBeginFill reports MS_FILL_OUT_OF_MEMORY), from the
+// allocator (null: malloc); one block, given back with releaseBlock(cache,
+// from). Its bind-space terms are built by
 // ms3dRefreshSkinBind; after that a fill only reads it, so the fills of any
 // number of poses may read one cache at once.
-MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model);
+MsSkinCache* ms3dBuildSkinCache(const Ms3dModel* model, const ModelAllocator* from = nullptr);
 // Rebuilds the cache's bind-space terms when a joint's bindGlobal differs
 // from the one they were built from (or they were never built).
 void ms3dRefreshSkinBind(const Ms3dModel* model, MsSkinCache* cache);
 // The working memory one pose's fills need (skinned positions and normals of
-// the fill, the pose in lanes), or null without memory; std::free frees it.
-MsSkinScratch* ms3dNewSkinScratch(const MsSkinCache* cache);
+// the fill, the pose in lanes), or null without memory; one block of the
+// allocator's, like the cache.
+MsSkinScratch* ms3dNewSkinScratch(const MsSkinCache* cache, const ModelAllocator* from = nullptr);
 // The same working memory in a block of the caller's: its size in bytes, and
 // the working memory laid out at the start of a block of that size (at a
 // 16-byte boundary), which stays the caller's to free. The fills write its

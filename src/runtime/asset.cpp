@@ -79,7 +79,8 @@ int32_t buildMd2Clips(ModelAsset* asset) {
     const Md2Model* m = asset->md2;
     const int32_t frames = m->numFrames;
     // Runs: first frame of each; at most one per frame.
-    int32_t* first = allocZeroed<int32_t>(frames + 1);
+    const ModelAllocator* from = asset->allocator;
+    int32_t* first = allocZeroed<int32_t>(frames + 1, from);
     if (first == nullptr) return 0;
     int32_t runs = 0;
     for (int32_t f = 0; f < frames; ++f) {
@@ -94,12 +95,12 @@ int32_t buildMd2Clips(ModelAsset* asset) {
     }
     first[runs] = frames;
     // Names: the base, and up to 11 characters of a number.
-    ModelClip* clips = allocZeroed<ModelClip>(runs);
-    char* names = allocZeroed<char>(static_cast<int64_t>(runs) * 32);
+    ModelClip* clips = allocZeroed<ModelClip>(runs, from);
+    char* names = allocZeroed<char>(static_cast<int64_t>(runs) * 32, from);
     if (clips == nullptr || names == nullptr) {
-        std::free(first);
-        std::free(clips);
-        std::free(names);
+        releaseBlock(first, from);
+        releaseBlock(clips, from);
+        releaseBlock(names, from);
         return 0;
     }
     for (int32_t r = 0; r < runs; ++r) {
@@ -119,7 +120,7 @@ int32_t buildMd2Clips(ModelAsset* asset) {
         clips[r].firstFrame = static_cast<float>(first[r]);
         clips[r].lastFrame = static_cast<float>(first[r + 1] - 1);
     }
-    std::free(first);
+    releaseBlock(first, from);
     asset->numClips = runs;
     asset->clips = clips;
     asset->clipNames = names;
@@ -131,29 +132,31 @@ int32_t buildMd2Clips(ModelAsset* asset) {
 // ModelLoadStatus, with the section in *section.
 int32_t loadRecord(ModelAsset* asset, const uint8_t* data, int32_t size, int32_t* section) {
     const ModelLoadOptions& o = asset->options;
+    const ModelAllocator* from = asset->allocator;
     if (asset->format == MODEL_FORMAT_MD2) {
-        asset->md2 = md2NewModel();
+        asset->md2 = md2NewModel(from);
         if (asset->md2 == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
         Md2LoadOptions options;
         options.compressed = o.md2FloatVariant ? 0 : 1;
         options.reverseNormal = o.md2ReverseNormals != MODEL_MD2_NORMALS_AS_STORED ? 1 : 0;
         options.enableShadow = o.shadows ? 1 : 0;
         options.regionFrame = o.md2RegionFrame;
+        options.allocator = from;
         ByteReader reader = byteReader::over(data, size);
         const int32_t status = md2LoadModelFrom(asset->md2, &reader, &options);
         *section = asset->md2->loadReport.section;
         return status;
     }
-    asset->ms3d = ms3dNewModel();
+    asset->ms3d = ms3dNewModel(from);
     if (asset->ms3d == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
-    const Ms3dLoadOptions options = {size, o.shadows ? 1 : 0};
+    const Ms3dLoadOptions options = {size, o.shadows ? 1 : 0, from};
     ByteReader reader = byteReader::over(data, size);
     const int32_t status = ms3dLoadModelFrom(asset->ms3d, &reader, &options);
     *section = asset->ms3d->loadReport.section;
     if (status != MODEL_LOAD_OK) return status;
     // Without the record's own fill memory and rotation memo: nothing poses
     // the record, its instances have theirs.
-    ms3dPrepareSkeleton(asset->ms3d);
+    ms3dPrepareSkeleton(asset->ms3d, from);
     return MODEL_LOAD_OK;
 }
 
@@ -179,16 +182,17 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
                              : finitePositive(fileRate)        ? fileRate
                                                                : 24.0f;
     asset->lastFrame = static_cast<float>(m->totalFrames > 0 ? m->totalFrames : 0);
-    if (m->skinCache == nullptr) m->skinCache = ms3dBuildSkinCache(m);
+    const ModelAllocator* from = asset->allocator;
+    if (m->skinCache == nullptr) m->skinCache = ms3dBuildSkinCache(m, from);
     if (m->skinCache == nullptr) {
         *section = MS3D_SECTION_BUFFERS;
         return MODEL_LOAD_OUT_OF_MEMORY;
     }
     ms3dRefreshSkinBind(m, m->skinCache);
     const int32_t joints = asset->ms3d->numJoints;
-    asset->inverseBind = allocZeroed<matrix3x4>(joints);
-    asset->freshSamples = allocZeroed<MsJointSample>(joints);
-    asset->freshGlobal = allocZeroed<matrix3x4>(joints);
+    asset->inverseBind = allocZeroed<matrix3x4>(joints, from);
+    asset->freshSamples = allocZeroed<MsJointSample>(joints, from);
+    asset->freshGlobal = allocZeroed<matrix3x4>(joints, from);
     if (asset->inverseBind == nullptr || asset->freshSamples == nullptr || asset->freshGlobal == nullptr) {
         *section = MS3D_SECTION_BUFFERS;
         return MODEL_LOAD_OUT_OF_MEMORY;
@@ -208,16 +212,19 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
 
 void modelAssetFree(ModelAsset* asset) {
     if (asset == nullptr) return;
-    ms3dReleaseModelData(asset->ms3d);
-    md2ReleaseModelData(asset->md2);
-    std::free(asset->inverseBind);
-    std::free(asset->freshSamples);
-    std::free(asset->freshGlobal);
-    std::free(asset->clips);
-    std::free(asset->clipNames);
+    // The allocator lives in the asset: a copy gives the asset itself back.
+    const ModelAllocator own = asset->ownAllocator;
+    const ModelAllocator* from = asset->allocator != nullptr ? &own : nullptr;
+    ms3dReleaseModelData(asset->ms3d, from);
+    md2ReleaseModelData(asset->md2, from);
+    releaseBlock(asset->inverseBind, from);
+    releaseBlock(asset->freshSamples, from);
+    releaseBlock(asset->freshGlobal, from);
+    releaseBlock(asset->clips, from);
+    releaseBlock(asset->clipNames, from);
     asset->live = 0;
     asset->~ModelAsset();
-    std::free(asset);
+    releaseBlock(asset, from);
 }
 
 ModelAsset* modelAssetAdopt(Ms3dModel* ms3d, Md2Model* md2, const ModelLoadOptions* options) {
@@ -248,10 +255,16 @@ void modelAssetDrop(ModelAsset* asset) {
 extern "C" {
 
 ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* options, ModelLoadResult* result) {
+    return modelLoadWith(data, size, options, nullptr, result);
+}
+
+ModelAsset* modelLoadWith(const void* data, size_t size, const ModelLoadOptions* options,
+                          const ModelAllocator* allocator, ModelLoadResult* result) {
     ModelLoadOptions o;
     std::memset(&o, 0, sizeof o);
     if (options != nullptr) o = *options;
-    if (!acceptedOptions(o)) {
+    if (!acceptedOptions(o) ||
+        (allocator != nullptr && (allocator->allocate == nullptr || allocator->release == nullptr))) {
         report(result, MODEL_FORMAT_UNKNOWN, MODEL_LOAD_BAD_OPTION, 0);
         return nullptr;
     }
@@ -270,12 +283,16 @@ ModelAsset* modelLoad(const void* data, size_t size, const ModelLoadOptions* opt
         report(result, format, MODEL_LOAD_OUT_OF_MEMORY, header);
         return nullptr;
     }
-    void* memory = allocZeroed<ModelAsset>(1);
+    void* memory = allocZeroed<ModelAsset>(1, allocator);
     if (memory == nullptr) {
         report(result, format, MODEL_LOAD_OUT_OF_MEMORY, header);
         return nullptr;
     }
     ModelAsset* asset = startAsset(memory);
+    if (allocator != nullptr) {
+        asset->ownAllocator = *allocator;
+        asset->allocator = &asset->ownAllocator;
+    }
     asset->format = format;
     asset->options = o;
     asset->options.format = format;

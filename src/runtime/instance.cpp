@@ -135,7 +135,7 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
     BlockLayout counting;
     counting.take<ModelInstance>(1);
     layOut(&sizing, &counting);
-    uint8_t* block = allocUninitialized<uint8_t>(counting.size());
+    uint8_t* block = allocUninitialized<uint8_t>(counting.size(), asset->allocator);
     if (block == nullptr) return nullptr;
     BlockLayout placing(block);
     ModelInstance* instance = new (placing.take<ModelInstance>(1)) ModelInstance();
@@ -164,10 +164,10 @@ void modelInstanceRelease(ModelInstance* instance) {
     if (fault(instance) != MODEL_OK) return;
     ModelAsset* asset = instance->asset;
     instance->live = 0;
-    std::free(instance->marks);
+    releaseBlock(instance->marks, asset->allocator);
     ms3dFreeLayers(instance);
     instance->~ModelInstance();
-    std::free(instance);
+    releaseBlock(instance, asset->allocator);
     modelAssetDrop(asset);
 }
 
@@ -248,12 +248,12 @@ int32_t modelInstanceSetMarks(ModelInstance* instance, const ModelMark* marks, i
     if (count < 0) return MODEL_ERROR_VALUE;
     PlaybackMark* copy = nullptr;
     if (count > 0) {
-        copy = allocUninitialized<PlaybackMark>(static_cast<size_t>(count));
+        copy = allocUninitialized<PlaybackMark>(static_cast<size_t>(count), instance->asset->allocator);
         if (copy == nullptr) return MODEL_ERROR_OUT_OF_MEMORY;
         for (int32_t i = 0; i < count; ++i)
             copy[i] = PlaybackMark{marks[i].firstFrame, marks[i].lastFrame, marks[i].frame, marks[i].id};
     }
-    std::free(instance->marks);
+    releaseBlock(instance->marks, instance->asset->allocator);
     instance->marks = copy;
     instance->playback.marks = copy;
     instance->playback.numMarks = count;

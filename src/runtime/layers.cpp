@@ -126,7 +126,7 @@ InstanceLayer* layerOf(ModelInstance* instance, int32_t index, int32_t* result) 
         };
         BlockLayout counting;
         layOut(&counting, nullptr);
-        uint8_t* block = allocZeroed<uint8_t>(counting.size());
+        uint8_t* block = allocZeroed<uint8_t>(counting.size(), instance->asset->allocator);
         if (block == nullptr) {
             *result = MODEL_ERROR_OUT_OF_MEMORY;
             return nullptr;
@@ -267,7 +267,7 @@ void ms3dUpdateLayers(ModelInstance* instance, double deltaSeconds) {
     }
 }
 
-void ms3dFreeLayers(ModelInstance* instance) { std::free(instance->layers); }
+void ms3dFreeLayers(ModelInstance* instance) { releaseBlock(instance->layers, instance->asset->allocator); }
 
 extern "C" {
 

@@ -32,6 +32,10 @@ struct ModelAsset {
     // last release frees the asset.
     std::atomic<int32_t> holds;
     int32_t format;  // ModelFormat
+    // Where the asset's memory, its record's and its instances' come from:
+    // &ownAllocator (modelLoadWith), or null: malloc.
+    const ModelAllocator* allocator;
+    ModelAllocator ownAllocator;
     ModelLoadOptions options;
     float framesPerSecond;
     float lastFrame;

@@ -16,6 +16,7 @@
 
 #include "io/byte_reader.h"
 #include "io/zeroed.h"
+#include "testing/test_allocator.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
 #include "support/md2_loaded.h"
@@ -361,9 +362,11 @@ TEST(Md2Loader, OutOfMemoryAtEveryAllocation) {
     const std::vector<uint8_t> bytes = md2w::write(md2w::sampleModel());
     std::vector<int32_t> sections;
     for (int64_t n = 0;; ++n) {
-        failZeroedAllocationsAfter(n);
-        Loaded l(bytes, options(true, false, true));
-        failZeroedAllocationsAfter(-1);
+        TestAllocator memory;
+        memory.failAfter = n + 1;  // the record, then n arrays
+        Md2LoadOptions o = options(true, false, true);
+        o.allocator = memory.get();
+        Loaded l(bytes, o);
         if (l.status == MODEL_LOAD_OK) {
             EXPECT_EQ(l.model->loadReport.status, MODEL_LOAD_OK);
             EXPECT_EQ(l.model->loadReport.section, MD2_SECTION_NONE);

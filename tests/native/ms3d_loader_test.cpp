@@ -10,6 +10,7 @@
 #include "io/byte_reader.h"
 #include "md2/loader.h"
 #include "io/zeroed.h"
+#include "testing/test_allocator.h"
 #include "support/ms3d_load.h"
 #include "support/model_files.h"
 #include "testing/ms3d_writer.h"
@@ -719,9 +720,9 @@ TEST(Ms3dLoader, OutOfMemoryAtEveryAllocation) {
     std::vector<bool> seen(MS3D_SECTION_BUFFERS + 1, false);
     for (int64_t n = 0;; ++n) {
         ASSERT_LT(n, 1000);
-        failZeroedAllocationsAfter(n);
-        LoadedMs3d m(bytes, std::nullopt, 1);
-        failZeroedAllocationsAfter(-1);
+        TestAllocator memory;
+        memory.failAfter = n + 1;  // the record, then n arrays
+        LoadedMs3d m(bytes, std::nullopt, 1, memory.get());
         if (m.result == MODEL_LOAD_OK) break;
         ASSERT_EQ(m.result, MODEL_LOAD_OUT_OF_MEMORY) << n;
         const int32_t section = m->loadReport.section;

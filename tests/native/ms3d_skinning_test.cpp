@@ -10,6 +10,7 @@
 
 #include "testing/ms3d_fill.h"
 #include "io/zeroed.h"
+#include "testing/test_allocator.h"
 #include "ms3d/keyframes.h"
 #include "ms3d/skinning_cache.h"
 #include "ms3d/skeleton.h"
@@ -308,29 +309,32 @@ TEST_F(Ms3dSkinning, ASecondFillWithoutTheDirtFlagWritesNothing) {
 TEST_F(Ms3dSkinning, AFillWithoutMemoryForItsDataReportsItAndWritesNothing) {
     // Its working block, then the block it keeps: either failing gives none.
     for (int64_t allocations : {0, 1}) {
-        failZeroedAllocationsAfter(allocations);
-        EXPECT_EQ(ms3dBuildSkinCache(model.get()), nullptr) << allocations;
-        failZeroedAllocationsAfter(-1);
+        TestAllocator memory;
+        memory.failAfter = allocations;
+        EXPECT_EQ(ms3dBuildSkinCache(model.get(), memory.get()), nullptr) << allocations;
+        EXPECT_EQ(memory.live(), 0) << allocations;
     }
-    failZeroedAllocationsAfter(2);
-    MsSkinCache* built = ms3dBuildSkinCache(model.get());
-    failZeroedAllocationsAfter(-1);
+    TestAllocator memory;
+    memory.failAfter = 2;
+    MsSkinCache* built = ms3dBuildSkinCache(model.get(), memory.get());
     EXPECT_NE(built, nullptr);
-    std::free(built);  // one block, freed once
+    releaseBlock(built, memory.get());  // one block, given back once
+    EXPECT_EQ(memory.live(), 0);
 
     for (bool setUp : {true, false}) {
         load(false);  // ms3dPrepareJoints made the data: drop it and make it again
         ms3dReleaseSkinCache(model.get());
-        failZeroedAllocationsAfter(0);
-        if (setUp) ms3dPrepareJoints(model.get());
+        TestAllocator none;
+        none.failAfter = 0;
+        if (setUp) ms3dPrepareJoints(model.get(), none.get());
         EXPECT_EQ(model->skinCache, nullptr);
         ms3dPoseAtFrame(model.get(), 7);
         Outputs out(*model);
         const MsFillOptions o = options(true, false, 2, 2);
         const Ms3dModel before = *model;
-        EXPECT_EQ(ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups), MS_FILL_OUT_OF_MEMORY)
+        EXPECT_EQ(ms3dFillGroups(model.get(), &o, out.buffers.data(), model->numGroups, none.get()),
+                  MS_FILL_OUT_OF_MEMORY)
             << setUp;
-        failZeroedAllocationsAfter(-1);
         for (int g = 0; g < model->numGroups; ++g) EXPECT_TRUE(out.untouched(g)) << g;
         EXPECT_EQ(model->dirtFlag, before.dirtFlag);
         EXPECT_EQ(model->boundsDirtFlag, before.boundsDirtFlag);

@@ -29,6 +29,7 @@
 #include "support/model_files.h"
 #include "testing/files.h"
 #include "testing/ms3d_writer.h"
+#include "testing/test_allocator.h"
 
 namespace {
 
@@ -427,29 +428,34 @@ namespace {
 
 // Creating an instance either succeeds or gives null, whichever allocation
 // fails; once made, an instance poses, plays and fills with every allocation
-// failing, and writes what it writes with memory to spare.
+// failing (and allocates nothing), and writes what it writes with memory to
+// spare. The asset's allocator sees every allocation.
 TEST(RuntimeInstances, InstancesAllocateOnlyWhenMadeAndSurviveMemoryRunningOut) {
     for (const File& file : files()) {
         if (!modelfiles::present(file.path)) continue;
         const std::vector<uint8_t> bytes = testfiles::readFile(file.path);
         const ModelLoadOptions options = everything(false);
-        ModelAsset* asset = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
+        TestAllocator memory;
+        ModelAsset* asset = modelLoadWith(bytes.data(), bytes.size(), &options, memory.get(), nullptr);
         ASSERT_NE(asset, nullptr);
+        const int64_t assetBlocks = memory.live();
         int made = 0;
-        for (int64_t n = 0; n < 16; ++n) {
-            failZeroedAllocationsAfter(n);
+        for (int64_t n = 0; n < 4; ++n) {
+            memory.failAfter = memory.allocations() + n;
             ModelInstance* instance = modelInstanceCreate(asset);
-            failZeroedAllocationsAfter(-1);
             made += instance != nullptr;
             modelInstanceRelease(instance);
+            EXPECT_EQ(memory.live(), assetBlocks) << file.path << ", " << n;
         }
+        memory.failAfter = -1;
         EXPECT_GT(made, 0) << file.path;
         Output out[2];
         ModelInstance* instances[2] = {modelInstanceCreate(asset), modelInstanceCreate(asset)};
         for (int i = 0; i < 2; ++i) bindAll(instances[i], &out[i]);
         const float last = modelLastFrame(asset);
+        const int64_t allocations = memory.allocations();
         for (int i = 0; i < 2; ++i) {
-            if (i == 1) failZeroedAllocationsAfter(0);
+            if (i == 1) memory.failAfter = 0;
             ASSERT_EQ(modelInstancePlay(instances[i], 0.0f, last, 1), MODEL_OK);
             ASSERT_EQ(modelInstanceUpdate(instances[i], 0.3), MODEL_OK);
             ASSERT_EQ(modelInstanceCrossFade(instances[i], last * 0.5f, last, 0, 0.5), MODEL_OK);
@@ -458,11 +464,12 @@ TEST(RuntimeInstances, InstancesAllocateOnlyWhenMadeAndSurviveMemoryRunningOut) 
             ASSERT_EQ(modelInstanceUpdate(instances[i], 0.1), MODEL_OK);
             ASSERT_EQ(modelInstanceFill(instances[i]), 1);
             modelInstanceBounds(instances[i], out[i].box);
-            failZeroedAllocationsAfter(-1);
         }
+        EXPECT_EQ(memory.allocations(), allocations) << file.path << ": playing allocated";
         expectSame(out[0], out[1], file.path + ": without memory");
         for (ModelInstance* instance : instances) modelInstanceRelease(instance);
         modelRelease(asset);
+        EXPECT_EQ(memory.live(), 0) << file.path;
     }
 }
 

@@ -29,16 +29,19 @@ inline Md2LoadOptions options(bool compressed = true, bool reverseNormal = false
     return o;
 }
 
+// The record and its arrays from o.allocator (null: malloc; an allocator
+// gives the record first).
 struct Loaded {
     Md2Model* model = nullptr;
     ModelLoadStatus status = MODEL_LOAD_OK;
-    Loaded(const std::vector<uint8_t>& bytes, const Md2LoadOptions& o) {
+    const ModelAllocator* from = nullptr;
+    Loaded(const std::vector<uint8_t>& bytes, const Md2LoadOptions& o) : from(o.allocator) {
         std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.empty() ? 1 : bytes.size()]);
         if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
-        model = static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
+        model = from != nullptr ? md2NewModel(from) : static_cast<Md2Model*>(std::calloc(1, sizeof(Md2Model)));
         status = md2LoadModelData(model, bytes.empty() ? nullptr : copy.get(), static_cast<int32_t>(bytes.size()), &o);
     }
-    ~Loaded() { md2ReleaseModelData(model); }
+    ~Loaded() { md2ReleaseModelData(model, from); }
     Loaded(const Loaded&) = delete;
     Loaded& operator=(const Loaded&) = delete;
 };
