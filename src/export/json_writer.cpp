@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale>
+#include <sstream>
 
 void JsonWriter::separate() {
     if (afterKey_) {
@@ -84,12 +86,23 @@ JsonWriter& JsonWriter::value(float number) {
     separate();
     if (!std::isfinite(number)) number = 0.0f;  // callers refuse non-finite data before it gets here
     if (number == 0.0f) number = 0.0f;  // one zero: -0 is written as 0
-    char buf[32];
+    // The fewest digits that read back as the same float (9 always do). The
+    // C library formats by the process's locale, which a JVM sets from the
+    // environment: a decimal comma is put back to the point JSON wants, and
+    // the text is read back in the classic locale.
+    std::string text;
     for (int digits = 6; digits <= 9; ++digits) {
+        char buf[32];
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(number));
-        if (std::strtof(buf, nullptr) == number) break;
+        text = buf;
+        for (char& c : text)
+            if (c == ',') c = '.';
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        float back = 0.0f;
+        if (in >> back && back == number) break;
     }
-    out_ += buf;
+    out_ += text;
     return *this;
 }
 
