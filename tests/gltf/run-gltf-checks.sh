@@ -29,11 +29,6 @@ cat >"$work/clip-ranges" <<TOOL
 exec "$java" -Djava.library.path="$libdir" -cp "$classpath" "$here/ClipRanges.java" "\$@"
 TOOL
 chmod +x "$work/model-tool" "$work/clip-ranges"
-# Until model-tool converts there is nothing to judge.
-if "$work/model-tool" convert 2>&1 | grep -q 'unknown command'; then
-  echo "model-tool has no convert command yet: the glTF checks are skipped"
-  exit 77
-fi
 rm -rf "$work/out"
 exec node "$work/check.mjs" --tool "$work/model-tool" --fill "$fill" --clip-ranges "$work/clip-ranges" --out "$work/out" \
   --times "${MODEL_GLTF_TIMES:-24}" --mutations "$@"

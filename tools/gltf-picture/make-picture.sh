@@ -44,10 +44,15 @@ while [ ! -s "$work/port" ]; do sleep 0.1; done
 profile=$(mktemp -d "$work/profile.XXXXXX")
 sandbox=""
 [ "$(id -u)" -eq 0 ] && sandbox=--no-sandbox
-chromium --headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update \
-  --disable-sync --user-data-dir="$profile" $sandbox --enable-unsafe-swiftshader --virtual-time-budget=30000 \
-  --dump-dom "http://127.0.0.1:$(cat "$work/port")/page.html" 2>/dev/null >"$work/dom.html"
-data=$(sed -n 's/.*<pre id="out">data:image\/png;base64,\([^<]*\)<.*/\1/p' "$work/dom.html")
+# The DOM is dumped when the virtual time runs out, which now and then comes before the page has
+# decoded its texture: then it is loaded again.
+for try in 1 2 3 4 5; do
+  chromium --headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update \
+    --disable-sync --user-data-dir="$profile" $sandbox --enable-unsafe-swiftshader --virtual-time-budget=30000 \
+    --dump-dom "http://127.0.0.1:$(cat "$work/port")/page.html" 2>/dev/null >"$work/dom.html"
+  data=$(sed -n 's/.*<pre id="out">data:image\/png;base64,\([^<]*\)<.*/\1/p' "$work/dom.html")
+  [ -n "$data" ] && break
+done
 [ -n "$data" ] || { echo "the page drew nothing: $(grep -o '<pre id="out">[^<]*' "$work/dom.html")" >&2; exit 1; }
 printf '%s' "$data" | base64 -d >"$out"
 echo "wrote $out"
