@@ -26,10 +26,12 @@
  * it). No function crashes on a null pointer or an index out of range, and no
  * bytes make modelLoad read outside [data, data + size).
  *
- * Released handles: releasing an asset or an instance clears a word in it, so
- * that a second release does nothing and a call on an instance already
- * released returns MODEL_ERROR_RELEASED (queries that return a count or a
- * pointer give 0 or null), in every build. This catches the common mistakes,
+ * Released handles: releasing an instance, and the last hold of an asset
+ * going, clear a word in it, and an asset remembers its caller's release, so
+ * that a second modelRelease or modelInstanceRelease does nothing and a call
+ * on a released instance or a freed asset returns MODEL_ERROR_RELEASED
+ * (queries that return a count or a pointer give 0 or null), in every build.
+ * This catches the common mistakes,
  * not all of them: a handle whose memory was given back to the system (large
  * instances may be), or reused by a later allocation (a new instance may take
  * the address of one just released, and the old handle then names it), and a
@@ -46,7 +48,9 @@
  *   modelInstanceBind(soldier, g, MODEL_STREAM_POSITIONS, positions, capacity);
  *   ...
  *   modelInstanceSetTime(soldier, seconds);   // or Play / Update
- *   if (modelInstanceFill(soldier) == 1) upload the bound arrays;
+ *   int32_t r = modelInstanceFill(soldier);
+ *   if (r == 1) upload the bound arrays;
+ *   else if (r < 0) log(modelResultName(r));
  *   ...
  *   modelInstanceRelease(soldier);
  *   modelRelease(asset);
