@@ -434,6 +434,17 @@ void JNICALL releaseFloatArrayElementsFn(JNIEnv*, jfloatArray a, jfloat* e, jint
     releaseElements(a, e, mode, 'F', "ReleaseFloatArrayElements");
 }
 
+// A critical section over an array's elements: for the library, the same
+// rules as Get/Release<Type>ArrayElements (a copy, released once).
+void* JNICALL getPrimitiveArrayCriticalFn(JNIEnv*, jarray a, jboolean* c) {
+    const char* what = "GetPrimitiveArrayCritical";
+    return getElements(a, objectOf<PrimitiveArray>(a, Kind::PrimitiveArray, what)->type, c, what);
+}
+void JNICALL releasePrimitiveArrayCriticalFn(JNIEnv*, jarray a, void* e, jint mode) {
+    const char* what = "ReleasePrimitiveArrayCritical";
+    releaseElements(a, e, mode, objectOf<PrimitiveArray>(a, Kind::PrimitiveArray, what)->type, what);
+}
+
 // Set<Type>ArrayRegion: a JVM throws for a region outside the array, which
 // the library must never ask for.
 void setRegion(jarray a, jsize start, jsize length, const void* values, char type, const char* what) {
@@ -524,6 +535,8 @@ struct Environment {
         functions.ReleaseIntArrayElements = releaseIntArrayElementsFn;
         functions.ReleaseLongArrayElements = releaseLongArrayElementsFn;
         functions.ReleaseFloatArrayElements = releaseFloatArrayElementsFn;
+        functions.GetPrimitiveArrayCritical = getPrimitiveArrayCriticalFn;
+        functions.ReleasePrimitiveArrayCritical = releasePrimitiveArrayCriticalFn;
         functions.SetByteArrayRegion = setByteArrayRegionFn;
         functions.SetIntArrayRegion = setIntArrayRegionFn;
         functions.SetLongArrayRegion = setLongArrayRegionFn;

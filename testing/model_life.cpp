@@ -295,22 +295,6 @@ void md2LayerNames(JNIEnv* env, jclass natives, jlong h, int frames) {
     }
 }
 
-// The box the Java layer reads after each MD2 fill; with hostile arguments
-// also into an array too short for it (nothing written) and into none.
-void md2LayerBounds(JNIEnv* env, jclass natives, jlong h) {
-    jfloatArray box = fakejni::newFloatArray(6);
-    CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, box);
-    mixLayerFloats(static_cast<const float*>(fakejni::arrayStorage(box)), 6);
-    fakejni::freeObject(box);
-    if (!gHostile) return;
-    jfloatArray five = fakejni::newFloatArray(5);
-    CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, five);
-    CALLV(Java_com_tarn_model_Natives_md2Bounds, env, natives, h, nullptr);
-    if (!untouched(static_cast<const float*>(fakejni::arrayStorage(five)), 5))
-        fault("Natives.md2Bounds wrote into too short an array");
-    fakejni::freeObject(five);
-}
-
 // The skeleton as Ms3dModel reads it once set up: the joint count, every
 // joint's name, parent and bind matrix, the first key. With hostile
 // arguments, arrays one joint short get -1 and nothing.
@@ -340,10 +324,9 @@ void ms3dLayerJoints(JNIEnv* env, jclass natives, jlong h) {
     mixLayerFloats(&first, 1);
 }
 
-// What skinning on the GPU reads: the palette's joints, each group's corners
-// into buffers of their sizes, the palette of the current pose. With hostile
-// arguments, a buffer one float short (nothing written, false or -1) and a
-// group outside the model.
+// What skinning on the GPU reads: the palette's joints and each group's
+// corners into buffers of their sizes. With hostile arguments, a buffer one
+// float short (nothing written, false) and a group outside the model.
 void ms3dLayerSkinning(JNIEnv* env, jclass cls, jlong h, int groups) {
     jclass skinning = fakejni::findClass(fakejni::kSkinningNatives);
     const jint joints = CALL(Java_com_tarn_model_SkinningNatives_ms3dPaletteJoints, env, skinning, h);
@@ -372,15 +355,6 @@ void ms3dLayerSkinning(JNIEnv* env, jclass cls, jlong h, int groups) {
                      none) != JNI_FALSE)
                 fault("SkinningNatives.ms3dSkinCorners answered a group outside the model");
         fakejni::freeObject(none);
-    }
-    const size_t floats = 12 * static_cast<size_t>(joints);
-    for (size_t shortBy = 0; shortBy <= (gHostile && joints > 0 ? 1 : 0); ++shortBy) {
-        jobject palette = fakejni::newDirectFloatBuffer(floats - shortBy);
-        const jint got = CALL(Java_com_tarn_model_SkinningNatives_ms3dSkinPalette, env, skinning, h, palette);
-        if (shortBy == 0 ? got != joints : (got != -1 || !untouched(fakejni::bufferFloats(palette), floats - 1)))
-            fault("SkinningNatives.ms3dSkinPalette did not answer its joints, or -1 with nothing written");
-        mixLayerFloats(fakejni::bufferFloats(palette), floats - shortBy);
-        fakejni::freeObject(palette);
     }
 }
 
@@ -531,11 +505,12 @@ void driveMs3d(const uint8_t* file, size_t fileSize, const uint8_t* control, siz
     // The Java layer's load of the same file first.
     jclass natives = fakejni::findClass(fakejni::kNatives);
     auto ms3dLoad = [&](jbyteArray data, jlongArray out) {
-        return CALL(Java_com_tarn_model_Natives_ms3dLoad, env, natives, data, shadows, out);
+        return CALL(Java_com_tarn_model_InstanceNatives_load, env, natives, data, false, JNI_TRUE, shadows, 0.0f,
+                    JNI_TRUE, JNI_FALSE, JNI_FALSE, 0, 0.0f, 0.0f, out);
     };
     const jint layerStatus = layerLoad(
         env, natives, false, [&](jlongArray out) { return ms3dLoad(bytes, out); },
-        [&](jlong lh) { CALLV(ms3dReleaseModel, env, cls, lh); });
+        [&](jlong lh) { CALLV(Java_com_tarn_model_InstanceNatives_releaseAsset, env, natives, lh); });
     if (gHostile) layerHostileLoads(env, natives, false, bytes, ms3dLoad);
 
     // The number of valid bytes: mostly the whole array, sometimes less,
@@ -707,12 +682,12 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
     // The Java layer's load of the same file with the same options first.
     jclass natives = fakejni::findClass(fakejni::kNatives);
     auto md2Load = [&](jbyteArray data, jlongArray out) {
-        return CALL(Java_com_tarn_model_Natives_md2Load, env, natives, data, packed, reverseNormals, shadows,
-                    regionFrame, out);
+        return CALL(Java_com_tarn_model_InstanceNatives_load, env, natives, data, true, JNI_TRUE, shadows, 0.0f, packed,
+                    reverseNormals, JNI_FALSE, regionFrame, 0.0f, 0.0f, out);
     };
     const jint layerStatus = layerLoad(
         env, natives, true, [&](jlongArray out) { return md2Load(bytes, out); },
-        [&](jlong lh) { CALLV(md2ReleaseModel, env, cls, lh); });
+        [&](jlong lh) { CALLV(Java_com_tarn_model_InstanceNatives_releaseAsset, env, natives, lh); });
     if (gHostile) layerHostileLoads(env, natives, true, bytes, md2Load);
     gReport.loadResult = CALL(md2LoadModel, env, cls, static_cast<jint>(c.u16()), bytes, config, handleOut);
     jlong h = static_cast<const jlong*>(fakejni::arrayStorage(handleOut))[0];
@@ -804,7 +779,6 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
         }
         ++gReport.fills;
         for (jobject b : {vertex, normal, shadowVertex, normalBack}) mixBuffer(b);
-        md2LayerBounds(env, natives, h);
 
         switch (c.byte() % 4) {
             case 0: CALLV(md2SetShadowHeight, env, cls, h, gHostile ? anyFloat(c) : pickFloat(c)); break;

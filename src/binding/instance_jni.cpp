@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
-// Native methods of com.tarn.model.InstanceNatives: the Java instances of
-// Ms3dModel and Md2Model over the C interface of include/model_runtime.h,
-// one call each. Found by their JNI names, not registered in JNI_OnLoad.
+// Native methods of com.tarn.model.InstanceNatives: the Java layer's models
+// and instances over the C interface of include/model_runtime.h (a model is
+// an asset and its own instance), one call each. Found by their JNI names, not registered in JNI_OnLoad.
 #include <jni.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "binding/direct_buffer.h"
 #include "binding/handle.h"
 #include "binding/layer_natives.h"
 #include "model_runtime.h"
+#include "runtime/playback.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -17,19 +19,35 @@ namespace {
 ModelAsset* assetOf(jlong handle) { return recordOf<ModelAsset>(handle); }
 ModelInstance* instanceOf(jlong handle) { return recordOf<ModelInstance>(handle); }
 
+// A direct buffer's memory as floats, or none (null) when it is not direct or
+// its address is not a float's (a view of a byte buffer sliced at an odd byte):
+// a misaligned float store is undefined.
+DirectFloats aligned(DirectFloats d) {
+    if (reinterpret_cast<uintptr_t>(d.address) % alignof(float) != 0) d = {nullptr, 0};
+    return d;
+}
+DirectFloats alignedFloats(JNIEnv* env, jobject buffer) { return aligned(directAnyBuffer(env, buffer)); }
+
 }  // namespace
 
 extern "C" {
 
-// An asset over the record of a Java model, which keeps posing it; the asset
-// frees the record with its last hold.
-JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_adopt(JNIEnv*, jclass, jlong record, jboolean md2,
-                                                                  jboolean normals, jboolean shadows,
-                                                                  jfloat framesPerSecond, jboolean md2Packed,
-                                                                  jboolean md2ReverseNormals, jboolean md2BackNormals,
-                                                                  jint md2RegionFrame, jfloat md2FitWidth,
-                                                                  jfloat md2FitHeight) {
+// Loads a model with modelLoad, reading the Java array in place (no copy:
+// the load makes no JNI call while it holds the array). On success the
+// asset's handle goes into handleOut[0] and the result is 0; otherwise
+// handleOut[0] is 0 and the result is the reason with the section in bits
+// 8-15, a null argument counting as no bytes at all.
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_load(JNIEnv* env, jclass, jbyteArray data, jboolean md2,
+                                                                jboolean normals, jboolean shadows,
+                                                                jfloat framesPerSecond, jboolean md2Packed,
+                                                                jboolean md2ReverseNormals, jboolean md2BackNormals,
+                                                                jint md2RegionFrame, jfloat md2FitWidth,
+                                                                jfloat md2FitHeight, jlongArray handleOut) {
+    if (data == nullptr || handleOut == nullptr || env->GetArrayLength(handleOut) < 1) return MODEL_LOAD_TOO_SHORT;
+    jlong handle = 0;
+    env->SetLongArrayRegion(handleOut, 0, 1, &handle);
     ModelLoadOptions options = {};
+    options.format = md2 ? MODEL_FORMAT_MD2 : MODEL_FORMAT_MS3D;
     options.normals = normals ? 1 : 0;
     options.shadows = shadows ? 1 : 0;
     options.framesPerSecond = framesPerSecond;
@@ -39,12 +57,67 @@ JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_adopt(JNIEnv*, jclas
     options.md2RegionFrame = md2RegionFrame;
     options.md2FitWidth = md2FitWidth;
     options.md2FitHeight = md2FitHeight;
-    if (md2) return handleOf(modelAssetAdopt(nullptr, md2ModelOf(record), &options));
-    return handleOf(modelAssetAdopt(ms3dModelOf(record), nullptr, &options));
+    const jsize size = env->GetArrayLength(data);
+    void* bytes = env->GetPrimitiveArrayCritical(data, nullptr);
+    if (bytes == nullptr) return MODEL_LOAD_OUT_OF_MEMORY;
+    ModelLoadResult result = {};
+    ModelAsset* asset = modelLoad(bytes, static_cast<size_t>(size), &options, &result);
+    env->ReleasePrimitiveArrayCritical(data, bytes, JNI_ABORT);
+    if (asset == nullptr) {
+        const int32_t reason = result.status == MODEL_LOAD_NULL_ARGUMENT ? MODEL_LOAD_TOO_SHORT : result.status;
+        return static_cast<jint>(reason | result.section << 8);
+    }
+    handle = handleOf(asset);
+    env->SetLongArrayRegion(handleOut, 0, 1, &handle);
+    return MODEL_LOAD_OK;
+}
+
+// The loaded record of an asset, for the read-only queries of the file's
+// facts (materials, joints, names, the skinning corners) that Java makes
+// through the record's natives.
+JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_record(JNIEnv*, jclass, jlong asset) {
+    const ModelAsset* a = assetOf(asset);
+    return a->md2 != nullptr ? handleOf(a->md2) : handleOf(a->ms3d);
 }
 
 JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_releaseAsset(JNIEnv*, jclass, jlong asset) {
     modelRelease(assetOf(asset));
+}
+
+// A group's texture coordinates into a buffer that holds them.
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_texCoords(JNIEnv* env, jclass, jlong asset, jint group,
+                                                                     jobject buffer) {
+    const DirectFloats out = alignedFloats(env, buffer);
+    if (out.address == nullptr) return MODEL_ERROR_ARGUMENT;
+    return modelTexCoords(assetOf(asset), group, out.address, static_cast<size_t>(out.capacity));
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_clipCount(JNIEnv*, jclass, jlong asset) {
+    return modelClipCount(assetOf(asset));
+}
+
+// A clip's name as its bytes (Java reads them as ISO 8859-1, as it reads the
+// frame names), and its first and last frame into range[0..1]; null for a
+// clip outside the asset.
+JNIEXPORT jbyteArray JNICALL Java_com_tarn_model_InstanceNatives_clip(JNIEnv* env, jclass, jlong asset, jint index,
+                                                                      jfloatArray range) {
+    ModelClip clip;
+    if (range == nullptr || env->GetArrayLength(range) < 2 || modelClip(assetOf(asset), index, &clip) != MODEL_OK)
+        return nullptr;
+    const jfloat r[2] = {clip.firstFrame, clip.lastFrame};
+    env->SetFloatArrayRegion(range, 0, 2, r);
+    const jsize n = static_cast<jsize>(std::strlen(clip.name));
+    jbyteArray name = env->NewByteArray(n);
+    if (name != nullptr) env->SetByteArrayRegion(name, 0, n, reinterpret_cast<const jbyte*>(clip.name));
+    return name;
+}
+
+// The frame position of a time (runtime/playback.h): the one rule of every
+// setTime of the Java layer.
+JNIEXPORT jfloat JNICALL Java_com_tarn_model_InstanceNatives_frameAt(JNIEnv*, jclass, jdouble seconds,
+                                                                     jdouble framesPerSecond, jfloat first, jfloat span,
+                                                                     jboolean clamp, jboolean holdLast) {
+    return playbackFrameOfTime(seconds, framesPerSecond, first, span, clamp != JNI_FALSE, holdLast != JNI_FALSE);
 }
 
 JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_create(JNIEnv*, jclass, jlong asset) {
@@ -58,7 +131,7 @@ JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_release(JNIEnv*, jcla
 // The buffer's memory as floats; a buffer that is not direct binds nothing.
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_bind(JNIEnv* env, jclass, jlong instance, jint group,
                                                                 jint stream, jobject buffer) {
-    const DirectFloats out = directAnyBuffer(env, buffer);
+    const DirectFloats out = alignedFloats(env, buffer);
     if (out.address == nullptr) return MODEL_ERROR_ARGUMENT;
     return modelInstanceBind(instanceOf(instance), group, stream, out.address, static_cast<size_t>(out.capacity));
 }
@@ -125,6 +198,31 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_bounds(JNIEnv* env, j
     const int32_t result = modelInstanceBounds(instanceOf(instance), box);
     if (result == MODEL_OK) env->SetFloatArrayRegion(out, 0, 6, box);
     return result;
+}
+
+// The sphere of the last fill: centre x, y, z and radius into out[0..3].
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_sphere(JNIEnv* env, jclass, jlong instance,
+                                                                  jfloatArray out) {
+    if (out == nullptr || env->GetArrayLength(out) < 4) return MODEL_ERROR_ARGUMENT;
+    jfloat sphere[4];
+    const int32_t result = modelInstanceSphere(instanceOf(instance), sphere);
+    if (result == MODEL_OK) env->SetFloatArrayRegion(out, 0, 4, sphere);
+    return result;
+}
+
+// The skinning palette of the pose, 12 floats per joint from index 0 of out:
+// the instance's (times its scale, every joint) or, for a model's own
+// instance, the model's (no scale, at most 256 joints). Returns the joints
+// written; -1 when out is not direct, not aligned for floats or too small.
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_skinPalette(JNIEnv* env, jclass, jlong instance, jobject out,
+                                                                       jboolean model) {
+    const DirectFloats d = aligned(directFloatField(env, out));
+    if (d.address == nullptr) return -1;
+    const ModelInstance* in = instanceOf(instance);
+    const size_t capacity = static_cast<size_t>(d.capacity);
+    if (model) return modelInstanceModelPalette(in, d.address, capacity);
+    if (modelInstanceSkinPalette(in, d.address, capacity) != MODEL_OK) return -1;
+    return modelJointCount(modelInstanceAsset(in));
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_jointTransform(JNIEnv* env, jclass, jlong instance,

@@ -45,10 +45,10 @@
 #define MODEL_MD_RENDER_BUFFER_TYPE "L" MODEL_MD_RENDER_BUFFER_CLASS ";"
 #define MODEL_BUFFER_TYPE "Ljava/nio/Buffer;"
 #define MODEL_FLOAT_BUFFER_TYPE "Ljava/nio/FloatBuffer;"
-// The signatures of SkinningNatives' corner and palette methods.
+// The signatures of SkinningNatives' corner method and of the palette.
 #define MODEL_CORNERS \
     "(JI" MODEL_FLOAT_BUFFER_TYPE MODEL_FLOAT_BUFFER_TYPE MODEL_FLOAT_BUFFER_TYPE MODEL_FLOAT_BUFFER_TYPE ")Z"
-#define MODEL_PALETTE "(J" MODEL_FLOAT_BUFFER_TYPE ")I"
+#define MODEL_PALETTE "(J" MODEL_FLOAT_BUFFER_TYPE "Z)I"
 
 // ---- Fields, in slot order: X(slot, field, type) --------------------------
 
@@ -150,40 +150,42 @@
 // (declared in binding/layer_natives.h). JNI_OnLoad does not register them.
 
 #define MODEL_GLTF_WRITE "([BZZZ[Ljava/lang/String;[F[I[[B[Ljava/lang/String;Ljava/lang/String;[Ljava/lang/Object;[D)I"
-#define MODEL_LAYER_NATIVE_METHODS(X)                          \
-    X(Natives, ms3dLoad, "([BZ[J)I")                           \
-    X(Natives, md2Load, "([BZZZI[J)I")                         \
-    X(Natives, loadSectionName, "(ZI)Ljava/lang/String;")      \
-    X(Natives, md2FrameNames, "(J[B)I")                        \
-    X(Natives, md2SkinNames, "(J[B)I")                         \
-    X(Natives, md2SkinCount, "(J)I")                           \
-    X(Natives, md2Bounds, "(J[F)V")                            \
-    X(Natives, ms3dJointCount, "(J)I")                         \
-    X(Natives, ms3dJoints, "(J[B[I[F)I")                       \
-    X(Natives, ms3dFirstKey, "(J)F")                           \
-    X(InstanceNatives, adopt, "(JZZZFZZZIFF)J")                \
-    X(InstanceNatives, releaseAsset, "(J)V")                   \
-    X(InstanceNatives, create, "(J)J")                         \
-    X(InstanceNatives, release, "(J)V")                        \
-    X(InstanceNatives, bind, "(JIILjava/nio/Buffer;)I")        \
-    X(InstanceNatives, setFrame, "(JF)I")                      \
-    X(InstanceNatives, play, "(JFFZ)I")                        \
-    X(InstanceNatives, crossFade, "(JFFZD)I")                  \
-    X(InstanceNatives, setSpeed, "(JF)I")                      \
-    X(InstanceNatives, update, "(JD)I")                        \
-    X(InstanceNatives, playing, "(J)I")                        \
-    X(InstanceNatives, finished, "(J)I")                       \
-    X(InstanceNatives, frame, "(J)F")                          \
-    X(InstanceNatives, setScale, "(JFF)I")                     \
-    X(InstanceNatives, setShadowHeight, "(JF)I")               \
-    X(InstanceNatives, setShadowParameters, "(JFF)I")          \
-    X(InstanceNatives, fill, "(J)I")                           \
-    X(InstanceNatives, bounds, "(J[F)I")                       \
-    X(InstanceNatives, jointTransform, "(JI[F)I")              \
-    X(SkinningNatives, ms3dPaletteJoints, "(J)I")              \
-    X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)         \
-    X(SkinningNatives, ms3dSkinPalette, MODEL_PALETTE)         \
-    X(SkinningNatives, ms3dInstanceSkinPalette, MODEL_PALETTE) \
+#define MODEL_LAYER_NATIVE_METHODS(X)                           \
+    X(Natives, loadSectionName, "(ZI)Ljava/lang/String;")       \
+    X(Natives, md2FrameNames, "(J[B)I")                         \
+    X(Natives, md2SkinNames, "(J[B)I")                          \
+    X(Natives, md2SkinCount, "(J)I")                            \
+    X(Natives, ms3dJointCount, "(J)I")                          \
+    X(Natives, ms3dJoints, "(J[B[I[F)I")                        \
+    X(Natives, ms3dFirstKey, "(J)F")                            \
+    X(InstanceNatives, load, "([BZZZFZZZIFF[J)I")               \
+    X(InstanceNatives, record, "(J)J")                          \
+    X(InstanceNatives, releaseAsset, "(J)V")                    \
+    X(InstanceNatives, texCoords, "(JI" MODEL_BUFFER_TYPE ")I") \
+    X(InstanceNatives, clipCount, "(J)I")                       \
+    X(InstanceNatives, clip, "(JI[F)[B")                        \
+    X(InstanceNatives, frameAt, "(DDFFZZ)F")                    \
+    X(InstanceNatives, create, "(J)J")                          \
+    X(InstanceNatives, release, "(J)V")                         \
+    X(InstanceNatives, bind, "(JIILjava/nio/Buffer;)I")         \
+    X(InstanceNatives, setFrame, "(JF)I")                       \
+    X(InstanceNatives, play, "(JFFZ)I")                         \
+    X(InstanceNatives, crossFade, "(JFFZD)I")                   \
+    X(InstanceNatives, setSpeed, "(JF)I")                       \
+    X(InstanceNatives, update, "(JD)I")                         \
+    X(InstanceNatives, playing, "(J)I")                         \
+    X(InstanceNatives, finished, "(J)I")                        \
+    X(InstanceNatives, frame, "(J)F")                           \
+    X(InstanceNatives, setScale, "(JFF)I")                      \
+    X(InstanceNatives, setShadowHeight, "(JF)I")                \
+    X(InstanceNatives, setShadowParameters, "(JFF)I")           \
+    X(InstanceNatives, fill, "(J)I")                            \
+    X(InstanceNatives, bounds, "(J[F)I")                        \
+    X(InstanceNatives, sphere, "(J[F)I")                        \
+    X(InstanceNatives, skinPalette, MODEL_PALETTE)              \
+    X(InstanceNatives, jointTransform, "(JI[F)I")               \
+    X(SkinningNatives, ms3dPaletteJoints, "(J)I")               \
+    X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)          \
     X(GltfExport, write, MODEL_GLTF_WRITE)
 
 // ---- Why a load was refused -------------------------------------------------

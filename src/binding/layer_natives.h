@@ -12,16 +12,10 @@
 extern "C" {
 
 // ---- com.tarn.model.Natives (model_layer_jni.cpp) ----
-JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dLoad(JNIEnv* env, jclass, jbyteArray data, jboolean shadows,
-                                                            jlongArray handleOut);
-JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2Load(JNIEnv* env, jclass, jbyteArray data, jboolean packed,
-                                                           jboolean reverseNormals, jboolean shadows, jint regionFrame,
-                                                           jlongArray handleOut);
 JNIEXPORT jstring JNICALL Java_com_tarn_model_Natives_loadSectionName(JNIEnv* env, jclass, jboolean md2, jint section);
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2FrameNames(JNIEnv* env, jclass, jlong handle, jbyteArray out);
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinNames(JNIEnv* env, jclass, jlong handle, jbyteArray out);
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_md2SkinCount(JNIEnv* env, jclass, jlong handle);
-JNIEXPORT void JNICALL Java_com_tarn_model_Natives_md2Bounds(JNIEnv* env, jclass, jlong handle, jfloatArray out);
 
 // ---- com.tarn.model.Natives: the skeleton (joints_jni.cpp) ----
 JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dJointCount(JNIEnv*, jclass, jlong handle);
@@ -30,13 +24,22 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_Natives_ms3dJoints(JNIEnv* env, jclas
 JNIEXPORT jfloat JNICALL Java_com_tarn_model_Natives_ms3dFirstKey(JNIEnv*, jclass, jlong handle);
 
 // ---- com.tarn.model.InstanceNatives (instance_jni.cpp) ----
-JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_adopt(JNIEnv*, jclass, jlong record, jboolean md2,
-                                                                  jboolean normals, jboolean shadows,
-                                                                  jfloat framesPerSecond, jboolean md2Packed,
-                                                                  jboolean md2ReverseNormals, jboolean md2BackNormals,
-                                                                  jint md2RegionFrame, jfloat md2FitWidth,
-                                                                  jfloat md2FitHeight);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_load(JNIEnv* env, jclass, jbyteArray data, jboolean md2,
+                                                                jboolean normals, jboolean shadows,
+                                                                jfloat framesPerSecond, jboolean md2Packed,
+                                                                jboolean md2ReverseNormals, jboolean md2BackNormals,
+                                                                jint md2RegionFrame, jfloat md2FitWidth,
+                                                                jfloat md2FitHeight, jlongArray handleOut);
+JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_record(JNIEnv*, jclass, jlong asset);
 JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_releaseAsset(JNIEnv*, jclass, jlong asset);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_texCoords(JNIEnv* env, jclass, jlong asset, jint group,
+                                                                     jobject buffer);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_clipCount(JNIEnv*, jclass, jlong asset);
+JNIEXPORT jbyteArray JNICALL Java_com_tarn_model_InstanceNatives_clip(JNIEnv* env, jclass, jlong asset, jint index,
+                                                                      jfloatArray range);
+JNIEXPORT jfloat JNICALL Java_com_tarn_model_InstanceNatives_frameAt(JNIEnv*, jclass, jdouble seconds,
+                                                                     jdouble framesPerSecond, jfloat first, jfloat span,
+                                                                     jboolean clamp, jboolean holdLast);
 JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_create(JNIEnv*, jclass, jlong asset);
 JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_release(JNIEnv*, jclass, jlong instance);
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_bind(JNIEnv* env, jclass, jlong instance, jint group,
@@ -59,6 +62,9 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_setShadowParameters(J
                                                                                jfloat colorScale, jfloat alphaScale);
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_fill(JNIEnv*, jclass, jlong instance);
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_bounds(JNIEnv* env, jclass, jlong instance, jfloatArray out);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_sphere(JNIEnv* env, jclass, jlong instance, jfloatArray out);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_skinPalette(JNIEnv* env, jclass, jlong instance, jobject out,
+                                                                       jboolean model);
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_jointTransform(JNIEnv* env, jclass, jlong instance,
                                                                           jint joint, jfloatArray out);
 // ---- com.tarn.model.SkinningNatives (gpu_skinning_jni.cpp) ----
@@ -67,10 +73,6 @@ JNIEXPORT jboolean JNICALL Java_com_tarn_model_SkinningNatives_ms3dSkinCorners(J
                                                                                jint group, jobject positions,
                                                                                jobject normals, jobject joints,
                                                                                jobject weights);
-JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dSkinPalette(JNIEnv* env, jclass, jlong handle,
-                                                                           jobject out);
-JNIEXPORT jint JNICALL Java_com_tarn_model_SkinningNatives_ms3dInstanceSkinPalette(JNIEnv* env, jclass, jlong instance,
-                                                                                   jobject out);
 
 // GltfExport (gltf_export_jni.cpp): a model file exported as glTF.
 JNIEXPORT jint JNICALL Java_com_tarn_model_GltfExport_write(JNIEnv* env, jclass, jbyteArray file, jboolean gltf,

@@ -73,19 +73,28 @@ void ms3dSkinPaletteEntry(const matrix3x4* pose, const matrix3x4* bind, float ou
     std::memcpy(out, m.m, MS_PALETTE_FLOATS * sizeof(float));
 }
 
-int32_t ms3dSkinPalette(const Ms3dModel* model, float* out, int64_t capacity) {
+int32_t ms3dSkinPaletteOfPose(const Ms3dModel* model, float currentFrame, const matrix3x4* poseGlobal,
+                              int64_t poseStride, float* out, int64_t capacity) {
     const int32_t joints = ms3dPaletteJoints(model);
     if (capacity < static_cast<int64_t>(MS_PALETTE_FLOATS) * joints) return -1;
+    const char* pose = reinterpret_cast<const char*>(poseGlobal);
     for (int32_t j = 0; j < joints; ++j) {
         float* entry = out + static_cast<int64_t>(MS_PALETTE_FLOATS) * j;
-        if (model->currentFrame < 0.0f) {
+        if (currentFrame < 0.0f) {
             std::memset(entry, 0, MS_PALETTE_FLOATS * sizeof(float));
             entry[0] = entry[5] = entry[10] = 1.0f;
         } else {
-            paletteEntry4(model->joints[j].poseGlobal, model->joints[j].bindGlobal, entry);
+            paletteEntry4(*reinterpret_cast<const matrix3x4*>(pose + j * poseStride), model->joints[j].bindGlobal,
+                          entry);
         }
     }
     return joints;
+}
+
+int32_t ms3dSkinPalette(const Ms3dModel* model, float* out, int64_t capacity) {
+    const matrix3x4* pose = model->numJoints > 0 && model->joints != nullptr ? &model->joints[0].poseGlobal : nullptr;
+    return ms3dSkinPaletteOfPose(model, model->currentFrame, pose, static_cast<int64_t>(sizeof(Ms3dJoint)), out,
+                                 capacity);
 }
 
 }  // extern "C"

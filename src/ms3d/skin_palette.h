@@ -57,6 +57,11 @@ void ms3dSkinPaletteEntry(const matrix3x4* pose, const matrix3x4* bind, float ou
 // as stored, gets identity rows; the caller draws it unskinned.
 int32_t ms3dSkinPalette(const Ms3dModel* model, float* out, int64_t capacity);
 
+// The same palette of another pose of the model: joint j's posed matrix at
+// (bytes) poseGlobal + j * poseStride, in its bind pose when currentFrame < 0.
+int32_t ms3dSkinPaletteOfPose(const Ms3dModel* model, float currentFrame, const matrix3x4* poseGlobal,
+                              int64_t poseStride, float* out, int64_t capacity);
+
 }  // extern "C"
 
 // The inverse of a rigid bind matrix as VectorITransform applies it: rotation

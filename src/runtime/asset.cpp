@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Assets of the public C API: the load, the hold count and the queries.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,33 +95,64 @@ int32_t buildMd2Clips(ModelAsset* asset) {
         if (!follows) first[runs++] = f;
     }
     first[runs] = frames;
-    // Names: the base, and up to 11 characters of a number.
+    // Names: the base, and up to 11 characters of a number. The runs are
+    // sorted by base (then by order), so that each learns how many runs share
+    // its base and which of them it is without comparing every pair: a file
+    // may have a great many frames.
     ModelClip* clips = allocZeroed<ModelClip>(runs, from);
     char* names = allocZeroed<char>(static_cast<int64_t>(runs) * 32, from);
-    if (clips == nullptr || names == nullptr) {
+    int32_t* order = allocZeroed<int32_t>(runs, from);
+    int32_t* uses = allocZeroed<int32_t>(runs, from);
+    int32_t* seen = allocZeroed<int32_t>(runs, from);
+    size_t* baseLength = allocZeroed<size_t>(runs, from);
+    const auto freeWork = [&] {
         releaseBlock(first, from);
+        releaseBlock(order, from);
+        releaseBlock(uses, from);
+        releaseBlock(seen, from);
+        releaseBlock(baseLength, from);
+    };
+    if (clips == nullptr || names == nullptr || order == nullptr || uses == nullptr || seen == nullptr ||
+        baseLength == nullptr) {
+        freeWork();
         releaseBlock(clips, from);
         releaseBlock(names, from);
         return 0;
     }
     for (int32_t r = 0; r < runs; ++r) {
-        const char* base = m->frames[first[r]].name;
-        const FrameName fr = splitFrameName(base);
-        int32_t uses = 0, seen = 0;
-        for (int32_t s = 0; s < runs; ++s) {
-            const char* other = m->frames[first[s]].name;
-            if (!sameBase(base, fr, other, splitFrameName(other))) continue;
-            ++uses;
-            if (s <= r) ++seen;
+        order[r] = r;
+        baseLength[r] = splitFrameName(m->frames[first[r]].name).baseLength;
+    }
+    const auto baseOf = [&](int32_t r) { return m->frames[first[r]].name; };
+    const auto compareBases = [&](int32_t a, int32_t b) {
+        const size_t n = baseLength[a] < baseLength[b] ? baseLength[a] : baseLength[b];
+        const int c = std::memcmp(baseOf(a), baseOf(b), n);
+        if (c != 0) return c;
+        return baseLength[a] < baseLength[b] ? -1 : baseLength[a] > baseLength[b] ? 1 : 0;
+    };
+    std::sort(order, order + runs, [&](int32_t a, int32_t b) {
+        const int c = compareBases(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    for (int32_t i = 0; i < runs;) {
+        int32_t j = i + 1;
+        while (j < runs && compareBases(order[i], order[j]) == 0) ++j;
+        for (int32_t k = i; k < j; ++k) {
+            uses[order[k]] = j - i;
+            seen[order[k]] = k - i + 1;
         }
+        i = j;
+    }
+    for (int32_t r = 0; r < runs; ++r) {
+        const char* base = baseOf(r);
         char* name = names + static_cast<int64_t>(r) * 32;
-        std::memcpy(name, base, fr.baseLength);
-        if (uses > 1) std::snprintf(name + fr.baseLength, 32 - fr.baseLength, "%d", static_cast<int>(seen));
+        std::memcpy(name, base, baseLength[r]);
+        if (uses[r] > 1) std::snprintf(name + baseLength[r], 32 - baseLength[r], "%d", static_cast<int>(seen[r]));
         clips[r].name = name;
         clips[r].firstFrame = static_cast<float>(first[r]);
         clips[r].lastFrame = static_cast<float>(first[r + 1] - 1);
     }
-    releaseBlock(first, from);
+    freeWork();
     asset->numClips = runs;
     asset->clips = clips;
     asset->clipNames = names;
@@ -225,27 +257,6 @@ void modelAssetFree(ModelAsset* asset) {
     asset->live = 0;
     asset->~ModelAsset();
     releaseBlock(asset, from);
-}
-
-ModelAsset* modelAssetAdopt(Ms3dModel* ms3d, Md2Model* md2, const ModelLoadOptions* options) {
-    if ((ms3d == nullptr) == (md2 == nullptr)) return nullptr;
-    void* memory = allocZeroed<ModelAsset>(1);
-    if (memory == nullptr) return nullptr;
-    ModelAsset* asset = startAsset(memory);
-    if (options != nullptr) asset->options = *options;
-    asset->format = md2 != nullptr ? MODEL_FORMAT_MD2 : MODEL_FORMAT_MS3D;
-    asset->options.format = asset->format;
-    asset->ms3d = ms3d;
-    asset->md2 = md2;
-    int32_t section = 0;
-    if (prepareAsset(asset, &section) != MODEL_LOAD_OK) {
-        // The record stays the caller's.
-        asset->ms3d = nullptr;
-        asset->md2 = nullptr;
-        modelAssetFree(asset);
-        return nullptr;
-    }
-    return asset;
 }
 
 void modelAssetDrop(ModelAsset* asset) {

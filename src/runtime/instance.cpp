@@ -3,11 +3,13 @@
 // settings, stream bindings and the fill; the format's part is in
 // ms3d_instance.cpp and md2_instance.cpp.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "io/zeroed.h"
+#include "ms3d/skin_palette.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -423,3 +425,21 @@ int32_t modelInstanceSkinPalette(const ModelInstance* instance, float* out, size
 }
 
 }  // extern "C"
+
+int32_t modelInstanceSphere(const ModelInstance* instance, float out[4]) {
+    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    const vector3f c = isMd2(instance) ? instance->md2State.sphereCenter : instance->ms3dState.sphereCenter;
+    out[0] = c.x;
+    out[1] = c.y;
+    out[2] = c.z;
+    out[3] = isMd2(instance) ? instance->md2State.sphereRadius : instance->ms3dState.sphereRadius;
+    return MODEL_OK;
+}
+
+int32_t modelInstanceModelPalette(const ModelInstance* instance, float* out, size_t capacity) {
+    if (instance == nullptr || out == nullptr) return MODEL_ERROR_ARGUMENT;
+    if (isMd2(instance)) return MODEL_ERROR_UNSUPPORTED;
+    const MsPoseState& pose = instance->ms3dState;
+    const int64_t room = capacity > static_cast<size_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(capacity);
+    return ms3dSkinPaletteOfPose(instance->asset->ms3d, pose.currentFrame, pose.poseGlobal, pose.poseStride, out, room);
+}

@@ -225,6 +225,22 @@ float playbackFrameAtTime(const Playback* p, double seconds) {
     return static_cast<float>(s);
 }
 
+float playbackFrameOfTime(double seconds, double framesPerSecond, double first, double span, bool clamp,
+                          bool holdLast) {
+    if (!isFinite(seconds) || !(span > 0) || !(framesPerSecond > 0) || !isFinite(framesPerSecond))
+        return static_cast<float>(first);
+    double s;
+    if (clamp) {
+        const double steps = seconds * framesPerSecond;
+        const double end = holdLast ? span - 1 : span;
+        s = steps < 0 ? 0 : (end < steps ? end : steps);
+    } else {
+        s = wrapTime(seconds, framesPerSecond, span);
+        if (holdLast && s > span - 1) s = span - 1;
+    }
+    return static_cast<float>(first + s);
+}
+
 bool playbackSetTime(Playback* p, double seconds) {
     if (!isFinite(seconds)) return false;
     return playbackSetFrame(p, playbackFrameAtTime(p, seconds));

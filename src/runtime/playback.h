@@ -159,9 +159,16 @@ bool playbackSetFrame(Playback* p, float frame);
 // The position of the whole animation at a time, looping: seconds x
 // framesPerSecond steps over 0 .. lastFrame counted as above (continuous:
 // period lastFrame; whole frames: period lastFrame + 1 with the last frame
-// held). The same double arithmetic as the Java layer's setTime, so the same
-// float. 0 for a non-finite time or when the animation has no period.
+// held). 0 for a non-finite time or when the animation has no period.
 float playbackFrameAtTime(const Playback* p, double seconds);
+
+// The position at a time in a range of span frame steps from first, played
+// at framesPerSecond: looping as playbackFrameAtTime does over its period
+// (holdLast: whole frames, the last of the span held for its step), or, with
+// clamp, stopping at first and at its end (with holdLast the last whole
+// frame, first + span - 1). first for a span that is not above 0, a rate
+// that is not a finite number above 0 or a time that is not finite.
+float playbackFrameOfTime(double seconds, double framesPerSecond, double first, double span, bool clamp, bool holdLast);
 
 // playbackSetFrame(playbackFrameAtTime(seconds)); false for a non-finite time.
 bool playbackSetTime(Playback* p, double seconds);

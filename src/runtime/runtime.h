@@ -188,15 +188,14 @@ inline StreamBinding& bindingOf(const ModelInstance* instance, int32_t group, in
 // m (rows 0 and 1 times sx and sy) as a column-major 4x4.
 void modelColumnMajor(const matrix3x4* m, float sx, float sy, float out[16]);
 
-// An asset over a record loaded (MS3D: and set up by ms3dPrepareJoints) by
-// someone else, whose own pose it stays: the record's pose fields, fill
-// memory and shadow buffers belong to that owner's one instance, which may
-// go on posing and filling it on its thread while instances of the asset
-// run on others (instances read only what the file gives and what is derived
-// from it). The asset takes the record over: it is freed with the last hold
-// (the caller's hold is the one returned). Null without memory, with the
-// record still the caller's.
-ModelAsset* modelAssetAdopt(Ms3dModel* ms3d, Md2Model* md2, const ModelLoadOptions* options);
+// What the Java layer reads of an instance beyond the C API (its models are
+// an asset and an instance, and give what the specified record gives): the
+// sphere of the last fill (centre x, y, z, radius), and the palette of the
+// pose without the instance's scale, for at most 256 joints (returns the
+// joints written, or -1 when capacity holds fewer than 12 floats for each;
+// MODEL_ERROR_UNSUPPORTED for an MD2).
+int32_t modelInstanceSphere(const ModelInstance* instance, float out[4]);
+int32_t modelInstanceModelPalette(const ModelInstance* instance, float* out, size_t capacity);
 
 // The asset or instance, or null when it is null or released.
 inline const ModelAsset* liveAsset(const ModelAsset* asset) {

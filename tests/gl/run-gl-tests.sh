@@ -31,11 +31,12 @@ trap 'rm -f "$log"' EXIT
 status=$?
 cat "$log"
 # A warning's first stack line names the native method that made it. The
-# critical-section warnings carry no stack; our library never enters a
-# Get/Release...Critical region (the test checks its sources), so they are
-# JOGL's.
-if grep -rq 'Critical' "$(dirname "$0")/../../src"; then
-  echo "the library's sources use a JNI critical region: the warning filter below no longer holds" >&2
+# critical-section warnings carry no stack; our library enters a
+# Get/Release...Critical region only in InstanceNatives.load, which makes no
+# JNI call inside it (the jvm suite, which fails on any JNI warning, holds
+# that; this test checks that no other source enters one), so they are JOGL's.
+if grep -rl 'Critical' "$(dirname "$0")/../../src" | grep -qv 'src/binding/instance_jni.cpp$'; then
+  echo "the library's sources use a JNI critical region beyond InstanceNatives.load: the warning filter below no longer holds" >&2
   exit 1
 fi
 verdict=$(awk '

@@ -28,6 +28,7 @@
 #include "runtime/runtime.h"
 #include "support/model_files.h"
 #include "testing/files.h"
+#include "testing/md2_writer.h"
 #include "testing/ms3d_writer.h"
 #include "testing/test_allocator.h"
 
@@ -369,63 +370,6 @@ TEST(RuntimeInstances, ANewInstanceHoldsThePoseWorkedOutAtFrameZero) {
 
 namespace {
 
-// An asset over a record that its owner keeps posing and filling: the
-// owner's output stays what a model loaded alone gives, and the asset's
-// instances give what instances of a loaded asset give.
-TEST(RuntimeInstances, AnAdoptedRecordStaysItsOwnersPoseWhileItsInstancesRun) {
-    const std::string path = std::string(MODEL_SOURCE_DIR) + "/samples/robot.ms3d";
-    const std::vector<uint8_t> bytes = testfiles::readFile(path);
-    ASSERT_FALSE(bytes.empty());
-    Ms3dModel* record = allocZeroed<Ms3dModel>(1);
-    const Ms3dLoadOptions lo = {static_cast<int32_t>(bytes.size()), 1};
-    ASSERT_EQ(ms3dLoadModelData(record, bytes.data(), static_cast<int32_t>(bytes.size()), &lo), MODEL_LOAD_OK);
-    ms3dPrepareJoints(record);
-    const ModelLoadOptions options = everything(false);
-    ModelAsset* adopted = modelAssetAdopt(record, nullptr, &options);
-    ASSERT_NE(adopted, nullptr);
-    ModelAsset* loaded = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
-    const float last = modelLastFrame(loaded);
-    ModelInstance* a = modelInstanceCreate(adopted);
-    ModelInstance* b = modelInstanceCreate(loaded);
-    Output outA, outB;
-    bindAll(a, &outA);
-    bindAll(b, &outB);
-    // The owner's pose at one frame, the instances' at another, interleaved.
-    const Output alone = ms3dAlone(bytes, last * 0.5f);
-    ms3dPoseAtFrame(record, 0.0f);
-    ASSERT_EQ(modelInstanceSetFrame(a, last * 0.25f), MODEL_OK);
-    ASSERT_EQ(modelInstanceSetFrame(b, last * 0.25f), MODEL_OK);
-    fillAndBox(a, &outA);
-    std::vector<std::vector<float>> positions(record->numGroups), normals(record->numGroups);
-    std::vector<MsGroupBuffers> buffers(record->numGroups);
-    for (int32_t g = 0; g < record->numGroups; ++g) {
-        positions[g].assign(9 * record->groups[g].numTriangles, 0.0f);
-        normals[g].assign(9 * record->groups[g].numTriangles, 0.0f);
-        buffers[g] = {positions[g].data(), static_cast<int64_t>(positions[g].size()), normals[g].data(),
-                      static_cast<int64_t>(normals[g].size())};
-    }
-    const MsFillOptions fill = {1, 1, 1.0f, 1.0f};
-    for (float f : {0.0f, last * 0.5f}) {
-        ms3dPoseAtFrame(record, f);
-        record->dirtFlag = 1;
-        ms3dFillGroups(record, &fill, buffers.data(), record->numGroups);
-    }
-    fillAndBox(b, &outB);
-    expectSame(outA, outB, "an instance of the adopted record");
-    for (int32_t g = 0; g < record->numGroups; ++g) {
-        EXPECT_TRUE(same(positions[g], alone.streams[MODEL_STREAM_POSITIONS][g])) << "group " << g;
-        EXPECT_TRUE(same(normals[g], alone.streams[MODEL_STREAM_NORMALS][g])) << "group " << g;
-    }
-    modelRelease(adopted);  // the record lives on with the instance
-    modelInstanceRelease(b);
-    modelRelease(loaded);
-    modelInstanceRelease(a);
-}
-
-}  // namespace
-
-namespace {
-
 // Creating an instance either succeeds or gives null, whichever allocation
 // fails; once made, an instance poses, plays and fills with every allocation
 // failing (and allocates nothing), and writes what it writes with memory to
@@ -572,6 +516,60 @@ TEST(RuntimeInstances, InstancesOfOneAssetOnSeveralThreadsWriteWhatOneThreadWrit
         for (int t = 0; t < kThreads; ++t) EXPECT_EQ(alone[t], together[t]) << file.path << ", thread " << t;
     }
     MODEL_SKIP_IF_ANY_MISSING(missing);
+}
+
+}  // namespace
+
+namespace {
+
+// The clips that MD2 frame names make: runs of one base with numbers that
+// follow by 1, a base shared by several runs numbered 1, 2, ... in order;
+// and a file of many frames, each its own run of one base, loads in time
+// (no comparison of every pair of runs).
+TEST(RuntimeInstances, Md2FrameNamesMakeNamedClips) {
+    const struct {
+        std::vector<std::string> names;
+        const char* clips;
+    } cases[] = {
+        {{"walk1", "walk2", "walk3"}, "walk[0..2]"},
+        {{"a1", "a3", "a4"}, "a1[0..0] a2[1..2]"},  // a gap in the numbers starts a new run
+        {{"run9", "run10", "jump1", "run11"}, "run1[0..1] jump[2..2] run2[3..3]"},
+        {{"idle", "idle", "x7"}, "idle1[0..0] idle2[1..1] x[2..2]"},  // no number: each frame alone
+        {{"", "1", "2"}, "1[0..0] 2[1..2]"},
+        {{"t999999999999999", "t1"}, "t1[0..0] t2[1..1]"},
+        {{"b", "a1", "b", "a1", "ab"}, "b1[0..0] a1[1..1] b2[2..2] a2[3..3] ab[4..4]"},
+    };
+    for (const auto& c : cases) {
+        md2w::Model model = md2w::sampleModel();
+        const md2w::Frame frame = model.frames[0];
+        model.frames.assign(c.names.size(), frame);
+        for (size_t f = 0; f < c.names.size(); ++f) model.frames[f].name = c.names[f];
+        const std::vector<uint8_t> bytes = md2w::write(model);
+        ModelAsset* asset = modelLoad(bytes.data(), bytes.size(), nullptr, nullptr);
+        ASSERT_NE(asset, nullptr);
+        std::string got;
+        for (int32_t i = 0; i < modelClipCount(asset); ++i) {
+            ModelClip clip;
+            ASSERT_EQ(modelClip(asset, i, &clip), MODEL_OK);
+            if (!got.empty()) got += ' ';
+            got += std::string(clip.name) + "[" + std::to_string(static_cast<int>(clip.firstFrame)) + ".." +
+                   std::to_string(static_cast<int>(clip.lastFrame)) + "]";
+        }
+        EXPECT_EQ(got, c.clips);
+        modelRelease(asset);
+    }
+    md2w::Model many = md2w::sampleModel();
+    const md2w::Frame frame = many.frames[0];
+    many.frames.assign(60000, frame);
+    for (size_t f = 0; f < many.frames.size(); ++f) many.frames[f].name = f % 2 ? "odd" : "even";
+    const std::vector<uint8_t> bytes = md2w::write(many);
+    ModelAsset* asset = modelLoad(bytes.data(), bytes.size(), nullptr, nullptr);
+    ASSERT_NE(asset, nullptr);
+    ASSERT_EQ(modelClipCount(asset), 60000);
+    ModelClip last;
+    ASSERT_EQ(modelClip(asset, 59999, &last), MODEL_OK);
+    EXPECT_STREQ(last.name, "odd30000");
+    modelRelease(asset);
 }
 
 }  // namespace

@@ -45,22 +45,26 @@ public final class Md2Instance extends NativeInstance {
     private final boolean shadows;
     private final int triangles;
 
-    Md2Instance(Md2Model model, long instance, HandleGuard modelGuard) {
-        super(instance, modelGuard, "Md2Instance", model.frameCount() - 1);
+    /**
+     * Binds the instance's buffers and fills them. Reads only what the model
+     * fixed at load (no call on the model), so a close of the model on another
+     * thread meanwhile does not stop it.
+     */
+    Md2Instance(Md2Model model, long instance) {
+        super(instance, "Md2Instance", model.frames - 1);
         this.model = model;
-        Md2Model.Options options = model.options();
+        Md2Model.Options options = model.options;
         shadows = options.shadows();
-        int t = model.triangleCount();
+        int t = model.triangles;
         triangles = t;
-        positions = bind(instance, 0, InstanceNatives.POSITIONS, MdModel.newFloatBuffer(9 * t));
-        normals = options.normals() ? bind(instance, 0, InstanceNatives.NORMALS, MdModel.newFloatBuffer(9 * t)) : null;
+        positions = pose.bind(0, InstanceNatives.POSITIONS, MdModel.newFloatBuffer(9 * t));
+        normals = options.normals() ? pose.bind(0, InstanceNatives.NORMALS, MdModel.newFloatBuffer(9 * t)) : null;
         backNormals = options.normals() && options.backNormals()
-                ? bind(instance, 0, InstanceNatives.BACK_NORMALS, MdModel.newFloatBuffer(9 * t))
+                ? pose.bind(0, InstanceNatives.BACK_NORMALS, MdModel.newFloatBuffer(9 * t))
                 : null;
-        shadowPositions =
-                shadows ? bind(instance, 0, InstanceNatives.SHADOW_POSITIONS, MdModel.newFloatBuffer(9 * t)) : null;
-        shadowColors = shadows ? bind(instance, 0, InstanceNatives.SHADOW_COLORS, MdModel.newFloatBuffer(12 * t)) : null;
-        texCoords = model.texCoords().duplicate();
+        shadowPositions = shadows ? pose.bind(0, InstanceNatives.SHADOW_POSITIONS, MdModel.newFloatBuffer(9 * t)) : null;
+        shadowColors = shadows ? pose.bind(0, InstanceNatives.SHADOW_COLORS, MdModel.newFloatBuffer(12 * t)) : null;
+        texCoords = model.texCoords.asReadOnlyBuffer();
         fill();
     }
 

@@ -8,9 +8,7 @@ import java.nio.FloatBuffer;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Collections;
-import java.util.HashMap;
 import java.util.List;
-import java.util.Map;
 
 /**
  * An MD2 model (standard "IDP2" version 8, or the variant with float
@@ -412,78 +410,63 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         }
     }
 
-    private final Options options;
-    private final MdModel.Config config = new MdModel.Config();
-    private final MdModel.RenderBuffer buffer = new MdModel.RenderBuffer();
-    private final int triangles;
-    private final int frames;
+    final Options options;
+    final int triangles;
+    final int frames;
+    /** The streams bound to the model's own pose, and the texture coordinates its instances share. */
+    final FloatBuffer positions, normals, backNormals, texCoords, shadowPositions, shadowColors;
     private final List<String> frameNames;
     private final List<Animation> animations;
     private final List<String> textureNames;
     private Animation playing;
     private boolean shadowColorsDirty;
     private int shadowColorWrites;
-    private final float[] box = new float[6];
 
-    private Md2Model(long handle, Options options) {
-        super(handle, MdModel::md2ReleaseModel, "Md2Model", options.shadows());
+    private Md2Model(long asset, long own, Options options) {
+        this(asset, own, options, InstanceNatives.record(asset));
+    }
+
+    private Md2Model(long asset, long own, Options options, long record) {
+        super(asset, own, "Md2Model", MdModel.md2GetTotalFrames(record) - 1, options.shadows());
         this.options = options;
-        triangles = MdModel.md2GetNumTriangles(handle);
-        frames = MdModel.md2GetTotalFrames(handle);
-        buffer.vertexBuffer = MdModel.newFloatBuffer(9 * triangles);
-        buffer.texCoordBuffer = MdModel.newFloatBuffer(6 * triangles);
-        MdModel.md2GetTextureCoordsBuffer(handle, buffer.texCoordBuffer);
-        if (options.normals()) buffer.normalBuffer = MdModel.newFloatBuffer(9 * triangles);
-        if (options.normals() && options.backNormals()) buffer.normalBackBuffer = MdModel.newFloatBuffer(9 * triangles);
-        if (options.shadows()) {
-            buffer.vertexShadowBuffer = MdModel.newFloatBuffer(9 * triangles);
-            buffer.colorShadowBuffer = MdModel.newFloatBuffer(12 * triangles);
-            MdModel.md2GetShadowColorBuffer(handle, buffer.colorShadowBuffer);
-        }
-        frameNames = Collections.unmodifiableList(names(handle, frames));
-        animations = Collections.unmodifiableList(animationsOf(frameNames, options.framesPerSecond()));
-        int skins = Natives.md2SkinCount(handle);
+        triangles = MdModel.md2GetNumTriangles(record);
+        frames = MdModel.md2GetTotalFrames(record);
+        int t = triangles;
+        positions = pose.bind(0, InstanceNatives.POSITIONS, MdModel.newFloatBuffer(9 * t));
+        normals = options.normals() ? pose.bind(0, InstanceNatives.NORMALS, MdModel.newFloatBuffer(9 * t)) : null;
+        backNormals = options.normals() && options.backNormals()
+                ? pose.bind(0, InstanceNatives.BACK_NORMALS, MdModel.newFloatBuffer(9 * t))
+                : null;
+        shadowPositions = options.shadows()
+                ? pose.bind(0, InstanceNatives.SHADOW_POSITIONS, MdModel.newFloatBuffer(9 * t))
+                : null;
+        shadowColors = options.shadows()
+                ? pose.bind(0, InstanceNatives.SHADOW_COLORS, MdModel.newFloatBuffer(12 * t))
+                : null;
+        texCoords = MdModel.newFloatBuffer(6 * t);
+        InstanceNatives.texCoords(asset, 0, texCoords);
+        frameNames = Collections.unmodifiableList(names(record, frames));
+        animations = Collections.unmodifiableList(animationsOf(asset, options.framesPerSecond()));
+        int skins = Natives.md2SkinCount(record);
         byte[] skinBytes = new byte[64 * Math.max(0, skins)];
         List<String> skinNames = new ArrayList<>();
-        if (skins > 0 && Natives.md2SkinNames(handle, skinBytes) == skins) {
+        if (skins > 0 && Natives.md2SkinNames(record, skinBytes) == skins) {
             for (int i = 0; i < skins; i++) {
-                String s = text(skinBytes, 64 * i, 64);
-                if (!s.isEmpty()) skinNames.add(s);
+                String n = text(skinBytes, 64 * i, 64);
+                if (!n.isEmpty()) skinNames.add(n);
             }
         }
         textureNames = Collections.unmodifiableList(skinNames);
-
-        config.compressed = options.packed();
-        config.reverseNormal = options.reverseNormals();
-        config.enableNormal = options.normals();
-        config.enableBack = options.normals() && options.backNormals();
-        config.enableShadow = options.shadows();
-        config.regionFrame = options.regionFrame();
-        config.init = true;  // every fill brings the bounds and sphere to the pose
-        if (options.fitWidth() > 0) {
-            config.width = options.fitWidth();
-            config.height = options.fitHeight();
-            config.scale = 1;
-        }
-        MdModel.md2SetFrame(handle, 0);
-        fillNow(handle);
+        fill();
     }
 
-    private static List<String> names(long handle, int frames) {
+    private static List<String> names(long record, int frames) {
         byte[] bytes = new byte[16 * frames];
         List<String> list = new ArrayList<>(frames);
-        if (Natives.md2FrameNames(handle, bytes) == frames) {
+        if (Natives.md2FrameNames(record, bytes) == frames) {
             for (int f = 0; f < frames; f++) list.add(text(bytes, 16 * f, 16));
         }
         return list;
-    }
-
-    /** Adds one to a name's count and returns the new count (Map.merge needs Android API level 24). */
-    private static int increment(Map<String, Integer> counts, String key) {
-        Integer old = counts.get(key);
-        int now = old == null ? 1 : old + 1;
-        counts.put(key, now);
-        return now;
     }
 
     private static String text(byte[] bytes, int start, int width) {
@@ -493,53 +476,23 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     }
 
     /**
-     * The animations of a list of frame names. A frame joins the animation
-     * of the frame before it when its name without trailing digits is the
-     * same and its number follows by 1; otherwise it starts a new one. A name
-     * used by several animations gets their numbers 1, 2, ... in order.
-     * Their durations are taken at {@code framesPerSecond}.
+     * The animations of the asset: the clips the runtime makes of the frame
+     * names (a frame joins the animation of the frame before it when its name
+     * without trailing digits is the same and its number follows by 1; a name
+     * used by several animations gets their numbers 1, 2, ... in order), their
+     * durations taken at {@code framesPerSecond}.
      */
-    static List<Animation> animationsOf(List<String> frameNames, float framesPerSecond) {
-        List<String> bases = new ArrayList<>();
-        List<int[]> runs = new ArrayList<>();  // first frame, frame count
-        String base = null;
-        long number = 0;
-        for (int f = 0; f < frameNames.size(); f++) {
-            String name = frameNames.get(f);
-            int cut = name.length();
-            while (cut > 0 && Character.isDigit(name.charAt(cut - 1)) && name.charAt(cut - 1) < 128) cut--;
-            String b = name.substring(0, cut);
-            long n = digits(name, cut);
-            boolean follows = base != null && b.equals(base) && n >= 0 && number >= 0 && n == number + 1;
-            if (follows) {
-                runs.get(runs.size() - 1)[1]++;
-            } else {
-                bases.add(b);
-                runs.add(new int[] {f, 1});
-            }
-            base = b;
-            number = n;
-        }
-        Map<String, Integer> uses = new HashMap<>();
-        for (String b : bases) increment(uses, b);
-        Map<String, Integer> seen = new HashMap<>();
-        List<Animation> list = new ArrayList<>(runs.size());
-        for (int i = 0; i < runs.size(); i++) {
-            String b = bases.get(i);
-            String name = b;
-            if (uses.get(b) > 1) {
-                int k = increment(seen, b);
-                name = b + k;
-            }
-            list.add(new Animation(name, runs.get(i)[0], runs.get(i)[1], framesPerSecond));
+    private static List<Animation> animationsOf(long asset, float framesPerSecond) {
+        int count = InstanceNatives.clipCount(asset);
+        List<Animation> list = new ArrayList<>(Math.max(0, count));
+        float[] range = new float[2];
+        for (int i = 0; i < count; i++) {
+            byte[] name = InstanceNatives.clip(asset, i, range);
+            int first = (int) range[0];
+            list.add(new Animation(new String(name, StandardCharsets.ISO_8859_1), first, (int) range[1] - first + 1,
+                    framesPerSecond));
         }
         return list;
-    }
-
-    /** The number formed by the digits from {@code cut} to the end, or -1 when there are none or too many. */
-    private static long digits(String name, int cut) {
-        if (cut == name.length() || name.length() - cut > 18) return -1;
-        return Long.parseLong(name.substring(cut));
     }
 
     /**
@@ -567,9 +520,10 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         checkLoad(file, options);
         Options copy = options.copy();
         long[] out = new long[1];
-        int status = Natives.md2Load(file, copy.packed(), copy.reverseNormals(), copy.shadows(), copy.regionFrame(),
-                out);
-        return open("MD2", status, out[0], h -> new Md2Model(h, copy), MdModel::md2ReleaseModel);
+        int status = InstanceNatives.load(file, true, copy.normals(), copy.shadows(), copy.framesPerSecond(),
+                copy.packed(), copy.reverseNormals(), copy.normals() && copy.backNormals(), copy.regionFrame(),
+                copy.fitWidth(), copy.fitHeight(), out);
+        return open("MD2", status, out[0], (asset, own) -> new Md2Model(asset, own, copy));
     }
 
     /**
@@ -635,7 +589,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      */
     public FloatBuffer positions() {
         live();
-        return buffer.vertexBuffer;
+        return positions;
     }
 
     /**
@@ -647,7 +601,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      */
     public FloatBuffer normals() {
         live();
-        return stream(buffer.normalBuffer, "normals", "normals(true)");
+        return stream(normals, "normals", "normals(true)");
     }
 
     /**
@@ -658,7 +612,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      */
     public FloatBuffer backNormals() {
         live();
-        return stream(buffer.normalBackBuffer, "back normals", "backNormals(true) with normals(true)");
+        return stream(backNormals, "back normals", "backNormals(true) with normals(true)");
     }
 
     /**
@@ -671,7 +625,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      */
     public FloatBuffer texCoords() {
         live();
-        return buffer.texCoordBuffer;
+        return texCoords;
     }
 
     /**
@@ -683,7 +637,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      */
     public FloatBuffer shadowPositions() {
         live();
-        return stream(buffer.vertexShadowBuffer, "shadows", "shadows(true)");
+        return stream(shadowPositions, "shadows", "shadows(true)");
     }
 
     /**
@@ -696,7 +650,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      */
     public FloatBuffer shadowColors() {
         live();
-        return stream(buffer.colorShadowBuffer, "shadows", "shadows(true)");
+        return stream(shadowColors, "shadows", "shadows(true)");
     }
 
     /**
@@ -780,6 +734,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws IllegalArgumentException when the model has no animation of that name
      */
     public Animation play(String name) {
+        if (name == null) throw new IllegalArgumentException("the animation name is null");
         Animation a = animation(name);
         if (a == null) throw new IllegalArgumentException("no animation named \"" + name + "\"; the model has "
                 + animations);
@@ -812,13 +767,8 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      */
     public void setFrame(float frame) {
         live();
-        Playback.checkFrame(frame, frames - 1);
+        Pose.checkFrame(frame, frames - 1);
         pose(frame);
-    }
-
-    @Override
-    void setNativeFrame(long h, float position) {
-        MdModel.md2SetFrame(h, position);
     }
 
     /**
@@ -833,18 +783,20 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      */
     public void setTime(double seconds) {
         live();
-        int first = playing != null ? playing.firstFrame() : 0;
-        int count = playing != null ? playing.frameCount() : frames;
-        pose(Playback.frameAt(seconds, options.framesPerSecond(), first, count, options.clamp(), true));
+        Animation a = playing;  // read once: both bounds from the same animation
+        int first = a != null ? a.firstFrame() : 0;
+        int count = a != null ? a.frameCount() : frames;
+        pose(Pose.frameAt(seconds, options.framesPerSecond(), first, count, options.clamp(), true));
     }
 
     /** The frame position of a time over all frames, as {@link #setTime(double)} without an animation playing. */
     float frameAtAllFrames(double seconds) {
-        return Playback.frameAt(seconds, options.framesPerSecond(), 0, frames, options.clamp(), true);
+        return Pose.frameAt(seconds, options.framesPerSecond(), 0, frames, options.clamp(), true);
     }
 
     /** The animation of a name; throws listing the animations when there is none. */
     Animation requireAnimation(String name) {
+        if (name == null) throw new IllegalArgumentException("the animation name is null");
         for (Animation a : animations) {
             if (a.name().equals(name)) return a;
         }
@@ -865,14 +817,7 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws OutOfMemoryError when there is no memory for the instance
      */
     public Md2Instance newInstance() {
-        return newInstance(instance -> new Md2Instance(this, instance, guard));
-    }
-
-    @Override
-    long adoptRecord(long handle) {
-        Options o = options;
-        return InstanceNatives.adopt(handle, true, o.normals(), o.shadows(), o.framesPerSecond(), o.packed(),
-                o.reverseNormals(), o.normals() && o.backNormals(), o.regionFrame(), o.fitWidth(), o.fitHeight());
+        return newInstance(instance -> new Md2Instance(this, instance));
     }
 
     /**
@@ -887,34 +832,14 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
             live();
             return false;
         }
-        long h = guard.enter();
-        try {
-            boolean wrote = false;
-            if (shadowColorsDirty) {
-                MdModel.md2GetShadowColorBuffer(h, buffer.colorShadowBuffer);
-                shadowColorsDirty = false;
-                shadowColorWrites++;
-                wrote = true;
-            }
-            if (dirty) {
-                fillNow(h);
-                wrote = true;
-            }
-            return wrote;
-        } finally {
-            guard.exit();
+        // The pose writes the shadow colours, when the settings changed, with the rest.
+        pose.fill();
+        if (shadowColorsDirty) {
+            shadowColorsDirty = false;
+            shadowColorWrites++;
         }
-    }
-
-    private void fillNow(long h) {
-        MdModel.md2SetDirtFlag(h, true);
-        MdModel.md2FillRenderBufferII(h, config, buffer);
-        Natives.md2Bounds(h, box);
-        System.arraycopy(box, 0, boundsMin, 0, 3);
-        System.arraycopy(box, 3, boundsMax, 0, 3);
-        MdModel.md2GetSphereCenter(h, sphereCenter);
-        sphereRadius = MdModel.md2GetSphereRadius(h);
         dirty = false;
+        return true;
     }
 
     /**
@@ -930,14 +855,8 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     public void setShadowHeight(float height) {
         live();
         requireShadows();
-        checkShadowHeight(height);
-        long h = guard.enter();
-        try {
-            MdModel.md2SetShadowHeight(h, height);
-            shadowColorsDirty = true;
-        } finally {
-            guard.exit();
-        }
+        pose.setShadowHeight(height);
+        shadowColorsDirty = true;
     }
 
     /**
@@ -952,14 +871,8 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
     public void setShadowParameters(float colorScale, float alphaScale) {
         live();
         requireShadows();
-        checkShadowParameters(colorScale, alphaScale);
-        long h = guard.enter();
-        try {
-            MdModel.md2SetShadowParameters(h, colorScale, alphaScale);
-            shadowColorsDirty = true;
-        } finally {
-            guard.exit();
-        }
+        pose.setShadowParameters(colorScale, alphaScale);
+        shadowColorsDirty = true;
     }
 
     /**

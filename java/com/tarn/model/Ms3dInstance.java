@@ -51,31 +51,33 @@ public final class Ms3dInstance extends NativeInstance {
     private final boolean shadows;
     private float scaleX = 1, scaleY = 1;
 
-    Ms3dInstance(Ms3dModel model, long instance, HandleGuard modelGuard, int joints) {
-        super(instance, modelGuard, "Ms3dInstance", model.lastFrame());
+    /**
+     * Binds the instance's buffers and fills them. Reads only what the model
+     * fixed at load (no call on the model), so a close of the model on another
+     * thread meanwhile does not stop it.
+     */
+    Ms3dInstance(Ms3dModel model, long instance) {
+        super(instance, "Ms3dInstance", model.frames);
         this.model = model;
-        this.joints = joints;
-        Ms3dModel.Options options = model.options();
+        this.joints = model.jointNames.length;
+        Ms3dModel.Options options = model.options;
         shadows = options.shadows();
-        int groups = model.groupCount();
+        int groups = model.triangles.length;
         positions = new FloatBuffer[groups];
         normals = new FloatBuffer[groups];
         texCoords = new FloatBuffer[groups];
-        triangles = new int[groups];
+        triangles = model.triangles.clone();
         shadowPositions = new FloatBuffer[groups];
         shadowColors = new FloatBuffer[groups];
         for (int g = 0; g < groups; g++) {
-            int t = model.triangleCount(g);
-            triangles[g] = t;
-            positions[g] = bind(instance, g, InstanceNatives.POSITIONS, MsModel.newFloatBuffer(9 * t));
-            if (options.normals())
-                normals[g] = bind(instance, g, InstanceNatives.NORMALS, MsModel.newFloatBuffer(9 * t));
+            int t = triangles[g];
+            positions[g] = pose.bind(g, InstanceNatives.POSITIONS, MsModel.newFloatBuffer(9 * t));
+            if (options.normals()) normals[g] = pose.bind(g, InstanceNatives.NORMALS, MsModel.newFloatBuffer(9 * t));
             if (options.shadows()) {
-                shadowPositions[g] =
-                        bind(instance, g, InstanceNatives.SHADOW_POSITIONS, MsModel.newFloatBuffer(9 * t));
-                shadowColors[g] = bind(instance, g, InstanceNatives.SHADOW_COLORS, MsModel.newFloatBuffer(12 * t));
+                shadowPositions[g] = pose.bind(g, InstanceNatives.SHADOW_POSITIONS, MsModel.newFloatBuffer(9 * t));
+                shadowColors[g] = pose.bind(g, InstanceNatives.SHADOW_COLORS, MsModel.newFloatBuffer(12 * t));
             }
-            texCoords[g] = model.texCoords(g).duplicate();
+            texCoords[g] = model.texCoords[g].asReadOnlyBuffer();
         }
         fill();
     }
@@ -204,15 +206,9 @@ public final class Ms3dInstance extends NativeInstance {
      */
     public void setScale(float x, float y) {
         guard.check();
-        NativeModel.checkScale(x, y);
-        long h = guard.enter();
-        try {
-            check(InstanceNatives.setScale(h, x, y), "setScale");
-            scaleX = x;
-            scaleY = y;
-        } finally {
-            guard.exit();
-        }
+        pose.setScale(x, y);
+        scaleX = x;
+        scaleY = y;
     }
 
     /**
@@ -255,18 +251,7 @@ public final class Ms3dInstance extends NativeInstance {
      */
     public int skinPalette(FloatBuffer out) {
         guard.check();
-        NativeModel.checkPaletteBuffer(out);
-        int written;
-        long h = guard.enter();
-        try {
-            written = SkinningNatives.ms3dInstanceSkinPalette(h, out);
-        } finally {
-            guard.exit();
-        }
-        if (written < 0)
-            throw new IllegalArgumentException("the palette needs " + 12 * joints + " floats, the buffer holds "
-                    + out.capacity());
-        return written;
+        return pose.skinPalette(out, false, 12 * joints);
     }
 
     /**
@@ -311,11 +296,6 @@ public final class Ms3dInstance extends NativeInstance {
         guard.check();
         if (out == null) throw new IllegalArgumentException("the matrix array is null");
         Ms3dModel.checkJoint(joint, joints, out);
-        long h = guard.enter();
-        try {
-            check(InstanceNatives.jointTransform(h, joint, out), "jointTransform");
-        } finally {
-            guard.exit();
-        }
+        pose.jointTransform(joint, out);
     }
 }

@@ -307,12 +307,12 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         }
     }
 
-    private final Options options;
-    private final MsModel.Config config = new MsModel.Config();
-    private final MsModel.RenderBuffer[] buffers;
-    private final int[] triangles;
+    final Options options;
+    /** Per group: the triangles, and the streams bound to the model's own pose. */
+    final int[] triangles;
+    final FloatBuffer[] positions, normals, texCoords, shadowPositions, shadowColors;
     private final int totalTriangles;
-    private final int frames;
+    final int frames;
     private final float fps;
     private final float rate;
     private final boolean animated;
@@ -320,7 +320,8 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     private final int[] groupMaterial;
     private final List<String> textureNames;
     private float shadowHeight = 0.5f;
-    private final String[] jointNames;
+    private float scaleX = 1, scaleY = 1;
+    final String[] jointNames;
     private final int[] jointParents;
     private final float[] bindTransforms;
     /** The whole frame position nearest to the earliest key of any joint; 0 without keys. */
@@ -329,59 +330,67 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     private volatile List<Clip> clips = Collections.emptyList();
     private SkinningData skinning;
 
-    private Ms3dModel(long handle, Options options) {
-        super(handle, MsModel::ms3dReleaseModel, "Ms3dModel", options.shadows());
+    private Ms3dModel(long asset, long own, Options options) {
+        this(asset, own, options, InstanceNatives.record(asset));
+    }
+
+    private Ms3dModel(long asset, long own, Options options, long record) {
+        super(asset, own, "Ms3dModel", Math.max(0, MsModel.ms3dGetTotalFrames(record)), options.shadows());
         this.options = options;
-        MsModel.ms3dSetupJoints(handle);
-        int joints = Math.max(0, Natives.ms3dJointCount(handle));
+        int joints = Math.max(0, Natives.ms3dJointCount(record));
         byte[] jointNameBytes = new byte[33 * joints];
         jointParents = new int[joints];
         bindTransforms = new float[16 * joints];
-        Natives.ms3dJoints(handle, jointNameBytes, jointParents, bindTransforms);
+        Natives.ms3dJoints(record, jointNameBytes, jointParents, bindTransforms);
         // Key times are the file's seconds times its rate, a hair off whole frames.
-        firstKey = Math.round(Natives.ms3dFirstKey(handle));
+        firstKey = Math.round(Natives.ms3dFirstKey(record));
         jointNames = new String[joints];
         for (int j = 0; j < joints; j++) {
             int n = 0;
             while (n < 32 && jointNameBytes[33 * j + n] != 0) n++;
             jointNames[j] = new String(jointNameBytes, 33 * j, n, java.nio.charset.StandardCharsets.ISO_8859_1);
         }
-        int groups = MsModel.ms3dGetNumGroups(handle);
-        buffers = MsModel.newRenderBuffers(handle, options.normals(), options.shadows());
+        int groups = MsModel.ms3dGetNumGroups(record);
         triangles = new int[groups];
+        positions = new FloatBuffer[groups];
+        normals = new FloatBuffer[groups];
+        texCoords = new FloatBuffer[groups];
+        shadowPositions = new FloatBuffer[groups];
+        shadowColors = new FloatBuffer[groups];
         int total = 0;
         for (int g = 0; g < groups; g++) {
-            triangles[g] = MsModel.ms3dGetNumTriangles(handle, g);
-            total += triangles[g];
+            int t = MsModel.ms3dGetNumTriangles(record, g);
+            triangles[g] = t;
+            total += t;
+            positions[g] = pose.bind(g, InstanceNatives.POSITIONS, MsModel.newFloatBuffer(9 * t));
+            if (options.normals()) normals[g] = pose.bind(g, InstanceNatives.NORMALS, MsModel.newFloatBuffer(9 * t));
+            if (options.shadows()) {
+                shadowPositions[g] = pose.bind(g, InstanceNatives.SHADOW_POSITIONS, MsModel.newFloatBuffer(9 * t));
+                shadowColors[g] = pose.bind(g, InstanceNatives.SHADOW_COLORS, MsModel.newFloatBuffer(12 * t));
+            }
+            texCoords[g] = MsModel.newFloatBuffer(6 * t);
+            InstanceNatives.texCoords(asset, g, texCoords[g]);
         }
         totalTriangles = total;
-        frames = Math.max(0, MsModel.ms3dGetTotalFrames(handle));
-        fps = MsModel.ms3dGetAnimationFps(handle);
+        frames = Math.max(0, MsModel.ms3dGetTotalFrames(record));
+        fps = MsModel.ms3dGetAnimationFps(record);
         rate = fps > 0 && !Float.isInfinite(fps) ? fps : 24;
-        animated = MsModel.ms3dContainsAnimation(handle) != 0;
+        animated = MsModel.ms3dContainsAnimation(record) != 0;
 
-        int count = MsModel.ms3dGetNumMaterials(handle);
+        int count = MsModel.ms3dGetNumMaterials(record);
         List<Material> list = new ArrayList<>(count);
-        for (int m = 0; m < count; m++) list.add(readMaterial(handle, m));
+        for (int m = 0; m < count; m++) list.add(readMaterial(record, m));
         materials = Collections.unmodifiableList(list);
         groupMaterial = new int[groups];
         for (int g = 0; g < groups; g++) {
-            int m = MsModel.ms3dGetMaterialIndex(handle, g) & 0xff;
+            int m = MsModel.ms3dGetMaterialIndex(record, g) & 0xff;
             groupMaterial[g] = m < count ? m : -1;
         }
         List<String> names = new ArrayList<>();
         byte[] name = new byte[129];
-        for (int i = 0; MsModel.ms3dGetTextureInfo(handle, i, name) == 1; i++) names.add(MsModel.text(name));
+        for (int i = 0; MsModel.ms3dGetTextureInfo(record, i, name) == 1; i++) names.add(MsModel.text(name));
         textureNames = Collections.unmodifiableList(names);
-
-        config.enableNormal = options.normals();
-        config.enableShadow = options.shadows();
-        // A scale of exactly 1 changes no coordinate and makes every fill
-        // follow the pose with the bounds and sphere.
-        config.scaleX = 1;
-        config.scaleY = 1;
-        MsModel.ms3dSetFrame(handle, 0);
-        fillNow(handle);
+        fill();
     }
 
     private static Material readMaterial(long handle, int m) {
@@ -421,8 +430,9 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
         checkLoad(file, options);
         Options copy = options.copy();
         long[] out = new long[1];
-        int status = Natives.ms3dLoad(file, copy.shadows(), out);
-        return open("MS3D", status, out[0], h -> new Ms3dModel(h, copy), MsModel::ms3dReleaseModel);
+        int status = InstanceNatives.load(file, false, copy.normals(), copy.shadows(), 0, true, false, false, 0, 0, 0,
+                out);
+        return open("MS3D", status, out[0], (asset, own) -> new Ms3dModel(asset, own, copy));
     }
 
     /**
@@ -517,7 +527,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IllegalArgumentException when the group is outside the model
      */
     public FloatBuffer positions(int group) {
-        return buffers[checkGroup(group)].vertexBuffer;
+        return positions[checkGroup(group)];
     }
 
     /**
@@ -534,7 +544,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IllegalStateException when the model was loaded without normals
      */
     public FloatBuffer normals(int group) {
-        return stream(buffers[checkGroup(group)].normalBuffer, "normals", "normals(true)");
+        return stream(normals[checkGroup(group)], "normals", "normals(true)");
     }
 
     /**
@@ -546,7 +556,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IllegalArgumentException when the group is outside the model
      */
     public FloatBuffer texCoords(int group) {
-        return buffers[checkGroup(group)].texCoordBuffer;
+        return texCoords[checkGroup(group)];
     }
 
     /**
@@ -559,7 +569,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IllegalStateException when the model was loaded without shadows
      */
     public FloatBuffer shadowPositions(int group) {
-        return stream(buffers[checkGroup(group)].vertexShadowBuffer, "shadows", "shadows(true)");
+        return stream(shadowPositions[checkGroup(group)], "shadows", "shadows(true)");
     }
 
     /**
@@ -572,7 +582,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws IllegalStateException when the model was loaded without shadows
      */
     public FloatBuffer shadowColors(int group) {
-        return stream(buffers[checkGroup(group)].colorShadowBuffer, "shadows", "shadows(true)");
+        return stream(shadowColors[checkGroup(group)], "shadows", "shadows(true)");
     }
 
     /**
@@ -729,6 +739,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
 
     /** The clip of a name, for an instance's play; throws listing the defined clips when there is none. */
     Clip requireClip(String name) {
+        if (name == null) throw new IllegalArgumentException("the clip name is null");
         List<Clip> list = clips;
         Clip c = find(list, name);
         if (c == null) throw new IllegalArgumentException("no clip named \"" + name + "\"; the model has " + list);
@@ -743,13 +754,8 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public void setFrame(float frame) {
         live();
-        Playback.checkFrame(frame, frames);
+        Pose.checkFrame(frame, frames);
         pose(frame);
-    }
-
-    @Override
-    void setNativeFrame(long h, float position) {
-        MsModel.ms3dSetFrame(h, position);
     }
 
     /**
@@ -769,7 +775,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
 
     /** The frame position of {@link #setTime(double)} at a time; also for the instances. */
     float frameAt(double seconds) {
-        return Playback.frameAt(seconds, rate, 0, frames, options.clamp(), false);
+        return Pose.frameAt(seconds, rate, 0, frames, options.clamp(), false);
     }
 
     /**
@@ -784,30 +790,9 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
             live();
             return false;
         }
-        long h = guard.enter();
-        try {
-            fillNow(h);
-            return true;
-        } finally {
-            guard.exit();
-        }
-    }
-
-    private void fillNow(long h) {
-        MsModel.ms3dSetDirtFlag(h, 1);
-        MsModel.ms3dFillRenderBuffer(h, config, buffers);
-        if (options.shadows()) {
-            MsModel.ms3dSetShadowHeight(h, shadowHeight);
-            for (int g = 0; g < buffers.length; g++) {
-                MsModel.ms3dGetShadowVertexBuffer(h, g, buffers[g].vertexShadowBuffer);
-                MsModel.ms3dGetShadowColorBuffer(h, g, buffers[g].colorShadowBuffer);
-            }
-        }
-        MsModel.ms3dGetSphereMin(h, boundsMin);
-        MsModel.ms3dGetSphereMax(h, boundsMax);
-        MsModel.ms3dGetSphereCenter(h, sphereCenter);
-        sphereRadius = MsModel.ms3dGetSphereRadius(h);
+        pose.fill();
         dirty = false;
+        return true;
     }
 
     /**
@@ -822,10 +807,11 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public void setScale(float x, float y) {
         live();
-        checkScale(x, y);
-        if (x == config.scaleX && y == config.scaleY) return;
-        config.scaleX = x;
-        config.scaleY = y;
+        Pose.checkScale(x, y);
+        if (x == scaleX && y == scaleY) return;
+        pose.setScale(x, y);
+        scaleX = x;
+        scaleY = y;
         dirty = true;
     }
 
@@ -836,7 +822,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public float scaleX() {
         live();
-        return config.scaleX;
+        return scaleX;
     }
 
     /**
@@ -846,7 +832,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public float scaleY() {
         live();
-        return config.scaleY;
+        return scaleY;
     }
 
     /**
@@ -858,9 +844,9 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @return the same object at every call
      */
     public SkinningData skinningData() {
-        long h = guard.enter();
+        guard.enter();
         try {
-            if (skinning == null) skinning = new SkinningData(h, triangles);
+            if (skinning == null) skinning = new SkinningData(record, triangles);
             return skinning;
         } finally {
             guard.exit();
@@ -883,19 +869,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public int skinPalette(FloatBuffer out) {
         live();
-        checkPaletteBuffer(out);
-        int joints, needed;
-        long h = guard.enter();
-        try {
-            joints = SkinningNatives.ms3dSkinPalette(h, out);
-            needed = joints < 0 ? 12 * SkinningNatives.ms3dPaletteJoints(h) : 0;
-        } finally {
-            guard.exit();
-        }
-        if (joints < 0)
-            throw new IllegalArgumentException("the palette needs " + needed + " floats, the buffer holds "
-                    + out.capacity());
-        return joints;
+        return pose.skinPalette(out, true, 12 * Math.min(jointNames.length, 256));
     }
 
     /**
@@ -910,8 +884,9 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     public void setShadowHeight(float height) {
         live();
         requireShadows();
-        checkShadowHeight(height);
+        Pose.checkShadowHeight(height);
         if (height == shadowHeight) return;
+        pose.setShadowHeight(height);
         shadowHeight = height;
         dirty = true;
     }
@@ -929,14 +904,8 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     public void setShadowParameters(float colorScale, float alphaScale) {
         live();
         requireShadows();
-        checkShadowParameters(colorScale, alphaScale);
-        long h = guard.enter();
-        try {
-            MsModel.ms3dSetShadowParameters(h, colorScale, alphaScale);
-            dirty = true;
-        } finally {
-            guard.exit();
-        }
+        pose.setShadowParameters(colorScale, alphaScale);
+        dirty = true;
     }
 
     /**
@@ -953,13 +922,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws OutOfMemoryError when there is no memory for the instance
      */
     public Ms3dInstance newInstance() {
-        return newInstance(instance -> new Ms3dInstance(this, instance, guard, jointNames.length));
-    }
-
-    @Override
-    long adoptRecord(long handle) {
-        return InstanceNatives.adopt(handle, false, options.normals(), options.shadows(), rate, true, false, false, 0,
-                0, 0);
+        return newInstance(instance -> new Ms3dInstance(this, instance));
     }
 
     /**
@@ -1086,12 +1049,8 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @return the mode, 0 when the file has no extras
      */
     public int transparencyMode() {
-        long h = guard.enter();
-        try {
-            return MsModel.ms3dGetTransparencyMode(h);
-        } finally {
-            guard.exit();
-        }
+        live();
+        return MsModel.ms3dGetTransparencyMode(record);
     }
 
     /**
@@ -1100,12 +1059,8 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @return the reference, 0 when the file has no extras
      */
     public float alphaRef() {
-        long h = guard.enter();
-        try {
-            return MsModel.ms3dGetAlphaRef(h);
-        } finally {
-            guard.exit();
-        }
+        live();
+        return MsModel.ms3dGetAlphaRef(record);
     }
 
     /**

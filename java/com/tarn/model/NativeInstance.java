@@ -1,55 +1,29 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model;
 
-import java.nio.FloatBuffer;
-
 /**
  * What {@link Ms3dInstance} and {@link Md2Instance} share: the native
  * instance and its closing, the hold on the model, posing, playback, the
  * fill and the bounds.
  *
- * <p>The instance keeps its model's native data alive: it retains the
- * model's {@link HandleGuard} from its creation until its native instance is
- * freed, so the model and its instances may be closed in any order, from any
- * thread; the data go with the last of them.
+ * <p>The native instance holds its model's asset (the C interface counts
+ * the holds), so the model and its instances may be closed in any order,
+ * from any thread; the asset goes with the last of them.
  */
 abstract class NativeInstance implements AutoCloseable {
     /** The native instance: entered around native work, closed by {@link #close()}. */
     final HandleGuard guard;
-    private final float lastFrame;
-    private final float[] box = new float[6];
+    /** Its posing, playback, fill and bounds: the same code as a model's own pose. */
+    final Pose pose;
 
     /**
-     * @param instance the native instance, freed once it is closed and no call uses it
-     * @param model the model's guard, retained by the caller for this instance and released with it
+     * @param instance the native instance (which holds its asset), freed once it is closed and no call uses it
      * @param className the public class's name, for the message of a call after close
      * @param lastFrame the last frame position {@link #setFrame(float)} takes
      */
-    NativeInstance(long instance, HandleGuard model, String className, float lastFrame) {
-        this.guard = new HandleGuard(instance, h -> {
-            InstanceNatives.release(h);
-            model.release();
-        }, className);
-        this.lastFrame = lastFrame;
-    }
-
-    /** Binds a stream's buffer, made by the subclass; throws when the library refuses it (it cannot, sized right). */
-    static FloatBuffer bind(long instance, int group, int stream, FloatBuffer buffer) {
-        if (InstanceNatives.bind(instance, group, stream, buffer) < 0)
-            throw new IllegalStateException("the library refused the buffer of stream " + stream + ", group " + group);
-        return buffer;
-    }
-
-    /**
-     * A native result that must be success: 0 or more. The Java checks come
-     * first, so a refusal here is the library's (no memory, or a feature its
-     * build lacks), never the caller's argument.
-     */
-    static int check(int result, String what) {
-        if (result == InstanceNatives.ERROR_UNSUPPORTED)
-            throw new UnsupportedOperationException(what + ": not supported by this build of the library");
-        if (result < 0) throw new IllegalStateException(what + " failed in the library (" + result + ")");
-        return result;
+    NativeInstance(long instance, String className, float lastFrame) {
+        this.guard = new HandleGuard(instance, InstanceNatives::release, className);
+        this.pose = new Pose(guard, 0, lastFrame);
     }
 
     /** The frame position that {@link #setTime(double)} poses: the model's setTime, exactly. */
@@ -68,13 +42,7 @@ abstract class NativeInstance implements AutoCloseable {
      */
     public void setFrame(float frame) {
         guard.check();
-        Playback.checkFrame(frame, lastFrame);
-        long h = guard.enter();
-        try {
-            check(InstanceNatives.setFrame(h, frame), "setFrame");
-        } finally {
-            guard.exit();
-        }
+        pose.setFrame(frame);
     }
 
     /**
@@ -99,12 +67,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public float frame() {
-        long h = guard.enter();
-        try {
-            return InstanceNatives.frame(h);
-        } finally {
-            guard.exit();
-        }
+        return pose.frame();
     }
 
     /**
@@ -132,12 +95,7 @@ abstract class NativeInstance implements AutoCloseable {
     public void play(String clip, boolean loop) {
         guard.check();
         float[] r = range(clip);
-        long h = guard.enter();
-        try {
-            check(InstanceNatives.play(h, r[0], r[1], loop), "play");
-        } finally {
-            guard.exit();
-        }
+        pose.play(r[0], r[1], loop);
     }
 
     /**
@@ -158,15 +116,9 @@ abstract class NativeInstance implements AutoCloseable {
      */
     public void crossFade(String clip, double seconds) {
         guard.check();
-        if (!(seconds >= 0) || Double.isInfinite(seconds))
-            throw new IllegalArgumentException("fade time must be a finite number of seconds, 0 or more, not " + seconds);
+        Pose.checkFade(seconds);
         float[] r = range(clip);
-        long h = guard.enter();
-        try {
-            check(InstanceNatives.crossFade(h, r[0], r[1], true, seconds), "crossFade");
-        } finally {
-            guard.exit();
-        }
+        pose.crossFade(r[0], r[1], true, seconds);
     }
 
     /**
@@ -180,14 +132,7 @@ abstract class NativeInstance implements AutoCloseable {
      */
     public void speed(float speed) {
         guard.check();
-        if (Float.isNaN(speed) || Float.isInfinite(speed))
-            throw new IllegalArgumentException("speed must be a finite number, not " + speed);
-        long h = guard.enter();
-        try {
-            check(InstanceNatives.setSpeed(h, speed), "speed");
-        } finally {
-            guard.exit();
-        }
+        pose.speed(speed);
     }
 
     /**
@@ -201,15 +146,7 @@ abstract class NativeInstance implements AutoCloseable {
      */
     public void update(double deltaSeconds) {
         guard.check();
-        if (!(deltaSeconds >= 0) || Double.isInfinite(deltaSeconds))
-            throw new IllegalArgumentException("update time must be a finite number of seconds, 0 or more, not "
-                    + deltaSeconds);
-        long h = guard.enter();
-        try {
-            check(InstanceNatives.update(h, deltaSeconds), "update");
-        } finally {
-            guard.exit();
-        }
+        pose.update(deltaSeconds);
     }
 
     /**
@@ -219,12 +156,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public boolean playing() {
-        long h = guard.enter();
-        try {
-            return InstanceNatives.playing(h) == 1;
-        } finally {
-            guard.exit();
-        }
+        return pose.playing();
     }
 
     /**
@@ -236,12 +168,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public boolean finished() {
-        long h = guard.enter();
-        try {
-            return InstanceNatives.finished(h) == 1;
-        } finally {
-            guard.exit();
-        }
+        return pose.finished();
     }
 
     /**
@@ -252,14 +179,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public boolean fill() {
-        long h = guard.enter();
-        try {
-            int wrote = check(InstanceNatives.fill(h), "fill");
-            if (wrote == 1) InstanceNatives.bounds(h, box);
-            return wrote == 1;
-        } finally {
-            guard.exit();
-        }
+        return pose.fill();
     }
 
     /**
@@ -270,7 +190,7 @@ abstract class NativeInstance implements AutoCloseable {
      */
     public float[] boundsMin() {
         guard.check();
-        return new float[] {box[0], box[1], box[2]};
+        return new float[] {pose.box[0], pose.box[1], pose.box[2]};
     }
 
     /**
@@ -281,7 +201,7 @@ abstract class NativeInstance implements AutoCloseable {
      */
     public float[] boundsMax() {
         guard.check();
-        return new float[] {box[3], box[4], box[5]};
+        return new float[] {pose.box[3], pose.box[4], pose.box[5]};
     }
 
     /** Checks a shadow setting's instance and model; the public classes document it. */
@@ -290,18 +210,9 @@ abstract class NativeInstance implements AutoCloseable {
         if (!shadows)
             throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");
         if (height)
-            NativeModel.checkShadowHeight(a);
+            pose.setShadowHeight(a);
         else
-            NativeModel.checkShadowParameters(a, b);
-        long h = guard.enter();
-        try {
-            if (height)
-                check(InstanceNatives.setShadowHeight(h, a), "setShadowHeight");
-            else
-                check(InstanceNatives.setShadowParameters(h, a, b), "setShadowParameters");
-        } finally {
-            guard.exit();
-        }
+            pose.setShadowParameters(a, b);
     }
 
     /**

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model;
 
-import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
 
 /**
- * What {@link Md2Model} and {@link Ms3dModel} share: the native handle and
- * its closing, the frame position that fills follow, the bounds of the last
- * fill, and the checks of their loads and shadow settings.
+ * What {@link Md2Model} and {@link Ms3dModel} share: the native asset and
+ * its closing, the model's own pose (an instance of the runtime, as every
+ * {@link NativeInstance} is), the frame position that fills follow, the
+ * bounds of the last fill, and the checks of their loads.
  *
  * <p>Every method that reaches native memory runs between
  * {@code guard.enter()} and {@code guard.exit()}, every other one checks
@@ -15,107 +15,77 @@ import java.nio.FloatBuffer;
  * the record under a call (see {@link HandleGuard}).
  */
 abstract class NativeModel implements AutoCloseable {
-    /** The native record: entered around native work, closed by {@link #close()}. */
+    /** The native asset: entered around native work, closed by {@link #close()}. */
     final HandleGuard guard;
+    /** The asset's loaded record, for the queries of the file's facts; never written after the load. */
+    final long record;
+    /** The model's own pose: an instance of the runtime over the asset, released with the model. */
+    final Pose pose;
     private final boolean shadows;
     /** The frame position last set. */
     float frame;
     /** Whether the next fill has something to write. */
     boolean dirty = true;
-    /** The bounds of the last fill; the subclass's fill writes them. */
-    final float[] boundsMin = new float[3], boundsMax = new float[3], sphereCenter = new float[3];
-    float sphereRadius;
 
     /**
-     * @param handle the loaded native model, freed once it is closed and no call uses it
-     * @param free frees the native model
+     * @param asset the loaded asset, released once the model is closed and no call uses it (its
+     *     instances hold it on)
+     * @param own the model's own instance of the asset, released with it
      * @param className the public class's name, for the message of a call after close
+     * @param lastFrame the last frame position of the model
      * @param shadows whether the model was loaded with shadows
      */
-    NativeModel(long handle, HandleGuard.Free free, String className, boolean shadows) {
-        this.guard = new HandleGuard(handle, h -> {
-            // Once the instances' shared data own the record, it goes with
-            // their last hold; before, it is freed here.
-            long a = takeAsset();
-            if (a != 0)
-                InstanceNatives.releaseAsset(a);
-            else
-                free.free(h);
+    NativeModel(long asset, long own, String className, float lastFrame, boolean shadows) {
+        this.guard = new HandleGuard(asset, a -> {
+            InstanceNatives.release(own);
+            InstanceNatives.releaseAsset(a);
         }, className);
+        this.record = InstanceNatives.record(asset);
+        this.pose = new Pose(guard, own, lastFrame);
         this.shadows = shadows;
     }
 
-    /**
-     * The instances' shared native data, made by the first instance over the
-     * model's own record (which the model goes on posing); 0 before.
-     */
-    private long asset;
-
-    /** Makes the shared data over the model's record, with the model's options; 0 without memory. */
-    abstract long adoptRecord(long handle);
-
-    /**
-     * The instances' shared native data, made the first time; the caller
-     * holds the guard (entered or retained) and, as for every call on the
-     * model, makes no other call on it meanwhile.
-     *
-     * @throws OutOfMemoryError when there is no memory for it
-     */
-    final synchronized long asset(long handle) {
-        if (asset == 0) {
-            asset = adoptRecord(handle);
-            if (asset == 0) throw new OutOfMemoryError("no memory for the instances' shared data");
-        }
-        return asset;
-    }
-
-    /** Makes the public instance over a new native instance; the model's guard is retained for it. */
+    /** Makes the public instance over a new native instance. */
     interface InstanceSetup<I> {
         I make(long instance);
     }
 
     /**
-     * A new instance of the model: retains the guard for it, makes the native
-     * instance over the shared data and the public one over that; undoes
-     * both when the public one cannot be made.
+     * A new instance of the model: the native instance over the asset (which
+     * it then holds), and the public one over that, which reads only what the
+     * model fixed at load, so a close on another thread once the native
+     * instance is made does not stop it. Undoes the native instance when the
+     * public one cannot be made.
      *
      * @throws IllegalStateException when the model is closed
      * @throws OutOfMemoryError when there is no memory for the instance
      */
     final <I> I newInstance(InstanceSetup<I> setup) {
-        long h = guard.retain();
+        long instance;
+        long a = guard.enter();
+        try {
+            instance = InstanceNatives.create(a);
+        } finally {
+            guard.exit();
+        }
+        if (instance == 0) throw new OutOfMemoryError("no memory for an instance");
         boolean made = false;
         try {
-            long instance = InstanceNatives.create(asset(h));
-            if (instance == 0) throw new OutOfMemoryError("no memory for an instance");
-            try {
-                I i = setup.make(instance);
-                made = true;
-                return i;
-            } finally {
-                if (!made) InstanceNatives.release(instance);
-            }
+            I i = setup.make(instance);
+            made = true;
+            return i;
         } finally {
-            if (!made) guard.release();
+            if (!made) InstanceNatives.release(instance);
         }
     }
 
-    private synchronized long takeAsset() {
-        long a = asset;
-        asset = 0;
-        return a;
-    }
-
-    /** Poses the native model at a frame position. */
-    abstract void setNativeFrame(long handle, float position);
-
     /**
-     * Makes the public model over a loaded native handle. (Not
-     * java.util.function's LongFunction: Android has it from API level 24
+     * Makes the public model over a loaded asset and its own instance. (Not
+     * java.util.function's BiFunction: Android has it from API level 24
      * only, below the levels the library supports.)
      */
     interface Setup<M> {
-        M make(long handle);
+        M make(long asset, long own);
     }
 
     /** Checks the arguments of {@code load(byte[], Options)}. */
@@ -126,17 +96,25 @@ abstract class NativeModel implements AutoCloseable {
 
     /**
      * The model of a native load's result: a refusal becomes a
-     * {@link ModelFormatException}; a model that cannot be set up (no memory
-     * for the buffers) is released before the error goes on, since nothing
-     * else may keep it.
+     * {@link ModelFormatException}; otherwise the model's own instance is
+     * made and the model over both. An asset that cannot be set up (no memory
+     * for the instance or the buffers) is released with its instance before
+     * the error goes on, since nothing else may keep them.
+     *
+     * @throws OutOfMemoryError when there is no memory for the model's own instance
      */
-    static <M> M open(String format, int status, long handle, Setup<M> setup, HandleGuard.Free free)
-            throws ModelFormatException {
+    static <M> M open(String format, int status, long asset, Setup<M> setup) throws ModelFormatException {
         if (status != 0) throw ModelFormatException.fromStatus(format, status);
+        long own = InstanceNatives.create(asset);
+        if (own == 0) {
+            InstanceNatives.releaseAsset(asset);
+            throw new OutOfMemoryError("no memory for the model's pose");
+        }
         try {
-            return setup.make(handle);
+            return setup.make(asset, own);
         } catch (RuntimeException | Error e) {
-            free.free(handle);
+            InstanceNatives.release(own);
+            InstanceNatives.releaseAsset(asset);
             throw e;
         }
     }
@@ -158,29 +136,6 @@ abstract class NativeModel implements AutoCloseable {
             throw new IllegalStateException("the model was loaded without shadows (Options.shadows(true))");
     }
 
-    static void checkShadowHeight(float height) {
-        if (!(height > 0) || Float.isInfinite(height))
-            throw new IllegalArgumentException("shadow height must be a finite number above 0, not " + height);
-    }
-
-    /** Checks the factors of an MS3D model's or instance's setScale. */
-    static void checkScale(float x, float y) {
-        if (!(x > 0) || !(y > 0) || Float.isInfinite(x) || Float.isInfinite(y))
-            throw new IllegalArgumentException("scale factors must be finite numbers above 0: " + x + ", " + y);
-    }
-
-    /** Checks the buffer of an MS3D model's or instance's skinPalette; its size is the library's to check. */
-    static void checkPaletteBuffer(FloatBuffer out) {
-        if (out == null || !out.isDirect() || out.order() != ByteOrder.nativeOrder())
-            throw new IllegalArgumentException("the palette buffer must be direct, in native byte order");
-    }
-
-    static void checkShadowParameters(float colorScale, float alphaScale) {
-        if (Float.isNaN(colorScale) || Float.isInfinite(colorScale) || Float.isNaN(alphaScale)
-                || Float.isInfinite(alphaScale))
-            throw new IllegalArgumentException("shadow parameters must be finite: " + colorScale + ", " + alphaScale);
-    }
-
     /**
      * Moves to a frame position; the next fill writes it. Setting the current
      * position again changes nothing.
@@ -192,14 +147,9 @@ abstract class NativeModel implements AutoCloseable {
             live();
             return;
         }
-        long h = guard.enter();
-        try {
-            setNativeFrame(h, position);
-            frame = position;
-            dirty = true;
-        } finally {
-            guard.exit();
-        }
+        pose.setFrame(position);
+        frame = position;
+        dirty = true;
     }
 
     /**
@@ -219,7 +169,7 @@ abstract class NativeModel implements AutoCloseable {
      */
     public float[] boundsMin() {
         live();
-        return boundsMin.clone();
+        return new float[] {pose.box[0], pose.box[1], pose.box[2]};
     }
 
     /**
@@ -229,7 +179,7 @@ abstract class NativeModel implements AutoCloseable {
      */
     public float[] boundsMax() {
         live();
-        return boundsMax.clone();
+        return new float[] {pose.box[3], pose.box[4], pose.box[5]};
     }
 
     /**
@@ -239,7 +189,7 @@ abstract class NativeModel implements AutoCloseable {
      */
     public float[] sphereCenter() {
         live();
-        return sphereCenter.clone();
+        return new float[] {pose.sphere[0], pose.sphere[1], pose.sphere[2]};
     }
 
     /**
@@ -249,7 +199,7 @@ abstract class NativeModel implements AutoCloseable {
      */
     public float sphereRadius() {
         live();
-        return sphereRadius;
+        return pose.sphere[3];
     }
 
     /**

@@ -2,8 +2,9 @@
 package com.tarn.model;
 
 /**
- * The native methods that {@link Ms3dModel} and {@link Md2Model} need beyond
- * those of {@code MsModel} and {@code MdModel}. The library finds them by
+ * What {@link Ms3dModel} and {@link Md2Model} read of their asset's loaded
+ * record ({@link InstanceNatives#record}) beyond the queries of
+ * {@code MsModel} and {@code MdModel}, and the names of load sections. The library finds them by
  * their JNI names; {@code JNI_OnLoad} does not register them.
  */
 final class Natives {
@@ -12,18 +13,6 @@ final class Natives {
     }
 
     private Natives() {}
-
-    /**
-     * Loads an MS3D file. On success the handle goes into {@code handleOut[0]}
-     * and the result is 0; otherwise {@code handleOut[0]} is 0, nothing needs
-     * releasing, and the result holds the reason in bits 0-7 and the section
-     * in bits 8-15 ({@link ModelFormatException#fromStatus}).
-     */
-    static native int ms3dLoad(byte[] data, boolean shadows, long[] handleOut);
-
-    /** Loads an MD2 file; results as {@link #ms3dLoad}. */
-    static native int md2Load(byte[] data, boolean packed, boolean reverseNormals, boolean shadows,
-            int regionFrame, long[] handleOut);
 
     /**
      * The name of a load section, e.g. "frames", from bits 8-15 of a load
@@ -39,9 +28,6 @@ final class Natives {
 
     /** Number of skins. */
     static native int md2SkinCount(long handle);
-
-    /** The current bounding box: minimum x, y, z, then maximum x, y, z into {@code out[0..5]}. */
-    static native void md2Bounds(long handle, float[] out);
 
     /** Number of joints of an MS3D model. */
     static native int ms3dJointCount(long handle);

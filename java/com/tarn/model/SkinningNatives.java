@@ -4,9 +4,9 @@ package com.tarn.model;
 import java.nio.FloatBuffer;
 
 /**
- * The native methods of skinning on the GPU ({@link SkinningData},
- * {@link Ms3dModel#skinPalette(FloatBuffer)},
- * {@link Ms3dInstance#skinPalette(FloatBuffer)}). The library finds them by
+ * The native methods of the data for skinning on the GPU
+ * ({@link SkinningData}), over an asset's record (the palette of a pose is
+ * {@link InstanceNatives#skinPalette}'s). The library finds them by
  * their JNI names; {@code JNI_OnLoad} does not register them. Buffers are
  * direct, in native byte order; one that is not, or is too small, receives
  * nothing.
@@ -28,14 +28,4 @@ final class SkinningNatives {
      */
     static native boolean ms3dSkinCorners(long handle, int group, FloatBuffer positions, FloatBuffer normals,
             FloatBuffer joints, FloatBuffer weights);
-
-    /** The palette of the current pose, 12 floats per joint from index 0; the joints, or -1 when out is short. */
-    static native int ms3dSkinPalette(long handle, FloatBuffer out);
-
-    /**
-     * The palette of an instance's current pose times its scale (the C
-     * interface's {@code modelInstanceSkinPalette}), 12 floats per joint from
-     * index 0; the joints, or -1 when out is short.
-     */
-    static native int ms3dInstanceSkinPalette(long instance, FloatBuffer out);
 }

@@ -313,25 +313,6 @@ class ModelLayerTest {
             assertEquals(8, death3.frameCount());
             assertEquals(40, m.animation("stand").frameCount());
         }
-        Object[][] cases = {
-            {List.of("walk1", "walk2", "walk3"), "walk[0..2]"},
-            {List.of("a1", "a3", "a4"), "a1[0..0] a2[1..2]"},  // a gap in the numbers starts a new run
-            {List.of("run9", "run10", "jump1", "run11"), "run1[0..1] jump[2..2] run2[3..3]"},
-            {List.of("idle", "idle", "x7"), "idle1[0..0] idle2[1..1] x[2..2]"},  // no number: each frame alone
-            {List.of("", "1", "2"), "1[0..0] 2[1..2]"},
-            {List.of("t99999999999999999999", "t1"), "t1[0..0] t2[1..1]"},
-        };
-        for (Object[] c : cases) {
-            @SuppressWarnings("unchecked")
-            List<String> frameNames = (List<String>) c[0];
-            StringBuilder got = new StringBuilder();
-            for (Md2Model.Animation a : Md2Model.animationsOf(frameNames, 10)) {
-                if (got.length() > 0) got.append(' ');
-                got.append(a.name()).append('[').append(a.firstFrame()).append("..")
-                        .append(a.firstFrame() + a.frameCount() - 1).append(']');
-            }
-            assertEquals(c[1], got.toString(), frameNames.toString());
-        }
     }
 
     @Test

@@ -47,16 +47,17 @@ class NullArgumentTest {
         FAILURE.put("md2SkinNames", -1);
         FAILURE.put("ms3dJoints", -1);
         // The layer's loaders: a refusal ("too short": no bytes to read).
-        FAILURE.put("ms3dLoad", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
-        FAILURE.put("md2Load", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
+        FAILURE.put("load", ModelFormatException.Reason.TOO_SHORT.ordinal() + 1);
         FAILURE.put("ms3dJoints", -1);
         // The instances' natives: the C interface's refusal.
         FAILURE.put("bind", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("bounds", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("jointTransform", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("ms3dSkinCorners", false);
-        FAILURE.put("ms3dSkinPalette", -1);
-        FAILURE.put("ms3dInstanceSkinPalette", -1);
+        FAILURE.put("skinPalette", -1);
+        FAILURE.put("texCoords", InstanceNatives.ERROR_ARGUMENT);
+        FAILURE.put("sphere", InstanceNatives.ERROR_ARGUMENT);
+        FAILURE.put("clip", null);
     }
 
     /** A loaded model of one format, with what its calls need. */
@@ -64,14 +65,16 @@ class NullArgumentTest {
         final boolean md2;
         final byte[] file;
         final long handle;
-        /** An asset over a second load of the file and an instance of it, posed and filled once. */
+        /** An asset of a second load of the file and an instance of it, posed and filled once. */
         final long asset, instance;
 
         Subject(boolean md2, byte[] file) {
             this.md2 = md2;
             this.file = file;
             handle = load(md2, file);
-            asset = InstanceNatives.adopt(load(md2, file), md2, true, true, 10, true, true, true, 0, 0, 0);
+            long[] out = new long[1];
+            assertEquals(0, InstanceNatives.load(file, md2, true, true, 10, true, true, true, 0, 0, 0, out));
+            asset = out[0];
             assertNotEquals(0L, asset);
             instance = InstanceNatives.create(asset);
             assertNotEquals(0L, instance);
@@ -170,7 +173,9 @@ class NullArgumentTest {
     private static Object valid(Subject s, Method m, int index, Class<?> type) {
         boolean loader = m.getName().toLowerCase().contains("load") && !m.getName().equals("loadSectionName");
         boolean onInstance = m.getDeclaringClass() == InstanceNatives.class || m.getName().startsWith("ms3dInstance");
-        if (type == long.class) return onInstance ? s.instance : s.handle;
+        boolean onAsset = m.getDeclaringClass() == InstanceNatives.class
+                && List.of("record", "releaseAsset", "texCoords", "clipCount", "clip", "create").contains(m.getName());
+        if (type == long.class) return onAsset ? s.asset : onInstance ? s.instance : s.handle;
         if (type == int.class) return loader && index == 0 && m.getName().equals("ms3dLoadModel") ? s.file.length : 0;
         if (type == float.class) return 0.5f;
         if (type == boolean.class) return true;
