@@ -188,6 +188,21 @@
     X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)          \
     X(GltfExport, write, MODEL_GLTF_WRITE)
 
+// ---- Numbers of the C interface that the Java layer keeps -------------------
+// X(class, constant, value): a static final int of com.tarn.model.<class>
+// that stands for a number of include/model_runtime.h; ContractTest holds
+// every such constant of the class to this table.
+
+#define MODEL_LAYER_CONSTANTS(X)                                        \
+    X(InstanceNatives, ERROR_ARGUMENT, MODEL_ERROR_ARGUMENT)            \
+    X(InstanceNatives, ERROR_UNSUPPORTED, MODEL_ERROR_UNSUPPORTED)      \
+    X(InstanceNatives, POSITIONS, MODEL_STREAM_POSITIONS)               \
+    X(InstanceNatives, NORMALS, MODEL_STREAM_NORMALS)                   \
+    X(InstanceNatives, TEXCOORDS, MODEL_STREAM_TEXCOORDS)               \
+    X(InstanceNatives, SHADOW_POSITIONS, MODEL_STREAM_SHADOW_POSITIONS) \
+    X(InstanceNatives, SHADOW_COLORS, MODEL_STREAM_SHADOW_COLORS)       \
+    X(InstanceNatives, BACK_NORMALS, MODEL_STREAM_BACK_NORMALS)
+
 // ---- Why a load was refused -------------------------------------------------
 // X(constant, status): the constants of com.tarn.model.ModelFormatException.Reason
 // in their Java order, each with the ModelLoadStatus (model_runtime.h) it

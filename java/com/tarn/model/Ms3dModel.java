@@ -911,11 +911,10 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     /**
      * Makes a new animated instance of this model: its own pose, playback
      * and buffers over the model's shared data, posed at frame 0 and filled.
-     * The model's own pose is not touched. This is a call on the model
-     * (the first one sets up the shared data from the model's record): make
-     * it on the thread that uses the model, or with no other call on the
-     * model running; the instance may then be used on any thread, beside the
-     * model and its other instances.
+     * The model's own pose is not touched. It reads only what the model fixed
+     * at load, so it may be made on any thread, beside calls on the model;
+     * the instance may then be used on any thread, beside the model and its
+     * other instances.
      *
      * @return the instance; close it when done
      * @throws IllegalStateException when the model is closed

@@ -111,4 +111,22 @@ class ContractTest {
             assertEquals(f[3], r.text(), "status " + status);
         }
     }
+
+    @Test
+    void theLayersCopiesOfTheCInterfacesNumbersAreItsNumbers() throws Exception {
+        Map<String, Integer> tables = new TreeMap<>();
+        Map<String, Integer> java = new TreeMap<>();
+        for (String[] f : dump("constant")) {
+            tables.put(f[1] + " " + f[2], Integer.parseInt(f[3]));
+            Class<?> c = Class.forName(f[1].replace('/', '.'), false, ContractTest.class.getClassLoader());
+            for (java.lang.reflect.Field field : c.getDeclaredFields()) {
+                int mod = field.getModifiers();
+                if (Modifier.isStatic(mod) && Modifier.isFinal(mod) && field.getType() == int.class) {
+                    field.setAccessible(true);
+                    java.put(f[1] + " " + field.getName(), field.getInt(null));
+                }
+            }
+        }
+        assertEquals(tables, java);
+    }
 }
