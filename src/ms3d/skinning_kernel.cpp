@@ -66,6 +66,15 @@ inline void skinOneBatch(const Batch& b, const Terms* t, const f4 (*pose)[12], f
     for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = r[l];
 }
 
+// The plain form: one batch after the other.
+template <bool kTranslate>
+void skinBatchesPlain(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
+    for (int32_t bi = 0; bi < count; ++bi) skinOneBatch<kTranslate>(batches[bi], terms + batches[bi].first, pose, out);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MODEL_MS3D_AVX2_SKIN 1
+
 inline bool sameJoints(const Batch& a, const Batch& b) {
     if (a.count != b.count) return false;
     for (int i = 0; i < a.count; ++i)
@@ -73,17 +82,48 @@ inline bool sameJoints(const Batch& a, const Batch& b) {
     return true;
 }
 
-// The plain form: one batch after the other.
-template <bool kTranslate>
-void skinBatchesPlain(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
-    for (int32_t bi = 0; bi < count; ++bi) skinOneBatch<kTranslate>(batches[bi], terms + batches[bi].first, pose, out);
+// Two batches with the same joints in eight lanes (lanes 0 to 3 the first,
+// 4 to 7 the second): the 256-bit forms of skinBatch's operations, in its
+// order, so that every lane computes exactly what skinBatch computes for it.
+template <int N, bool kTranslate>
+__attribute__((target("avx2"))) inline void skinBatchPair(const Batch& b, const Terms* t0, const Terms* t1,
+                                                          const f4 (*pose)[12], f4 lo[4], f4 hi[4]) {
+    __m256 ox = _mm256_setzero_ps(), oy = ox, oz = ox;
+    for (int i = 0; i < N; ++i) {
+        // Each pose element is held in all four lanes: broadcast its first.
+        const float* a = reinterpret_cast<const float*>(pose[b.joint[i]]);
+        const __m256 tx = _mm256_set_m128(t1[i].tx, t0[i].tx);
+        const __m256 ty = _mm256_set_m128(t1[i].ty, t0[i].ty);
+        const __m256 tz = _mm256_set_m128(t1[i].tz, t0[i].tz);
+        const __m256 w = _mm256_set_m128(t1[i].w, t0[i].w);
+        __m256 qx = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 0)), _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 4))),
+            _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 8)));
+        __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 16)),
+                                                _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 20))),
+                                  _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 24)));
+        __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 32)),
+                                                _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 36))),
+                                  _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 40)));
+        if (kTranslate) {
+            qx = _mm256_add_ps(qx, _mm256_broadcast_ss(a + 12));
+            qy = _mm256_add_ps(qy, _mm256_broadcast_ss(a + 28));
+            qz = _mm256_add_ps(qz, _mm256_broadcast_ss(a + 44));
+        }
+        ox = _mm256_add_ps(ox, _mm256_mul_ps(w, qx));
+        oy = _mm256_add_ps(oy, _mm256_mul_ps(w, qy));
+        oz = _mm256_add_ps(oz, _mm256_mul_ps(w, qz));
+    }
+    f4transpose3(_mm256_castps256_ps128(ox), _mm256_castps256_ps128(oy), _mm256_castps256_ps128(oz), lo);
+    f4transpose3(_mm256_extractf128_ps(ox, 1), _mm256_extractf128_ps(oy, 1), _mm256_extractf128_ps(oz, 1), hi);
 }
 
-// The wide forms skin two neighbouring batches with the same joints at once
-// (the sort puts batches of equal joints side by side) with Pair<N,
-// kTranslate>::run(b, t0, t1, pose, lo, hi), and any other batch alone.
-template <bool kTranslate, template <int, bool> class Pair>
-void skinBatchesPaired(const Batch* batches, int32_t count, const Terms* terms, const f4 (*pose)[12], f4* out) {
+// Two neighbouring batches with the same joints at once (the sort puts
+// batches of equal joints side by side), any other batch alone. The loop is
+// compiled for AVX2 itself so that skinBatchPair is inlined into it.
+template <bool kTranslate>
+__attribute__((target("avx2"))) void skinBatchesAvx2(const Batch* batches, int32_t count, const Terms* terms,
+                                                     const f4 (*pose)[12], f4* out) {
     int32_t bi = 0;
     while (bi < count) {
         const Batch& b = batches[bi];
@@ -91,10 +131,10 @@ void skinBatchesPaired(const Batch* batches, int32_t count, const Terms* terms, 
             const Batch& c = batches[bi + 1];
             f4 lo[4], hi[4];
             switch (b.count) {
-                case 1: Pair<1, kTranslate>::run(b, terms + b.first, terms + c.first, pose, lo, hi); break;
-                case 2: Pair<2, kTranslate>::run(b, terms + b.first, terms + c.first, pose, lo, hi); break;
-                case 3: Pair<3, kTranslate>::run(b, terms + b.first, terms + c.first, pose, lo, hi); break;
-                default: Pair<4, kTranslate>::run(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                case 1: skinBatchPair<1, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                case 2: skinBatchPair<2, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                case 3: skinBatchPair<3, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
+                default: skinBatchPair<4, kTranslate>(b, terms + b.first, terms + c.first, pose, lo, hi); break;
             }
             for (int l = 0; l < b.lanes; ++l) out[b.item[l]] = lo[l];
             for (int l = 0; l < c.lanes; ++l) out[c.item[l]] = hi[l];
@@ -104,53 +144,6 @@ void skinBatchesPaired(const Batch* batches, int32_t count, const Terms* terms, 
             bi += 1;
         }
     }
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MODEL_MS3D_AVX2_SKIN 1
-
-// Two batches with the same joints in eight lanes (lanes 0 to 3 the first,
-// 4 to 7 the second): the 256-bit forms of skinBatch's operations, in its
-// order, so that every lane computes exactly what skinBatch computes for it.
-template <int N, bool kTranslate>
-struct PairAvx2 {
-    __attribute__((target("avx2"))) static void run(const Batch& b, const Terms* t0, const Terms* t1,
-                                                    const f4 (*pose)[12], f4 lo[4], f4 hi[4]) {
-        __m256 ox = _mm256_setzero_ps(), oy = ox, oz = ox;
-        for (int i = 0; i < N; ++i) {
-            // Each pose element is held in all four lanes: broadcast its first.
-            const float* a = reinterpret_cast<const float*>(pose[b.joint[i]]);
-            const __m256 tx = _mm256_set_m128(t1[i].tx, t0[i].tx);
-            const __m256 ty = _mm256_set_m128(t1[i].ty, t0[i].ty);
-            const __m256 tz = _mm256_set_m128(t1[i].tz, t0[i].tz);
-            const __m256 w = _mm256_set_m128(t1[i].w, t0[i].w);
-            __m256 qx = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 0)),
-                                                    _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 4))),
-                                      _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 8)));
-            __m256 qy = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 16)),
-                                                    _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 20))),
-                                      _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 24)));
-            __m256 qz = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(tx, _mm256_broadcast_ss(a + 32)),
-                                                    _mm256_mul_ps(ty, _mm256_broadcast_ss(a + 36))),
-                                      _mm256_mul_ps(tz, _mm256_broadcast_ss(a + 40)));
-            if (kTranslate) {
-                qx = _mm256_add_ps(qx, _mm256_broadcast_ss(a + 12));
-                qy = _mm256_add_ps(qy, _mm256_broadcast_ss(a + 28));
-                qz = _mm256_add_ps(qz, _mm256_broadcast_ss(a + 44));
-            }
-            ox = _mm256_add_ps(ox, _mm256_mul_ps(w, qx));
-            oy = _mm256_add_ps(oy, _mm256_mul_ps(w, qy));
-            oz = _mm256_add_ps(oz, _mm256_mul_ps(w, qz));
-        }
-        f4transpose3(_mm256_castps256_ps128(ox), _mm256_castps256_ps128(oy), _mm256_castps256_ps128(oz), lo);
-        f4transpose3(_mm256_extractf128_ps(ox, 1), _mm256_extractf128_ps(oy, 1), _mm256_extractf128_ps(oz, 1), hi);
-    }
-};
-
-template <bool kTranslate>
-__attribute__((target("avx2"))) void skinBatchesAvx2(const Batch* batches, int32_t count, const Terms* terms,
-                                                     const f4 (*pose)[12], f4* out) {
-    skinBatchesPaired<kTranslate, PairAvx2>(batches, count, terms, pose, out);
 }
 #endif
 
