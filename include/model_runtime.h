@@ -225,6 +225,31 @@ int32_t modelStreamFloats(const ModelAsset* asset, int32_t group, int32_t stream
  * image's top-left) into out, which holds capacity floats. */
 int32_t modelTexCoords(const ModelAsset* asset, int32_t group, float* out, size_t capacity);
 
+/* ---- Indexed output --------------------------------------------------- */
+
+/* What an instance writes per group. Corners: one vertex per triangle corner
+ * (the counts of modelStreamFloats; glDrawArrays(GL_TRIANGLES, 0, 3 *
+ * triangles)). Indexed: each distinct vertex of the group once (a distinct
+ * position, normal and texture coordinate of its corners), with the group's
+ * indices below (glDrawElements). Expanding the indices gives the corner
+ * fill bit for bit; an indexed fill skins and writes only the distinct
+ * vertices. */
+typedef enum ModelLayout { MODEL_LAYOUT_CORNERS = 0, MODEL_LAYOUT_INDEXED = 1 } ModelLayout;
+
+/* Distinct vertices of a group (-1 out of range). */
+int32_t modelIndexedVertexCount(const ModelAsset* asset, int32_t group);
+/* The group's triangles over its distinct vertices, 3 indices per triangle
+ * (modelTriangleCount * 3), corners in the fill's order: unsigned 16-bit, for
+ * glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, indices), which GL
+ * ES 2 draws without extensions. Made once at load and shared by every
+ * instance; valid as long as the asset. Null out of range, and for a group of
+ * more than 65,535 distinct vertices, whose indices need 32 bits
+ * (modelIndices32; GL_UNSIGNED_INT needs GL ES 3 or OES_element_index_uint). */
+const uint16_t* modelIndices16(const ModelAsset* asset, int32_t group);
+/* Copies a group's indices (any group) as 32-bit numbers into out, which
+ * holds capacity of them (at least modelTriangleCount * 3). */
+int32_t modelIndices32(const ModelAsset* asset, int32_t group, uint32_t* out, size_t capacity);
+
 /* ---- Clips ------------------------------------------------------------ */
 
 /* A clip is a range of frame positions. MD2 files name theirs (frames named
@@ -255,7 +280,17 @@ int32_t modelBindTransform(const ModelAsset* asset, int32_t joint, float out[16]
 /* A new instance at frame 0, scale 1, no clip playing; null for a null asset or
  * without memory. */
 ModelInstance* modelInstanceCreate(ModelAsset* asset);
+/* The same, filling each group's distinct vertices (MODEL_LAYOUT_INDEXED):
+ * every stream holds per distinct vertex what the corner fill writes per
+ * corner (positions, normals, shadow positions and back normals 3 floats,
+ * texture coordinates 2, shadow colours 4; modelInstanceStreamFloats), and the
+ * bounds are the corner fill's. */
+ModelInstance* modelInstanceCreateIndexed(ModelAsset* asset);
 void modelInstanceRelease(ModelInstance* instance); /* null, or released already: nothing */
+int32_t modelInstanceLayout(const ModelInstance* instance); /* a ModelLayout */
+/* Floats a stream of a group holds in this instance's layout (for corners,
+ * modelStreamFloats); a negative ModelResult as there. */
+int32_t modelInstanceStreamFloats(const ModelInstance* instance, int32_t group, int32_t stream);
 const ModelAsset* modelInstanceAsset(const ModelInstance* instance);
 
 /* Poses at a frame position in [0, modelLastFrame]; stops any clip. */
@@ -293,7 +328,7 @@ int32_t modelInstanceSetShadowHeight(ModelInstance* instance, float height);
 int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorScale, float alphaScale);
 
 /* Output: binds where the fill writes a stream of a group (capacity in floats,
- * at least modelStreamFloats, else MODEL_ERROR_CAPACITY and nothing bound; a
+ * at least modelInstanceStreamFloats, else MODEL_ERROR_CAPACITY and nothing bound; a
  * null out unbinds). The memory must stay valid until unbound or the instance
  * is released. Texture coordinates are written once, at the bind; binding
  * any other stream makes the next fill write every stream.
@@ -502,6 +537,34 @@ int32_t modelInstanceSetRootMotion(ModelInstance* instance, int32_t on);
 /* The root's travel of the last Update in model units (x, y, z; y is 0),
  * scaled as the instance is. */
 int32_t modelInstanceRootMotion(const ModelInstance* instance, float out[3]);
+
+/* ---- Skinning on the GPU (MS3D) --------------------------------------- */
+
+/* What a vertex shader needs beside the palette to skin an MS3D asset: per
+ * vertex of a group in a layout (per corner, or per distinct vertex in the
+ * order of the indexed fill and its indices), the bind pose and the
+ * influences. A shader that sums weight[i] * palette[joint[i]] * (position, 1)
+ * (and the rotation of it times the normal) computes the fill's skinning, up
+ * to the rounding of its arithmetic: the influences are the fill's, up to
+ * four, counted while the weight is positive and the joint exists, weights
+ * the file's percentages / 100, not renormalised. A vertex that moves with no
+ * joint has all four weights 0 (joints 0) and is drawn as loaded; unused
+ * influences have weight 0 and joint 0. */
+typedef enum ModelSkinAttribute {
+    MODEL_SKIN_POSITIONS = 0, /* 3 floats a vertex: the bind-pose position */
+    MODEL_SKIN_NORMALS = 1, /* 3: the bind-pose normal */
+    MODEL_SKIN_TEXCOORDS = 2, /* 2: what the fill's texture coordinates hold */
+    MODEL_SKIN_JOINTS = 3, /* 4: joint indices (palette entries), as floats */
+    MODEL_SKIN_WEIGHTS = 4 /* 4: weights */
+} ModelSkinAttribute;
+#define MODEL_SKIN_ATTRIBUTE_COUNT 5
+
+/* Floats an attribute of a group holds in a layout (a ModelLayout); a negative
+ * ModelResult out of range, MODEL_ERROR_UNSUPPORTED for an MD2. */
+int32_t modelSkinAttributeFloats(const ModelAsset* asset, int32_t group, int32_t layout, int32_t attribute);
+/* Writes an attribute of a group into out, which holds capacity floats. */
+int32_t modelSkinAttributes(const ModelAsset* asset, int32_t group, int32_t layout, int32_t attribute, float* out,
+                            size_t capacity);
 
 #ifdef __cplusplus
 }

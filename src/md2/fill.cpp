@@ -11,43 +11,55 @@
 
 namespace {
 
+// Row v of the pose into element `at` of every requested stream.
+template <bool kShadow, bool kNormal, bool kBack>
+inline void scatterRow(const vector3f* __restrict positions, const vector3f* __restrict normals, int32_t v, int32_t at,
+                       float* vertex, float* normal, float* shadow, float* back, float h2) {
+    const vector3f p = positions[v];
+    vertex[at] = p.x;
+    vertex[at + 1] = p.y;
+    vertex[at + 2] = p.z;
+    if (kShadow) {
+        shadow[at] = p.x;
+        shadow[at + 1] = h2 - p.y;
+        shadow[at + 2] = p.z;
+    }
+    if (kNormal) {
+        const vector3f q = normals[v];
+        normal[at] = q.x;
+        normal[at + 1] = q.y;
+        normal[at + 2] = q.z;
+        if (kBack) {
+            back[at] = -q.x;
+            back[at + 1] = -q.y;
+            back[at + 2] = -q.z;
+        }
+    }
+}
+
 // One pass over the triangle corners, writing every requested stream; the
 // stream choice is made once per call, outside the loop.
 template <bool kShadow, bool kNormal, bool kBack>
 void scatterCorners(const Md2Model* model, const Md2PoseState* pose, float* vertex, float* normal, float* shadow,
                     float* back, float h) {
     const float h2 = h + h;
-    const vector3f* __restrict positions = pose->currentVertices;
-    const vector3f* __restrict normals = pose->currentNormals;
     const Md2Triangle* __restrict triangles = model->triangles;
     const int32_t n = model->numTriangles;
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t* corner = triangles[i].vertexIndex;
-        for (int k = 0; k < 3; ++k) {
-            const int32_t v = corner[k];
-            const int32_t at = 9 * i + 3 * k;
-            const vector3f p = positions[v];
-            vertex[at] = p.x;
-            vertex[at + 1] = p.y;
-            vertex[at + 2] = p.z;
-            if (kShadow) {
-                shadow[at] = p.x;
-                shadow[at + 1] = h2 - p.y;
-                shadow[at + 2] = p.z;
-            }
-            if (kNormal) {
-                const vector3f q = normals[v];
-                normal[at] = q.x;
-                normal[at + 1] = q.y;
-                normal[at + 2] = q.z;
-                if (kBack) {
-                    back[at] = -q.x;
-                    back[at + 1] = -q.y;
-                    back[at + 2] = -q.z;
-                }
-            }
-        }
-    }
+    for (int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            scatterRow<kShadow, kNormal, kBack>(pose->currentVertices, pose->currentNormals,
+                                                triangles[i].vertexIndex[k], 9 * i + 3 * k, vertex, normal, shadow,
+                                                back, h2);
+}
+
+// The same per distinct vertex: vertex i from row vertexOf[i].
+template <bool kShadow, bool kNormal, bool kBack>
+void scatterIndexed(const Md2PoseState* pose, const int32_t* vertexOf, int32_t count, float* vertex, float* normal,
+                    float* shadow, float* back, float h) {
+    const float h2 = h + h;
+    for (int32_t i = 0; i < count; ++i)
+        scatterRow<kShadow, kNormal, kBack>(pose->currentVertices, pose->currentNormals, vertexOf[i], 3 * i, vertex,
+                                            normal, shadow, back, h2);
 }
 
 // ---- four floats at a time (math/lanes4.h) ------------------------------
@@ -284,6 +296,21 @@ void md2ScatterPose(const Md2Model* model, const Md2PoseState* pose, float* vert
         case 3: scatterCorners<true, true, false>(model, pose, vertex, normal, shadow, back, h); break;
         case 6: scatterCorners<false, true, true>(model, pose, vertex, normal, shadow, back, h); break;
         default: scatterCorners<true, true, true>(model, pose, vertex, normal, shadow, back, h); break;
+    }
+}
+
+void md2ScatterIndexed(const Md2PoseState* pose, const int32_t* vertexOf, int32_t count, float* vertex, float* normal,
+                       float* shadow, float* back, float h) {
+    if (vertex == nullptr) return;
+    if (normal == nullptr) back = nullptr;
+    const int streams = (shadow != nullptr ? 1 : 0) | (normal != nullptr ? 2 : 0) | (back != nullptr ? 4 : 0);
+    switch (streams) {
+        case 0: scatterIndexed<false, false, false>(pose, vertexOf, count, vertex, normal, shadow, back, h); break;
+        case 1: scatterIndexed<true, false, false>(pose, vertexOf, count, vertex, normal, shadow, back, h); break;
+        case 2: scatterIndexed<false, true, false>(pose, vertexOf, count, vertex, normal, shadow, back, h); break;
+        case 3: scatterIndexed<true, true, false>(pose, vertexOf, count, vertex, normal, shadow, back, h); break;
+        case 6: scatterIndexed<false, true, true>(pose, vertexOf, count, vertex, normal, shadow, back, h); break;
+        default: scatterIndexed<true, true, true>(pose, vertexOf, count, vertex, normal, shadow, back, h); break;
     }
 }
 

@@ -106,6 +106,10 @@ int md2BuildShadowColors(Md2Model* model, int enable, const ModelAllocator* from
 // The colours of those settings into colors (12 floats per triangle, every
 // one written), for a model whose frame 0 was decoded.
 void md2ShadowColors(const Md2Model* model, float shadowHeight, float colorScale, float alphaScale, float* colors);
+// The same colours for count points, point i at vertex vertexOf[i] (4 floats
+// each).
+void md2ShadowColorsOf(const Md2Model* model, const int32_t* vertexOf, int32_t count, float shadowHeight,
+                       float colorScale, float alphaScale, float* colors);
 
 // ---- Frames and fills -------------------------------------------------------
 
@@ -166,6 +170,11 @@ MODEL_FIXED void fillFrameBuffer(Md2Model* model, float* vertex, float* normal, 
 // The same from a pose's arrays (of a model whose frames were all decoded).
 void md2ScatterPose(const Md2Model* model, const Md2PoseState* pose, float* vertex, float* normal, float* shadow,
                     float* back, float h);
+// The same streams for count vertices, vertex i from the pose's row
+// vertexOf[i], 3 floats each: the bits md2ScatterPose writes for a corner of
+// that row.
+void md2ScatterIndexed(const Md2PoseState* pose, const int32_t* vertexOf, int32_t count, float* vertex, float* normal,
+                       float* shadow, float* back, float h);
 
 // The dirty part of md2FillRenderBuffer: does nothing when dirtFlag is 0;
 // otherwise blends the current frame into currentVertices (and, with

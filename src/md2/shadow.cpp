@@ -10,6 +10,40 @@
 #include "io/zeroed.h"
 #include "md2/md2_model.h"
 
+namespace {
+
+// The colour of a vertex of frame 0 for the shadow settings.
+struct ShadowFade {
+    const Md2Frame* frame;
+    float m, m2, height;
+    float shadowHeight, colorScale, alphaScale;
+
+    void color(int32_t vertex, float* out) const {
+        const float y = frame->vertices[vertex].y;
+        const float d = (m - (m2 - y)) / height;
+        if (d > shadowHeight || d != d) {
+            out[0] = out[1] = out[2] = out[3] = 0.0f;
+            return;
+        }
+        const float w = 0.5f - d;
+        const float g = w * colorScale;
+        const float a = w * alphaScale;
+        const float grey = g + g;
+        out[0] = grey;
+        out[1] = grey;
+        out[2] = grey;
+        out[3] = a + a;
+    }
+};
+
+ShadowFade shadowFade(const Md2Model* model, float shadowHeight, float colorScale, float alphaScale) {
+    const Md2Frame& frame = model->frames[0];
+    const float m = frame.min.y;
+    return ShadowFade{&frame, m, m + m, model->regionSize.y, shadowHeight, colorScale, alphaScale};
+}
+
+}  // namespace
+
 extern "C" {
 
 int initMdShadowColorBuffer(Md2Model* model, int enable) { return md2BuildShadowColors(model, enable, nullptr); }
@@ -33,29 +67,16 @@ int md2BuildShadowColors(Md2Model* model, int enable, const ModelAllocator* from
 void md2ShadowColors(const Md2Model* model, float shadowHeight, float colorScale, float alphaScale, float* colors) {
     const int32_t n = model->numTriangles;
     if (n < 1) return;
-    const Md2Frame& frame = model->frames[0];
-    const float m = frame.min.y;
-    const float m2 = m + m;
-    const float height = model->regionSize.y;
-    for (int32_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            const float y = frame.vertices[model->triangles[i].vertexIndex[k]].y;
-            const float d = (m - (m2 - y)) / height;
-            float* out = colors + 12 * i + 4 * k;
-            if (d > shadowHeight || d != d) {
-                out[0] = out[1] = out[2] = out[3] = 0.0f;
-                continue;
-            }
-            const float w = 0.5f - d;
-            const float g = w * colorScale;
-            const float a = w * alphaScale;
-            const float grey = g + g;
-            out[0] = grey;
-            out[1] = grey;
-            out[2] = grey;
-            out[3] = a + a;
-        }
-    }
+    const ShadowFade fade = shadowFade(model, shadowHeight, colorScale, alphaScale);
+    for (int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) fade.color(model->triangles[i].vertexIndex[k], colors + 12 * i + 4 * k);
+}
+
+void md2ShadowColorsOf(const Md2Model* model, const int32_t* vertexOf, int32_t count, float shadowHeight,
+                       float colorScale, float alphaScale, float* colors) {
+    if (model->numTriangles < 1) return;
+    const ShadowFade fade = shadowFade(model, shadowHeight, colorScale, alphaScale);
+    for (int32_t i = 0; i < count; ++i) fade.color(vertexOf[i], colors + 4 * i);
 }
 
 void md2ApplyShadowHeight(Md2Model* model, float height) {

@@ -12,6 +12,27 @@ inline const Ms3dGroup* groupAt(const Ms3dModel* model, int32_t group) {
     return &model->groups[group];
 }
 
+// The colour of a point at height y: grey and alpha fading from the floor to
+// the height fraction of the box.
+struct ShadowFade {
+    float bottom, range;
+    float colorScale, alphaScale, height;
+
+    void color(float y, float* out) const {
+        const float r = (y - bottom) / range;
+        float grey = 0.0f;
+        float alpha = 0.0f;
+        if (r < height) {
+            grey = (colorScale * (height - r)) / height;
+            alpha = (alphaScale * (height - r)) / height;
+        }
+        out[0] = grey;
+        out[1] = grey;
+        out[2] = grey;
+        out[3] = alpha;
+    }
+};
+
 }  // namespace
 
 extern "C" {
@@ -52,27 +73,18 @@ void ms3dApplyShadowHeight(Ms3dModel* model, float height) {
 
 void ms3dShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinned, vector3f boundsMin,
                       vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors) {
-    const float bottom = boundsMin.y;
-    const float range = boundsMax.y - bottom;
+    const ShadowFade fade = {boundsMin.y, boundsMax.y - boundsMin.y, colorScale, alphaScale, height};
     const Ms3dGroup* g = &model->groups[group];
     for (int32_t t = 0; t < static_cast<int32_t>(g->numTriangles); ++t) {
         const Ms3dTriangle* tri = &model->triangles[g->triangleIndices[t]];
-        for (int c = 0; c < 3; ++c) {
-            const float y = skinned[tri->vertexIndices[c]].y;
-            const float r = (y - bottom) / range;
-            float grey = 0.0f;
-            float alpha = 0.0f;
-            if (r < height) {
-                grey = (colorScale * (height - r)) / height;
-                alpha = (alphaScale * (height - r)) / height;
-            }
-            float* corner = colors + 12 * t + 4 * c;
-            corner[0] = grey;
-            corner[1] = grey;
-            corner[2] = grey;
-            corner[3] = alpha;
-        }
+        for (int c = 0; c < 3; ++c) fade.color(skinned[tri->vertexIndices[c]].y, colors + 12 * t + 4 * c);
     }
+}
+
+void ms3dShadowColorsOf(const uint16_t* vertexOf, int32_t count, const vector3f* skinned, vector3f boundsMin,
+                        vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors) {
+    const ShadowFade fade = {boundsMin.y, boundsMax.y - boundsMin.y, colorScale, alphaScale, height};
+    for (int32_t i = 0; i < count; ++i) fade.color(skinned[vertexOf[i]].y, colors + 4 * i);
 }
 
 void ms3dApplyShadowParameters(Ms3dModel* model, float colorScale, float alphaScale) {

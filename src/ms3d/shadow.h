@@ -36,6 +36,10 @@ void ms3dApplyShadowHeight(Ms3dModel* model, float height);
 void ms3dMirrorShadow(const float* in, int32_t count, float floorY, float* out);
 void ms3dShadowColors(const Ms3dModel* model, int32_t group, const vector3f* skinned, vector3f boundsMin,
                       vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors);
+// The same colours for count points, point i at vertex vertexOf[i] (4 floats
+// each).
+void ms3dShadowColorsOf(const uint16_t* vertexOf, int32_t count, const vector3f* skinned, vector3f boundsMin,
+                        vector3f boundsMax, float colorScale, float alphaScale, float height, float* colors);
 // Stores shadowColorScale and shadowAlphaScale for the next ms3dApplyShadowHeight.
 void ms3dApplyShadowParameters(Ms3dModel* model, float colorScale, float alphaScale);
 

@@ -45,25 +45,30 @@ int32_t ms3dPaletteJoints(const Ms3dModel* model) {
 int32_t ms3dSkinCorners(const Ms3dModel* model, int32_t group, float* positions, float* normals, float* joints,
                         float* weights) {
     if (group < 0 || group >= model->numGroups) return 0;
+    ms3dSkinCornerList(model, group, nullptr, 3 * model->groups[group].numTriangles, positions, normals, joints,
+                       weights);
+    return 1;
+}
+
+void ms3dSkinCornerList(const Ms3dModel* model, int32_t group, const uint32_t* corners, int32_t count, float* positions,
+                        float* normals, float* joints, float* weights) {
     const int32_t palette = ms3dPaletteJoints(model);
     const Ms3dGroup& g = model->groups[group];
-    int64_t corner = 0;
-    for (int32_t t = 0; t < g.numTriangles; ++t) {
-        const Ms3dTriangle& tri = model->triangles[g.triangleIndices[t]];
-        for (int k = 0; k < 3; ++k, ++corner) {
-            const Ms3dVertex* vertex = &model->vertices[tri.vertexIndices[k]];
-            if (positions != nullptr) copy3(positions + 3 * corner, vertex->vertex);
-            if (normals != nullptr) copy3(normals + 3 * corner, tri.vertexNormals[k]);
-            uint8_t joint[4] = {0, 0, 0, 0};
-            float weight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            const int32_t count = ms3dVertexInfluences(vertex, palette, joint, weight);
-            for (int i = 0; i < 4; ++i) {
-                if (joints != nullptr) joints[4 * corner + i] = i < count ? static_cast<float>(joint[i]) : 0.0f;
-                if (weights != nullptr) weights[4 * corner + i] = i < count ? weight[i] : 0.0f;
-            }
+    for (int64_t i = 0; i < count; ++i) {
+        const uint32_t corner = corners != nullptr ? corners[i] : static_cast<uint32_t>(i);
+        const Ms3dTriangle& tri = model->triangles[g.triangleIndices[corner / 3]];
+        const int k = static_cast<int>(corner % 3);
+        const Ms3dVertex* vertex = &model->vertices[tri.vertexIndices[k]];
+        if (positions != nullptr) copy3(positions + 3 * i, vertex->vertex);
+        if (normals != nullptr) copy3(normals + 3 * i, tri.vertexNormals[k]);
+        uint8_t joint[4] = {0, 0, 0, 0};
+        float weight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        const int32_t influences = ms3dVertexInfluences(vertex, palette, joint, weight);
+        for (int j = 0; j < 4; ++j) {
+            if (joints != nullptr) joints[4 * i + j] = j < influences ? static_cast<float>(joint[j]) : 0.0f;
+            if (weights != nullptr) weights[4 * i + j] = j < influences ? weight[j] : 0.0f;
         }
     }
-    return 1;
 }
 
 void ms3dSkinPaletteEntry(const matrix3x4* pose, const matrix3x4* bind, float out[12]) {

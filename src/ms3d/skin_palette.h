@@ -41,6 +41,12 @@ int32_t ms3dPaletteJoints(const Ms3dModel* model);
 int32_t ms3dSkinCorners(const Ms3dModel* model, int32_t group, float* positions, float* normals, float* joints,
                         float* weights);
 
+// The same for count corners of the group (0 <= group < numGroups), entry
+// i from the group's corner corners[i] (3 * triangle + k; corners null:
+// corner i).
+void ms3dSkinCornerList(const Ms3dModel* model, int32_t group, const uint32_t* corners, int32_t count, float* positions,
+                        float* normals, float* joints, float* weights);
+
 // One palette entry, the plain definition: pose times the inverse of bind
 // (inverted as VectorITransform applies it: the transposed rotation, the
 // translation undone) by R_ConcatTransforms, row by row. ms3dSkinPalette

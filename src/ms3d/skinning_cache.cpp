@@ -379,4 +379,11 @@ void ms3dRefreshSkinBind(const Ms3dModel* model, MsSkinCache* c) {
     if (!same) buildBindTerms(model, c);
 }
 
+void ms3dCornerNormalSources(const MsSkinCache* c, int32_t group, const uint32_t* corners, int32_t count,
+                             uint32_t* sources) {
+    const uint32_t first = c->groupStart[group];
+    for (int32_t i = 0; i < count; ++i)
+        sources[i] = c->passThrough ? first + corners[i] : c->cornerUnique[first + corners[i]];
+}
+
 }  // extern "C"

@@ -52,6 +52,10 @@ MsSkinScratch* ms3dNewSkinScratch(const MsSkinCache* cache, const ModelAllocator
 // arrays before they read them, so the block need not start zeroed.
 int64_t ms3dSkinScratchBytes(const MsSkinCache* cache);
 MsSkinScratch* ms3dPlaceSkinScratch(const MsSkinCache* cache, void* block);
+// Per corner corners[i] of a group (3 * triangle + k), where the fill finds
+// its normal (ms3dFillIndexedCached): made once, at load.
+void ms3dCornerNormalSources(const MsSkinCache* cache, int32_t group, const uint32_t* corners, int32_t count,
+                             uint32_t* sources);
 
 }  // extern "C"
 

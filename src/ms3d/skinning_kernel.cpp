@@ -224,6 +224,21 @@ void writeCorners(const Corners& k, float* vertices, float* normals, float* shad
     }
 }
 
+// writeCorners for the streams present.
+void writeStreams(const Corners& k, bool withNormals, float* vertices, float* normals, float* shadow) {
+    if (withNormals) {
+        if (shadow)
+            writeCorners<true, true>(k, vertices, normals, shadow);
+        else
+            writeCorners<true, false>(k, vertices, normals, shadow);
+    } else {
+        if (shadow)
+            writeCorners<false, true>(k, vertices, normals, shadow);
+        else
+            writeCorners<false, false>(k, vertices, normals, shadow);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -379,20 +394,9 @@ void ms3dFillGroupCached(const Ms3dModel* model, const MsSkinCache* c, MsSkinScr
         // The streams do not share memory: the normals are the loaded ones,
         // in corner order.
         std::memcpy(normals, c->uniqueNormal[first], 12u * static_cast<uint32_t>(numCorners));
-        if (shadow)
-            writeCorners<false, true>(k, vertices, normals, shadow);
-        else
-            writeCorners<false, false>(k, vertices, normals, shadow);
-    } else if (withNormals) {
-        if (shadow)
-            writeCorners<true, true>(k, vertices, normals, shadow);
-        else
-            writeCorners<true, false>(k, vertices, normals, shadow);
+        writeStreams(k, false, vertices, normals, shadow);
     } else {
-        if (shadow)
-            writeCorners<false, true>(k, vertices, normals, shadow);
-        else
-            writeCorners<false, false>(k, vertices, normals, shadow);
+        writeStreams(k, withNormals, vertices, normals, shadow);
     }
 }
 
@@ -416,6 +420,38 @@ void ms3dSkinWithForm(int32_t form, const MsSkinCache* c, MsSkinScratch* s, cons
         std::memcpy(normals, s->outNrm, sizeof(f4) * static_cast<size_t>(unique));
     }
     s->normalsFresh = 0;
+}
+
+void ms3dFillIndexedCached(const MsSkinCache* c, MsSkinScratch* s, const MsPoseState* pose,
+                           const MsFillOptions* options, const uint16_t* vertexOf, const uint32_t* normalOf,
+                           int32_t count, float* vertices, float* normals, float* shadow) {
+    if (options->enableShadow == 0) shadow = nullptr;
+    const bool withNormals = options->enableNormal != 0;
+    if (withNormals && !s->normalsFresh) {
+        if (!(pose->currentFrame < 0.0f)) preparePose(c, s, pose);
+        skinNormals(c, s, pose);
+    }
+    if (count == 0) return;
+    using corner::overlaps;
+    const int64_t floats = 3 * static_cast<int64_t>(count);
+    const bool apart = !(withNormals && overlaps(vertices, normals, floats)) &&
+                       !(shadow && overlaps(vertices, shadow, floats)) &&
+                       !(shadow && withNormals && overlaps(normals, shadow, floats));
+    if (!apart || (withNormals && c->passThrough)) {
+        // Vertex by vertex in the order of the corner fill: normal, position,
+        // shadow copy (the loaded normals of a model that no joint moves are
+        // rows of three floats).
+        for (int32_t i = 0; i < count; ++i) {
+            const f4 p = s->raw[vertexOf[i]];
+            if (withNormals)
+                f4store3(normals + 3 * i,
+                         c->passThrough ? f4load3(c->uniqueNormal[normalOf[i]]) : s->outNrm[normalOf[i]]);
+            f4store3(vertices + 3 * i, p);
+            if (shadow) f4store3(shadow + 3 * i, p);
+        }
+        return;
+    }
+    writeStreams(Corners{vertexOf, normalOf, s->raw, s->outNrm, count}, withNormals, vertices, normals, shadow);
 }
 
 }  // extern "C"

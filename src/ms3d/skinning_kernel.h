@@ -42,6 +42,15 @@ void ms3dSkinWithForm(int32_t form, const MsSkinCache* cache, MsSkinScratch* s, 
                       float (*positions)[4], float (*normals)[4]);
 int32_t ms3dSkinDistinctNormals(const MsSkinCache* cache);
 
+// Indexed output: count vertices, vertex i at skinned position vertexOf[i]
+// with the normal that ms3dCornerNormalSources found for its corner: 3 floats
+// per vertex into vertices, normals (with enableNormal) and shadow (with
+// enableShadow, when not null), the bits ms3dFillGroupCached writes for that
+// corner.
+void ms3dFillIndexedCached(const MsSkinCache* cache, MsSkinScratch* s, const MsPoseState* pose,
+                           const MsFillOptions* options, const uint16_t* vertexOf, const uint32_t* normalOf,
+                           int32_t count, float* vertices, float* normals, float* shadow);
+
 }  // extern "C"
 
 #endif

@@ -206,6 +206,10 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
         asset->framesPerSecond = finitePositive(o.framesPerSecond) ? o.framesPerSecond : 10.0f;
         asset->lastFrame = static_cast<float>(asset->md2->numFrames - 1);
         asset->md2Fresh = md2RecordPose(asset->md2);
+        if (!modelBuildIndexedGroups(asset)) {
+            *section = MD2_SECTION_BUFFERS;
+            return MODEL_LOAD_OUT_OF_MEMORY;
+        }
         return MODEL_LOAD_OK;
     }
     Ms3dModel* m = asset->ms3d;
@@ -237,6 +241,10 @@ int32_t prepareAsset(ModelAsset* asset, int32_t* section) {
     ms3dChainSkeleton(m, asset->freshSamples, asset->freshGlobal);
     asset->ms3dFresh = ms3dRecordPose(m);
     asset->ms3dFresh.currentFrame = 0.0f;
+    if (!modelBuildIndexedGroups(asset)) {
+        *section = MS3D_SECTION_BUFFERS;
+        return MODEL_LOAD_OUT_OF_MEMORY;
+    }
     return MODEL_LOAD_OK;
 }
 
@@ -255,6 +263,7 @@ void modelAssetFree(ModelAsset* asset) {
     releaseBlock(asset->clips, from);
     releaseBlock(asset->clipNames, from);
     asset->live = 0;
+    std::free(asset->indexed);
     asset->~ModelAsset();
     releaseBlock(asset, from);
 }
@@ -369,6 +378,26 @@ int32_t modelStreamFloats(const ModelAsset* asset, int32_t group, int32_t stream
             return asset->md2 != nullptr && o.normals && o.md2BackNormals ? 9 * triangles : MODEL_ERROR_UNSUPPORTED;
         default: return MODEL_ERROR_ARGUMENT;
     }
+}
+
+int32_t modelIndexedVertexCount(const ModelAsset* asset, int32_t group) {
+    if (liveAsset(asset) == nullptr || group < 0 || group >= modelGroupCount(asset)) return -1;
+    return asset->indexed[group].vertices;
+}
+
+const uint16_t* modelIndices16(const ModelAsset* asset, int32_t group) {
+    if (liveAsset(asset) == nullptr || group < 0 || group >= modelGroupCount(asset)) return nullptr;
+    return asset->indexed[group].indices16;
+}
+
+int32_t modelIndices32(const ModelAsset* asset, int32_t group, uint32_t* out, size_t capacity) {
+    const int32_t floats = modelStreamFloats(asset, group, MODEL_STREAM_POSITIONS);
+    if (floats < 0) return floats;
+    if (out == nullptr) return MODEL_ERROR_NULL;
+    const IndexedGroup& g = asset->indexed[group];
+    if (capacity < static_cast<size_t>(g.indices)) return MODEL_ERROR_CAPACITY;
+    for (int32_t i = 0; i < g.indices; ++i) out[i] = g.indices16 != nullptr ? g.indices16[i] : g.indices32[i];
+    return MODEL_OK;
 }
 
 int32_t modelTexCoords(const ModelAsset* asset, int32_t group, float* out, size_t capacity) {

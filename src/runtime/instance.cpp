@@ -125,9 +125,9 @@ void modelColumnMajor(const matrix3x4* m, float sx, float sy, float out[16]) {
     }
 }
 
-extern "C" {
+namespace {
 
-ModelInstance* modelInstanceCreate(ModelAsset* asset) {
+ModelInstance* create(ModelAsset* asset, int32_t layout) {
     if (liveAsset(asset) == nullptr) return nullptr;
     // One block: the header, the bindings, the format's part. The same
     // layout runs twice, to count the bytes and then over the block; a new
@@ -143,6 +143,7 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
     ModelInstance* instance = new (placing.take<ModelInstance>(1)) ModelInstance();
     instance->live = kLiveInstance;
     instance->asset = asset;
+    instance->layout = layout;
     layOut(instance, &placing);
     const size_t bindings = static_cast<size_t>(modelGroupCount(asset)) * MODEL_STREAM_COUNT;
     std::memset(static_cast<void*>(instance->bindings), 0, sizeof(StreamBinding) * bindings);
@@ -160,6 +161,26 @@ ModelInstance* modelInstanceCreate(ModelAsset* asset) {
     instance->dirty = 1;
     asset->holds.fetch_add(1, std::memory_order_relaxed);
     return instance;
+}
+
+}  // namespace
+
+extern "C" {
+
+ModelInstance* modelInstanceCreate(ModelAsset* asset) { return create(asset, MODEL_LAYOUT_CORNERS); }
+
+ModelInstance* modelInstanceCreateIndexed(ModelAsset* asset) { return create(asset, MODEL_LAYOUT_INDEXED); }
+
+int32_t modelInstanceLayout(const ModelInstance* instance) {
+    if (const int32_t f = fault(instance)) return f;
+    return instance->layout;
+}
+
+int32_t modelInstanceStreamFloats(const ModelInstance* instance, int32_t group, int32_t stream) {
+    if (const int32_t f = fault(instance)) return f;
+    const int32_t floats = modelStreamFloats(instance->asset, group, stream);
+    if (floats < 0 || instance->layout == MODEL_LAYOUT_CORNERS) return floats;
+    return modelStreamWidth(stream) * instance->asset->indexed[group].vertices;
 }
 
 void modelInstanceRelease(ModelInstance* instance) {
@@ -360,7 +381,7 @@ int32_t modelInstanceSetShadowParameters(ModelInstance* instance, float colorSca
 
 int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream, float* out, size_t capacity) {
     if (const int32_t f = fault(instance)) return f;
-    const int32_t floats = modelStreamFloats(instance->asset, group, stream);
+    const int32_t floats = modelInstanceStreamFloats(instance, group, stream);
     if (floats < 0) return floats;
     StreamBinding& binding = bindingOf(instance, group, stream);
     if (out == nullptr) {
@@ -375,7 +396,12 @@ int32_t modelInstanceBind(ModelInstance* instance, int32_t group, int32_t stream
     if (needed >= 0 && bindingOf(instance, group, needed).out == nullptr) return MODEL_ERROR_NOT_BOUND;
     if (capacity < static_cast<size_t>(floats)) return MODEL_ERROR_CAPACITY;
     binding = StreamBinding{out, capacity};
-    if (stream == MODEL_STREAM_TEXCOORDS) return modelTexCoords(instance->asset, group, out, capacity);
+    if (stream == MODEL_STREAM_TEXCOORDS) {
+        if (instance->layout == MODEL_LAYOUT_CORNERS) return modelTexCoords(instance->asset, group, out, capacity);
+        const IndexedGroup& g = instance->asset->indexed[group];
+        modelCornerTexCoords(instance->asset, group, g.corner, g.vertices, out);
+        return MODEL_OK;
+    }
     if (stream == MODEL_STREAM_SHADOW_COLORS) instance->shadowColorsStale = 1;
     instance->dirty = 1;
     return MODEL_OK;

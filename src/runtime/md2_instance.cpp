@@ -138,11 +138,23 @@ bool md2InstanceFill(ModelInstance* instance) {
         normals != nullptr && o.md2BackNormals ? bindingOf(instance, 0, MODEL_STREAM_BACK_NORMALS).out : nullptr;
     float* shadow = o.shadows ? bindingOf(instance, 0, MODEL_STREAM_SHADOW_POSITIONS).out : nullptr;
     float* positions = bindingOf(instance, 0, MODEL_STREAM_POSITIONS).out;
-    md2ScatterPose(model, &instance->md2State, positions, normals, shadow, back, instance->md2Height);
+    // An indexed instance's distinct vertices take their corners' rows.
+    const bool indexed = instance->layout == MODEL_LAYOUT_INDEXED;
+    const IndexedGroup& ig = instance->asset->indexed[0];
+    if (indexed)
+        md2ScatterIndexed(&instance->md2State, ig.md2Vertex, ig.vertices, positions, normals, shadow, back,
+                          instance->md2Height);
+    else
+        md2ScatterPose(model, &instance->md2State, positions, normals, shadow, back, instance->md2Height);
     bool wrote = positions != nullptr;
     float* colors = bindingOf(instance, 0, MODEL_STREAM_SHADOW_COLORS).out;
     if (colors != nullptr && instance->shadowColorsStale) {
-        md2ShadowColors(model, instance->shadowHeight, instance->shadowColorScale, instance->shadowAlphaScale, colors);
+        if (indexed)
+            md2ShadowColorsOf(model, ig.md2Vertex, ig.vertices, instance->shadowHeight, instance->shadowColorScale,
+                              instance->shadowAlphaScale, colors);
+        else
+            md2ShadowColors(model, instance->shadowHeight, instance->shadowColorScale, instance->shadowAlphaScale,
+                            colors);
         instance->shadowColorsStale = 0;
         wrote = true;
     }

@@ -113,6 +113,8 @@ bool ms3dInstanceFill(ModelInstance* instance) {
     // A group's streams are written when they are bound; the shadow corners
     // go into the bound shadow stream as the fill copies them, and are
     // mirrored there once the floor is known (it is, after the start).
+    // An indexed group's distinct vertices take their corners' values.
+    const bool indexed = instance->layout == MODEL_LAYOUT_INDEXED;
     for (int32_t g = 0; g < model->numGroups; ++g) {
         float* positions = bindingOf(instance, g, MODEL_STREAM_POSITIONS).out;
         float* normals = bindingOf(instance, g, MODEL_STREAM_NORMALS).out;
@@ -122,16 +124,27 @@ bool ms3dInstanceFill(ModelInstance* instance) {
         MsFillOptions group = options;
         if (normals == nullptr) group.enableNormal = 0;
         if (shadow == nullptr) group.enableShadow = 0;
-        ms3dFillGroupCached(model, cache, instance->scratch, state, &group, g, positions, normals, shadow);
-        if (shadow != nullptr) ms3dMirrorShadow(shadow, 9 * model->groups[g].numTriangles, state->floorY, shadow);
+        const IndexedGroup& ig = instance->asset->indexed[g];
+        if (indexed)
+            ms3dFillIndexedCached(cache, instance->scratch, state, &group, ig.ms3dVertex, ig.ms3dNormal, ig.vertices,
+                                  positions, normals, shadow);
+        else
+            ms3dFillGroupCached(model, cache, instance->scratch, state, &group, g, positions, normals, shadow);
+        const int32_t floats = indexed ? 3 * ig.vertices : 9 * model->groups[g].numTriangles;
+        if (shadow != nullptr) ms3dMirrorShadow(shadow, floats, state->floorY, shadow);
     }
     ms3dEndPoseFill(state);
     if (!o.shadows) return wrote;
     for (int32_t g = 0; g < model->numGroups; ++g) {
         float* colors = bindingOf(instance, g, MODEL_STREAM_SHADOW_COLORS).out;
         if (colors == nullptr) continue;
-        ms3dShadowColors(model, g, state->skinnedVertices, state->boundsMin, state->boundsMax,
-                         instance->shadowColorScale, instance->shadowAlphaScale, instance->shadowHeight, colors);
+        const IndexedGroup& ig = instance->asset->indexed[g];
+        if (indexed)
+            ms3dShadowColorsOf(ig.ms3dVertex, ig.vertices, state->skinnedVertices, state->boundsMin, state->boundsMax,
+                               instance->shadowColorScale, instance->shadowAlphaScale, instance->shadowHeight, colors);
+        else
+            ms3dShadowColors(model, g, state->skinnedVertices, state->boundsMin, state->boundsMax,
+                             instance->shadowColorScale, instance->shadowAlphaScale, instance->shadowHeight, colors);
         wrote = true;
     }
     return wrote;

@@ -23,6 +23,24 @@
 constexpr uint32_t kLiveAsset = 0x54455341u;  // "ASET"
 constexpr uint32_t kLiveInstance = 0x54534e49u;  // "INST"
 
+// The distinct vertices of a group (each distinct position, normal and
+// texture coordinate of its corners once) and its triangles over them; made
+// at load (runtime/indexed.cpp), shared by every indexed instance.
+struct IndexedGroup {
+    int32_t vertices;  // distinct vertices
+    int32_t indices;  // 3 per triangle, in the corners' order
+    uint16_t* indices16;  // null when vertices > 65535
+    uint32_t* indices32;  // null when indices16 holds them
+    // Per distinct vertex: the group's corner (3 * triangle + k) it stands
+    // for, whose values it takes, and that corner's vertex (MS3D: 16 bits, as
+    // the fill kernel reads it; MD2: 32); MS3D also where the fill finds the
+    // corner's normal (ms3dCornerNormalSources).
+    uint32_t* corner;
+    uint16_t* ms3dVertex;
+    int32_t* md2Vertex;
+    uint32_t* ms3dNormal;
+};
+
 struct ModelAsset {
     uint32_t live;  // kLiveAsset until freed
     // The caller's hold, until modelRelease: 1, then 0, so that a second
@@ -54,6 +72,7 @@ struct ModelAsset {
     int32_t numClips;
     ModelClip* clips;  // names point into clipNames
     char* clipNames;
+    IndexedGroup* indexed;  // per group; one block with the arrays it points to
 };
 
 // One layer of an MS3D instance (see modelInstanceLayerPlay).
@@ -90,6 +109,7 @@ struct StreamBinding {
 struct ModelInstance {
     uint32_t live;  // kLiveInstance until released
     ModelAsset* asset;
+    int32_t layout;  // ModelLayout
     Playback playback;
     PlaybackSample sample;  // what the instance is posed at
     // MS3D: per joint the sampled (blended) motion of the pose and of the
@@ -175,6 +195,18 @@ void md2InstanceInit(ModelInstance* instance);
 void md2InstanceSnapshot(ModelInstance* instance);
 bool md2InstanceFill(ModelInstance* instance);
 void md2InstanceBounds(const ModelInstance* instance, float out[6]);
+
+// The distinct vertices and indices of every group of the asset into
+// asset->indexed; 0 without memory.
+int32_t modelBuildIndexedGroups(ModelAsset* asset);
+
+// The texture coordinates of count corners of a group, entry i from the
+// group's corner corners[i] (null: corner i), 2 floats each.
+void modelCornerTexCoords(const ModelAsset* asset, int32_t group, const uint32_t* corners, int32_t count, float* out);
+
+// Floats per element of a stream in an indexed instance (3, 3, 2, 3, 4, 3 in
+// ModelStream order) and per triangle in a corner instance (three times that).
+int32_t modelStreamWidth(int32_t stream);
 
 // The joint matrices an MS3D instance shows: its own once posed, its asset's
 // fresh ones until then.
