@@ -8,8 +8,10 @@
 // normals included, then hands it to the driver, which draws nothing).
 #include <irrlicht/irrlicht.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compare_common.h"
@@ -26,47 +28,113 @@ float frameOf(const std::vector<float>& frames, size_t n, int c) {
     return frames[(n + static_cast<size_t>(c) * 7) % frames.size()];
 }
 
-// sharedOutput: every instance fills the same arrays, as Irrlicht's nodes
-// skin the one shared mesh; it tells the memory traffic of 100 outputs apart
-// from the posing and skinning.
-void ours(benchmark::State& state, const ModelFile& f, bool sharedOutput) {
+// The characters of one thread: instances of the asset, each with output
+// of its own (sharedOutput: every instance fills the same arrays, as
+// Irrlicht's nodes skin the one shared mesh; it tells the memory traffic of
+// 100 outputs apart from the posing and skinning).
+struct Crowd {
+    std::vector<ModelInstance*> instances;
+    std::vector<std::unique_ptr<PageBuffer>> out;
+
+    Crowd(ModelAsset* asset, int32_t layout, bool sharedOutput) {
+        for (int c = 0; c < kCharacters; ++c) {
+            ModelInstance* in =
+                layout == MODEL_LAYOUT_INDEXED ? modelInstanceCreateIndexed(asset) : modelInstanceCreate(asset);
+            for (int32_t g = 0; g < modelGroupCount(asset); ++g) {
+                for (int32_t s : {MODEL_STREAM_POSITIONS, MODEL_STREAM_NORMALS}) {
+                    const int32_t floats = modelInstanceStreamFloats(in, g, s);
+                    const size_t at = static_cast<size_t>(g * 2 + (s == MODEL_STREAM_NORMALS ? 1 : 0));
+                    if (!sharedOutput || c == 0)
+                        out.push_back(std::make_unique<PageBuffer>(static_cast<size_t>(floats) * sizeof(float)));
+                    float* array = sharedOutput ? out[at]->floats() : out.back()->floats();
+                    modelInstanceBind(in, g, s, array, static_cast<size_t>(floats));
+                }
+            }
+            instances.push_back(in);
+        }
+    }
+    ~Crowd() {
+        for (ModelInstance* in : instances) modelInstanceRelease(in);
+    }
+    // Displayed frame n: every character posed at its frame and filled.
+    void frame(const std::vector<float>& frames, size_t n) {
+        for (int c = 0; c < kCharacters; ++c) {
+            modelInstanceSetFrame(instances[static_cast<size_t>(c)], frameOf(frames, n, c));
+            modelInstanceFill(instances[static_cast<size_t>(c)]);
+        }
+    }
+};
+
+ModelAsset* loadNinja(const ModelFile& f) {
     ModelLoadOptions options = {};
     options.format = MODEL_FORMAT_MS3D;
     options.normals = 1;
-    ModelAsset* asset = modelLoad(f.bytes.data(), f.bytes.size(), &options, nullptr);
+    return modelLoad(f.bytes.data(), f.bytes.size(), &options, nullptr);
+}
+
+void ours(benchmark::State& state, const ModelFile& f, int32_t layout, bool sharedOutput) {
+    ModelAsset* asset = loadNinja(f);
     if (asset == nullptr) {
         state.SkipWithError("our loader rejected the file");
         return;
     }
-    std::vector<ModelInstance*> instances;
-    std::vector<std::unique_ptr<PageBuffer>> out;
-    for (int c = 0; c < kCharacters; ++c) {
-        ModelInstance* in = modelInstanceCreate(asset);
-        for (int32_t g = 0; g < modelGroupCount(asset); ++g) {
-            for (int32_t s : {MODEL_STREAM_POSITIONS, MODEL_STREAM_NORMALS}) {
-                const int32_t floats = modelStreamFloats(asset, g, s);
-                const size_t at = static_cast<size_t>(g * 2 + (s == MODEL_STREAM_NORMALS ? 1 : 0));
-                if (!sharedOutput || c == 0)
-                    out.push_back(std::make_unique<PageBuffer>(static_cast<size_t>(floats) * sizeof(float)));
-                float* array = sharedOutput ? out[at]->floats() : out.back()->floats();
-                modelInstanceBind(in, g, s, array, static_cast<size_t>(floats));
-            }
+    {
+        Crowd crowd(asset, layout, sharedOutput);
+        const std::vector<float> frames = ms3dPositions(ms3dAnimationFrames(f.bytes));
+        size_t next = 0;
+        AllocationScope allocs;
+        for (auto _ : state) {
+            crowd.frame(frames, next);
+            benchmark::ClobberMemory();
+            if (++next == frames.size()) next = 0;
         }
-        instances.push_back(in);
+        allocs.report(state);
+    }
+    modelRelease(asset);
+}
+
+// The same on kThreads threads at once, each with 100 characters of its own
+// over the one asset: an iteration is one displayed frame of every thread's
+// crowd (the threads wait for the frame's start, and the iteration for the
+// last of them), so throughput against one thread is kThreads times one
+// thread's time over this time.
+constexpr int kThreads = 4;
+
+void oursThreads(benchmark::State& state, const ModelFile& f, int32_t layout) {
+    ModelAsset* asset = loadNinja(f);
+    if (asset == nullptr) {
+        state.SkipWithError("our loader rejected the file");
+        return;
     }
     const std::vector<float> frames = ms3dPositions(ms3dAnimationFrames(f.bytes));
-    size_t next = 0;
-    AllocationScope allocs;
+    std::atomic<int64_t> started{0};  // frames handed out; -1: stop
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            Crowd crowd(asset, layout, false);
+            int64_t seen = 0;
+            done.fetch_add(1);  // ready
+            for (;;) {
+                int64_t n;
+                while ((n = started.load(std::memory_order_acquire)) == seen) std::this_thread::yield();
+                if (n < 0) break;
+                seen = n;
+                crowd.frame(frames, static_cast<size_t>(n + 3 * t) % frames.size());
+                done.fetch_add(1, std::memory_order_release);
+            }
+        });
+    while (done.load() < kThreads) std::this_thread::yield();
+    int64_t n = 0;
     for (auto _ : state) {
-        for (int c = 0; c < kCharacters; ++c) {
-            modelInstanceSetFrame(instances[static_cast<size_t>(c)], frameOf(frames, next, c));
-            modelInstanceFill(instances[static_cast<size_t>(c)]);
+        done.store(0, std::memory_order_relaxed);
+        started.store(++n, std::memory_order_release);
+        while (done.load(std::memory_order_acquire) < kThreads) {
         }
-        benchmark::ClobberMemory();
-        if (++next == frames.size()) next = 0;
     }
-    allocs.report(state);
-    for (ModelInstance* in : instances) modelInstanceRelease(in);
+    started.store(-1, std::memory_order_release);
+    for (std::thread& t : threads) t.join();
+    state.counters["threads"] = kThreads;
     modelRelease(asset);
 }
 
@@ -122,8 +190,13 @@ void registerInstanceBenchmarks() {
     for (const ModelFile& f : skinnedFiles()) {
         if (f.name != "ninja") continue;
         const std::string group = "instances100/" + f.name + "/";
-        registerCase(group + "ours", [f](benchmark::State& state) { ours(state, f, false); });
-        registerCase(group + "ours_one_output", [f](benchmark::State& state) { ours(state, f, true); });
+        registerCase(group + "ours", [f](benchmark::State& state) { ours(state, f, MODEL_LAYOUT_CORNERS, false); });
+        registerCase(group + "ours_one_output",
+                     [f](benchmark::State& state) { ours(state, f, MODEL_LAYOUT_CORNERS, true); });
+        registerCase(group + "ours_indexed",
+                     [f](benchmark::State& state) { ours(state, f, MODEL_LAYOUT_INDEXED, false); });
+        registerCase(group + "ours_indexed_4_threads",
+                     [f](benchmark::State& state) { oursThreads(state, f, MODEL_LAYOUT_INDEXED); });
         registerCase(group + "irrlicht", [f](benchmark::State& state) { irrlicht(state, f); });
     }
 }

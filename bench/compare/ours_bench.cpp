@@ -9,6 +9,7 @@
 
 #include "testing/ms3d_fill.h"
 #include "compare_common.h"
+#include "model_runtime.h"
 #include "testing/generated_models.h"
 #include "md2/loader.h"
 #include "md2/md2_model.h"
@@ -172,6 +173,51 @@ void md2Ready(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     allocs.report(state);
 }
 
+// A frame through an instance of the C interface (set frame + fill with
+// normals, positions and normals bound for every group), in either layout:
+// what an engine drawing with glDrawArrays or glDrawElements runs per frame.
+void instanceFrame(benchmark::State& state, const std::vector<uint8_t>& bytes, int32_t format, int32_t layout) {
+    ModelLoadOptions options = {};
+    options.format = format;
+    options.normals = 1;
+    ModelAsset* asset = modelLoad(bytes.data(), bytes.size(), &options, nullptr);
+    if (asset == nullptr) {
+        state.SkipWithError("our loader rejected the file");
+        return;
+    }
+    ModelInstance* instance =
+        layout == MODEL_LAYOUT_INDEXED ? modelInstanceCreateIndexed(asset) : modelInstanceCreate(asset);
+    std::vector<std::unique_ptr<PageBuffer>> out;
+    int64_t vertices = 0;
+    for (int32_t g = 0; g < modelGroupCount(asset); ++g) {
+        for (int32_t s : {MODEL_STREAM_POSITIONS, MODEL_STREAM_NORMALS}) {
+            const int32_t floats = modelInstanceStreamFloats(instance, g, s);
+            out.push_back(std::make_unique<PageBuffer>(static_cast<size_t>(floats) * sizeof(float)));
+            modelInstanceBind(instance, g, s, out.back()->floats(), static_cast<size_t>(floats));
+        }
+        vertices += modelInstanceStreamFloats(instance, g, MODEL_STREAM_POSITIONS) / 3;
+    }
+    const std::vector<float> frames = format == MODEL_FORMAT_MD2
+                                          ? md2Positions(static_cast<int>(modelLastFrame(asset)) + 1)
+                                          : ms3dPositions(ms3dAnimationFrames(bytes));
+    for (float f : frames) {  // the keys' posing data of every frame measured, as after one time round
+        modelInstanceSetFrame(instance, f);
+        modelInstanceFill(instance);
+    }
+    size_t next = 0;
+    AllocationScope allocs;
+    for (auto _ : state) {
+        modelInstanceSetFrame(instance, frames[next]);
+        modelInstanceFill(instance);
+        benchmark::ClobberMemory();
+        if (++next == frames.size()) next = 0;
+    }
+    allocs.report(state);
+    state.counters["vertices"] = static_cast<double>(vertices);
+    modelInstanceRelease(instance);
+    modelRelease(asset);
+}
+
 }  // namespace
 
 void registerOurBenchmarks() {
@@ -198,6 +244,11 @@ void registerOurBenchmarks() {
                      [file](benchmark::State& state) { md2Fill(state, file.bytes); });
         registerCase("md2_fill/" + file.name + "/scatter_only",
                      [file](benchmark::State& state) { md2ScatterOnly(state, file.bytes); });
+        for (int32_t layout : {MODEL_LAYOUT_CORNERS, MODEL_LAYOUT_INDEXED})
+            registerCase("md2_fill/" + file.name + (layout == MODEL_LAYOUT_INDEXED ? "/instance_indexed" : "/instance"),
+                         [file, layout](benchmark::State& state) {
+                             instanceFrame(state, file.bytes, MODEL_FORMAT_MD2, layout);
+                         });
         registerCase(("md2_fit_fill/" + file.name + "/ours").c_str(),
                      [file](benchmark::State& state) { md2FitFill(state, file.bytes); });
     }
@@ -230,6 +281,12 @@ void registerOurBenchmarks() {
                      [file](benchmark::State& state) { ms3dSkin(state, file.bytes, true); });
         registerCase(("ms3d_skin/" + file.name + "/fill_only").c_str(),
                      [file](benchmark::State& state) { ms3dSkin(state, file.bytes, false); });
+        for (int32_t layout : {MODEL_LAYOUT_CORNERS, MODEL_LAYOUT_INDEXED})
+            registerCase(
+                "ms3d_skin/" + file.name + (layout == MODEL_LAYOUT_INDEXED ? "/instance_indexed" : "/instance"),
+                [file, layout](benchmark::State& state) {
+                    instanceFrame(state, file.bytes, MODEL_FORMAT_MS3D, layout);
+                });
         registerCase("ms3d_skin/" + file.name + "/corners_only",
                      [file](benchmark::State& state) { ms3dCornersOnly(state, file.bytes); });
         registerCase(("ms3d_skin/" + file.name + "/set_frame_only").c_str(),
