@@ -173,7 +173,7 @@ inline bool missing(const SlerpSpan& span) {
 
 // AngleQuaternion of rotation key k of a prepared joint, through the memo.
 inline quat4f memoQuaternion(const Ms3dJoint& joint, const MsKeyMemo& memo, int32_t k) {
-    quat4f& entry = memo.quats[joint.firstRotationKey + k];
+    quat4f& entry = memo.entries[joint.firstRotationKey + k].quat;
     if (missing(entry)) entry = keyQuaternion(joint.keyFramesRot[k]);
     return entry;
 }
@@ -181,7 +181,7 @@ inline quat4f memoQuaternion(const Ms3dJoint& joint, const MsKeyMemo& memo, int3
 // The slerp span from key k to key k + 1 of a prepared joint, whose
 // quaternions are p and q, through the memo.
 inline SlerpSpan memoSpan(const Ms3dJoint& joint, const MsKeyMemo& memo, int32_t k, quat4f p, quat4f q) {
-    SlerpSpan& entry = memo.spans[joint.firstRotationPair + k];
+    SlerpSpan& entry = memo.entries[joint.firstRotationKey + k].span;
     if (missing(entry)) slerpSpan(p, q, &entry);
     return entry;
 }
@@ -298,7 +298,7 @@ void ms3dSampleJoint(const Ms3dJoint* joint, const MsKeyMemo* memo, float frame,
 static inline __attribute__((always_inline)) void poseJoint(Ms3dModel* model, int32_t index, float frame) {
     Ms3dJoint* joint = &model->joints[index];
     MsJointSample sample;
-    sampleJoint(joint, model->keyMemo.quats != nullptr ? &model->keyMemo : nullptr, frame, &sample);
+    sampleJoint(joint, model->keyMemo.entries != nullptr ? &model->keyMemo : nullptr, frame, &sample);
     // Before ms3dPrepareJoints every parentIndex is 0, which makes joint 0 its own
     // parent: like a self-parent it is posed as a root.
     const int32_t parent = joint->parentIndex;
@@ -348,17 +348,13 @@ void ms3dChainSkeleton(const Ms3dModel* model, const MsJointSample* samples, mat
 // indices (ninja.ms3d has about 3,800, a long motion-captured take 130,000).
 const int64_t kMaxIndexedSteps = 16384;
 
-void ms3dKeyMemoEntries(const Ms3dModel* model, int32_t* keys, int32_t* pairs) {
-    int64_t k = 0, p = 0;
-    for (int32_t j = 0; model->keyframeData != nullptr && j < model->numJoints; ++j) {
-        const int32_t n = model->joints[j].numKeyFramesRot;
-        k += n;
-        p += n > 0 ? n - 1 : 0;
-    }
-    // Below 2^31: each of at most 2^31 - 1 joints has at most 65,535 keys, and
-    // the loader found room for every key in the file.
-    *keys = static_cast<int32_t>(k);
-    *pairs = static_cast<int32_t>(p);
+int32_t ms3dKeyMemoEntries(const Ms3dModel* model) {
+    int64_t k = 0;
+    for (int32_t j = 0; model->keyframeData != nullptr && j < model->numJoints; ++j)
+        k += model->joints[j].numKeyFramesRot;
+    // Below 2^31: the loader found room in the file for every key, at least
+    // 16 bytes each.
+    return static_cast<int32_t>(k);
 }
 
 int32_t ms3dPrepareKeyframes(Ms3dModel* model, const ModelAllocator* from) {
@@ -384,7 +380,6 @@ int32_t ms3dPrepareKeyframes(Ms3dModel* model, const ModelAllocator* from) {
     if (index == nullptr) return 0;
     model->keyframeData = index;
     int32_t firstKey = 0;
-    int32_t firstPair = 0;
     for (int32_t j = 0; j < model->numJoints; ++j) {
         Ms3dJoint& joint = model->joints[j];
         const int32_t n = joint.numKeyFramesRot;
@@ -392,7 +387,6 @@ int32_t ms3dPrepareKeyframes(Ms3dModel* model, const ModelAllocator* from) {
         const int32_t pairs = n > 0 ? n - 1 : 0;
         joint.keysPrepared = 1;
         joint.firstRotationKey = firstKey;
-        joint.firstRotationPair = firstPair;
         joint.rotationTimesAscending = timesAscend(joint.keyFramesRot, n) ? 1 : 0;
         joint.translationTimesAscending = timesAscend(joint.keyFramesTrans, t) ? 1 : 0;
         joint.keyTimesShared = joint.rotationTimesAscending && joint.translationTimesAscending &&
@@ -410,30 +404,22 @@ int32_t ms3dPrepareKeyframes(Ms3dModel* model, const ModelAllocator* from) {
         joint.translationTimeIndex = joint.translationStepsPerFrame > 0.0f ? index + pairs : nullptr;
         if (indexed) index += pairs + (t > 0 ? t - 1 : 0);
         firstKey += n;
-        firstPair += pairs;
     }
     return 1;
 }
 
 int32_t ms3dNewKeyMemo(Ms3dModel* model, const ModelAllocator* from) {
-    if (model->keyMemo.quats != nullptr) return 1;
+    if (model->keyMemo.entries != nullptr) return 1;
     if (model->keyframeData == nullptr) return 0;
-    int32_t keys = 0, pairs = 0;
-    ms3dKeyMemoEntries(model, &keys, &pairs);
+    const int32_t keys = ms3dKeyMemoEntries(model);
     if (keys == 0) return 1;
-    // One zero-filled block: the quaternions, then the spans.
-    const int64_t quatBytes = static_cast<int64_t>(keys) * static_cast<int64_t>(sizeof(quat4f));
-    uint8_t* block =
-        allocZeroed<uint8_t>(quatBytes + static_cast<int64_t>(pairs) * static_cast<int64_t>(sizeof(SlerpSpan)), from);
-    if (block == nullptr) return 0;
-    model->keyMemo.quats = reinterpret_cast<quat4f*>(block);
-    model->keyMemo.spans = reinterpret_cast<SlerpSpan*>(block + quatBytes);
-    return 1;
+    model->keyMemo.entries = allocZeroed<MsKeyEntry>(keys, from);
+    return model->keyMemo.entries != nullptr ? 1 : 0;
 }
 
 void ms3dReleaseKeyMemo(Ms3dModel* model, const ModelAllocator* from) {
-    releaseBlock(model->keyMemo.quats, from);
-    model->keyMemo = MsKeyMemo{nullptr, nullptr};
+    releaseBlock(model->keyMemo.entries, from);
+    model->keyMemo.entries = nullptr;
 }
 
 void ms3dReleaseKeyframes(Ms3dModel* model, const ModelAllocator* from) {
@@ -441,7 +427,6 @@ void ms3dReleaseKeyframes(Ms3dModel* model, const ModelAllocator* from) {
         Ms3dJoint& joint = model->joints[j];
         joint.keysPrepared = 0;
         joint.firstRotationKey = 0;
-        joint.firstRotationPair = 0;
         joint.rotationTimesAscending = 0;
         joint.translationTimesAscending = 0;
         joint.keyTimesShared = 0;

@@ -65,9 +65,9 @@ int32_t ms3dPrepareKeyframes(Ms3dModel* model, const ModelAllocator* from = null
 // or the model has no rotation keys), or 0 without memory or preparation (the
 // record's pose then works its entries out at every frame, to the same bits).
 int32_t ms3dNewKeyMemo(Ms3dModel* model, const ModelAllocator* from = nullptr);
-// The entries of a memo of the prepared model: its rotation keys and its
-// pairs of neighbouring rotation keys (both 0 for a model never prepared).
-void ms3dKeyMemoEntries(const Ms3dModel* model, int32_t* keys, int32_t* pairs);
+// The entries of a memo of the prepared model: its rotation keys (0 for a
+// model never prepared).
+int32_t ms3dKeyMemoEntries(const Ms3dModel* model);
 // Frees the record's own memo: the record's pose then works its rotation
 // entries out from the keys at every frame (the same bits).
 void ms3dReleaseKeyMemo(Ms3dModel* model, const ModelAllocator* from = nullptr);

@@ -43,7 +43,7 @@ void ms3dReleaseModelData(Ms3dModel* model, const ModelAllocator* from) {
     releaseBlock(model->skinCache, from);  // each one block (skinning_cache.h)
     releaseBlock(model->skinScratch, from);
     releaseBlock(model->keyframeData, from);
-    releaseBlock(model->keyMemo.quats, from);  // the block of both memo arrays
+    releaseBlock(model->keyMemo.entries, from);
     releaseBlock(model, from);
 }
 

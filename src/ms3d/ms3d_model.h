@@ -93,10 +93,9 @@ struct Ms3dJoint {
     matrix3x4 poseGlobal;
     // Set by ms3dPrepareKeyframes (keyframes.h), 0 until then or without
     // memory: the joint is posed through the fast forms, and its rotation
-    // entries in a pose's MsKeyMemo start at these two positions.
+    // entries in a pose's MsKeyMemo start at firstRotationKey.
     uint8_t keysPrepared;
     int32_t firstRotationKey;  // the memo's entry of rotation key 0
-    int32_t firstRotationPair;  // the memo's entry of the pair of rotation keys 0 and 1
     // Per channel whose key times ascend over a finite span: for each of
     // numKeys - 1 equal steps of that span, a key near the step's start, where
     // the bracket search of a frame in the step begins (keyframes.cpp); and
@@ -110,16 +109,22 @@ struct Ms3dJoint {
     uint8_t keyTimesShared;  // 1: both channels ascend and have the same key times (one bracket serves both)
 };
 
-// What posing derives from the rotation keys, kept by whoever poses (the
-// record for its own pose, each instance of the C API for its own) and worked
-// out the first time a frame needs it: each rotation key's AngleQuaternion and
-// the slerp span of each pair of neighbouring keys, over every joint of the
-// model (keyframes.h). An entry whose bytes are all zero is missing; no entry
-// that posing stores is all zero, and if one were, it would only be worked out
-// again, to the same bits.
+// What posing derives from one rotation key, worked out the first time a
+// frame needs it: the key's AngleQuaternion and the slerp span from it to the
+// joint's next key. Side by side, so that the two keys around a frame and
+// their span lie in one or two cache lines. A part whose bytes are all zero
+// is missing; no part that posing stores is all zero, and if one were, it
+// would only be worked out again, to the same bits.
+struct MsKeyEntry {
+    quat4f quat;
+    SlerpSpan span;  // unused for a joint's last key
+};
+
+// The entries of every rotation key of the model (keyframes.h), kept by
+// whoever poses: the record for its own pose, each instance of the C API for
+// its own.
 struct MsKeyMemo {
-    quat4f* quats;  // per rotation key of the model
-    SlerpSpan* spans;  // per pair of neighbouring rotation keys of a joint
+    MsKeyEntry* entries;  // per rotation key of the model; null: none kept
 };
 
 struct Ms3dTextureName {
@@ -165,7 +170,7 @@ struct Ms3dModel {
     MsSkinCache* skinCache;  // data the fill derives once (skinning_cache.h); freed with the record
     MsSkinScratch* skinScratch;  // the working memory of the record's own fills; freed with the record
     void* keyframeData;  // the block that every joint's time indices point into; read only once set up
-    MsKeyMemo keyMemo;  // the record's own pose's rotation entries: one block at quats, zero-filled when made
+    MsKeyMemo keyMemo;  // the record's own pose's rotation entries, zero-filled when made
     ModelLoadReport loadReport;  // why and where the load stopped (ms3d/loader.h)
 };
 

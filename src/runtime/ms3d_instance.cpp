@@ -24,17 +24,10 @@ void ms3dInstanceLayOut(ModelInstance* instance, BlockLayout* layout) {
     instance->snapshot = layout->take<MsJointSample>(joints);
     instance->skinned = asset->options.shadows ? layout->take<vector3f>(model->numVertices) : nullptr;
     // The memo last: it is written only from the first pose on.
-    int32_t keys = 0, pairs = 0;
-    ms3dKeyMemoEntries(model, &keys, &pairs);
-    if (keys <= kMaxInstanceMemoKeys) {
-        instance->keyMemo.quats = layout->take<quat4f>(keys);
-        instance->keyMemo.spans = layout->take<SlerpSpan>(pairs);
-    } else {
-        instance->keyMemo = MsKeyMemo{nullptr, nullptr};
-        keys = pairs = 0;
-    }
+    int32_t keys = ms3dKeyMemoEntries(model);
+    if (keys > kMaxInstanceMemoKeys) keys = 0;
+    instance->keyMemo.entries = layout->take<MsKeyEntry>(keys);
     instance->keyMemoKeys = keys;
-    instance->keyMemoPairs = pairs;
 }
 
 namespace {
@@ -66,10 +59,8 @@ void ms3dInstancePose(ModelInstance* instance) {
         if (model->numJoints > 0)
             std::memcpy(instance->global, asset->freshGlobal, sizeof(matrix3x4) * model->numJoints);
         instance->ms3dState.poseGlobal = instance->global;
-        if (instance->keyMemoKeys > 0) {
-            std::memset(static_cast<void*>(instance->keyMemo.quats), 0, sizeof(quat4f) * instance->keyMemoKeys);
-            std::memset(static_cast<void*>(instance->keyMemo.spans), 0, sizeof(SlerpSpan) * instance->keyMemoPairs);
-        }
+        if (instance->keyMemoKeys > 0)
+            std::memset(static_cast<void*>(instance->keyMemo.entries), 0, sizeof(MsKeyEntry) * instance->keyMemoKeys);
     }
     const MsKeyMemo* memo = instance->keyMemoKeys > 0 ? &instance->keyMemo : nullptr;
     // Each joint's motion at the current clip's frame, blended with the one

@@ -126,7 +126,7 @@ struct ModelInstance {
     // zero-filled at its first pose; null (posed from the keys) for a model
     // with more rotation keys than kMaxInstanceMemoKeys.
     MsKeyMemo keyMemo;
-    int32_t keyMemoKeys, keyMemoPairs;
+    int32_t keyMemoKeys;
     // MD2: the pose the fill writes, the pose it blends from during a fade
     // and the snapshot (each with its shadow plane height). The last two
     // share their arrays: a fade blends from the one or the other, never
@@ -167,7 +167,7 @@ struct ModelInstance {
 // a fade starts from, the fill of the bound streams (true when it wrote into
 // one) and the box of the last fill.
 // The most rotation keys an MS3D instance keeps a memo for: 448 KiB at most
-// (16 bytes a key, 12 a pair). A model with more (a long motion-captured
+// (28 bytes a key). A model with more (a long motion-captured
 // take) has its instances posed from the keys, which costs each joint two
 // quaternions and a span per frame instead of the memory.
 constexpr int32_t kMaxInstanceMemoKeys = 16384;

@@ -478,7 +478,7 @@ uint64_t assetBytes(const ModelAsset* asset) {
             block(m->joints[j].tangents);
         }
         block(m->keyframeData);
-        block(m->keyMemo.quats);
+        block(m->keyMemo.entries);
         block(m->skinCache);
     }
     if (const Md2Model* m = asset->md2) {
