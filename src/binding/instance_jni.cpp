@@ -124,6 +124,33 @@ JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_create(JNIEnv*, jcla
     return handleOf(modelInstanceCreate(assetOf(asset)));
 }
 
+JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_createIndexed(JNIEnv*, jclass, jlong asset) {
+    return handleOf(modelInstanceCreateIndexed(assetOf(asset)));
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_streamFloats(JNIEnv*, jclass, jlong instance, jint group,
+                                                                        jint stream) {
+    return modelInstanceStreamFloats(instanceOf(instance), group, stream);
+}
+
+// The group's indices into a direct buffer of 16-bit numbers (its capacity
+// counted in them); a buffer that is not direct takes nothing.
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_indices(JNIEnv* env, jclass, jlong asset, jint group,
+                                                                   jobject buffer) {
+    const ModelAsset* a = assetOf(asset);
+    void* out = buffer != nullptr ? env->GetDirectBufferAddress(buffer) : nullptr;
+    const jlong capacity = buffer != nullptr ? env->GetDirectBufferCapacity(buffer) : -1;
+    if (out == nullptr || capacity < 0) return MODEL_ERROR_ARGUMENT;
+    const int32_t triangles = modelTriangleCount(a, group);
+    if (triangles < 0) return MODEL_ERROR_ARGUMENT;
+    const uint16_t* indices = modelIndices16(a, group);
+    if (indices == nullptr) return MODEL_ERROR_UNSUPPORTED;
+    const size_t count = 3 * static_cast<size_t>(triangles);
+    if (static_cast<size_t>(capacity) < count) return MODEL_ERROR_CAPACITY;
+    if (count > 0) std::memcpy(out, indices, sizeof(uint16_t) * count);
+    return MODEL_OK;
+}
+
 JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_release(JNIEnv*, jclass, jlong instance) {
     modelInstanceRelease(instanceOf(instance));
 }

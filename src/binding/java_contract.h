@@ -166,6 +166,9 @@
     X(InstanceNatives, clip, "(JI[F)[B")                        \
     X(InstanceNatives, frameAt, "(DDFFZZ)F")                    \
     X(InstanceNatives, create, "(J)J")                          \
+    X(InstanceNatives, createIndexed, "(J)J")                   \
+    X(InstanceNatives, streamFloats, "(JII)I")                  \
+    X(InstanceNatives, indices, "(JILjava/nio/Buffer;)I")       \
     X(InstanceNatives, release, "(J)V")                         \
     X(InstanceNatives, bind, "(JIILjava/nio/Buffer;)I")         \
     X(InstanceNatives, setFrame, "(JF)I")                       \

@@ -41,6 +41,11 @@ JNIEXPORT jfloat JNICALL Java_com_tarn_model_InstanceNatives_frameAt(JNIEnv*, jc
                                                                      jdouble framesPerSecond, jfloat first, jfloat span,
                                                                      jboolean clamp, jboolean holdLast);
 JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_create(JNIEnv*, jclass, jlong asset);
+JNIEXPORT jlong JNICALL Java_com_tarn_model_InstanceNatives_createIndexed(JNIEnv*, jclass, jlong asset);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_streamFloats(JNIEnv*, jclass, jlong instance, jint group,
+                                                                        jint stream);
+JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_indices(JNIEnv* env, jclass, jlong asset, jint group,
+                                                                   jobject buffer);
 JNIEXPORT void JNICALL Java_com_tarn_model_InstanceNatives_release(JNIEnv*, jclass, jlong instance);
 JNIEXPORT jint JNICALL Java_com_tarn_model_InstanceNatives_bind(JNIEnv* env, jclass, jlong instance, jint group,
                                                                 jint stream, jobject buffer);

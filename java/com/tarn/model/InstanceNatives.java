@@ -73,6 +73,19 @@ final class InstanceNatives {
     /** A new instance of an asset at frame 0; 0 without memory. */
     static native long create(long asset);
 
+    /** The same, filling each group's distinct vertices (modelInstanceCreateIndexed). */
+    static native long createIndexed(long asset);
+
+    /** Floats a stream of a group holds in the instance's layout, or a negative result. */
+    static native int streamFloats(long instance, int group, int stream);
+
+    /**
+     * Copies a group's 16-bit indices (3 per triangle) into a direct buffer
+     * whose capacity holds them; {@link #ERROR_UNSUPPORTED} for a group of
+     * more than 65,535 distinct vertices.
+     */
+    static native int indices(long asset, int group, Buffer out);
+
     static native void release(long instance);
 
     /** Binds a direct float buffer as the output of a group's stream; its capacity must hold the stream. */

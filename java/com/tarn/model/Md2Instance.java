@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model;
 
-import com.tarn.model.md2.MdModel;
 import java.nio.FloatBuffer;
 
 /**
@@ -44,27 +43,30 @@ public final class Md2Instance extends NativeInstance {
     private final FloatBuffer positions, normals, backNormals, texCoords, shadowPositions, shadowColors;
     private final boolean shadows;
     private final int triangles;
+    private final Layout layout;
 
     /**
      * Binds the instance's buffers and fills them. Reads only what the model
      * fixed at load (no call on the model), so a close of the model on another
      * thread meanwhile does not stop it.
      */
-    Md2Instance(Md2Model model, long instance) {
+    Md2Instance(Md2Model model, long instance, Layout layout) {
         super(instance, "Md2Instance", model.frames - 1);
+        this.layout = layout;
         this.model = model;
         Md2Model.Options options = model.options;
         shadows = options.shadows();
         int t = model.triangles;
         triangles = t;
-        positions = pose.bind(0, InstanceNatives.POSITIONS, MdModel.newFloatBuffer(9 * t));
-        normals = options.normals() ? pose.bind(0, InstanceNatives.NORMALS, MdModel.newFloatBuffer(9 * t)) : null;
-        backNormals = options.normals() && options.backNormals()
-                ? pose.bind(0, InstanceNatives.BACK_NORMALS, MdModel.newFloatBuffer(9 * t))
-                : null;
-        shadowPositions = shadows ? pose.bind(0, InstanceNatives.SHADOW_POSITIONS, MdModel.newFloatBuffer(9 * t)) : null;
-        shadowColors = shadows ? pose.bind(0, InstanceNatives.SHADOW_COLORS, MdModel.newFloatBuffer(12 * t)) : null;
-        texCoords = model.texCoords.asReadOnlyBuffer();
+        positions = pose.bindNew(0, InstanceNatives.POSITIONS);
+        normals = options.normals() ? pose.bindNew(0, InstanceNatives.NORMALS) : null;
+        backNormals = options.normals() && options.backNormals() ? pose.bindNew(0, InstanceNatives.BACK_NORMALS) : null;
+        shadowPositions = shadows ? pose.bindNew(0, InstanceNatives.SHADOW_POSITIONS) : null;
+        shadowColors = shadows ? pose.bindNew(0, InstanceNatives.SHADOW_COLORS) : null;
+        // Corners share the model's texture coordinates; an indexed instance
+        // has its distinct vertices' own.
+        texCoords = layout == Layout.INDEXED ? pose.bindNew(0, InstanceNatives.TEXCOORDS).asReadOnlyBuffer()
+                                             : model.texCoords.asReadOnlyBuffer();
         fill();
     }
 
@@ -77,6 +79,28 @@ public final class Md2Instance extends NativeInstance {
     float[] range(String clip) {
         Md2Model.Animation a = model.requireAnimation(clip);
         return new float[] {a.firstFrame(), a.firstFrame() + a.frameCount() - 1};
+    }
+
+    /**
+     * How this instance writes its streams.
+     *
+     * @return the layout it was made with
+     */
+    public Layout layout() {
+        return layout;
+    }
+
+    /**
+     * Number of vertices the streams hold: 3 per triangle for
+     * {@link Layout#CORNERS}, the model's distinct vertices for
+     * {@link Layout#INDEXED} (which {@link Md2Model#indices()} numbers).
+     *
+     * @return the vertex count
+     * @throws IllegalStateException when the instance is closed
+     */
+    public int vertexCount() {
+        guard.check();
+        return positions.capacity() / 3;
     }
 
     /**

@@ -5,6 +5,7 @@ import com.tarn.model.md2.MdModel;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.FloatBuffer;
+import java.nio.ShortBuffer;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -816,7 +817,38 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      * @throws OutOfMemoryError when there is no memory for the instance
      */
     public Md2Instance newInstance() {
-        return newInstance(instance -> new Md2Instance(this, instance));
+        return newInstance(Layout.CORNERS);
+    }
+
+    /**
+     * Makes a new animated instance in a layout: {@link Layout#CORNERS} as
+     * {@link #newInstance()}, or {@link Layout#INDEXED}, whose streams hold
+     * each distinct vertex once, drawn with {@link #indices()}.
+     *
+     * @param layout how the instance writes its streams
+     * @return the instance; close it when done
+     * @throws IllegalArgumentException when layout is null
+     * @throws IllegalStateException when the model is closed
+     * @throws OutOfMemoryError when there is no memory for the instance
+     */
+    public Md2Instance newInstance(Layout layout) {
+        return newInstance(layout, instance -> new Md2Instance(this, instance, layout));
+    }
+
+    /**
+     * The triangles over the distinct vertices of an {@link Layout#INDEXED}
+     * instance: 3 unsigned 16-bit indices per triangle, for
+     * {@code glDrawElements(GL_TRIANGLES, 3 * triangleCount(), GL_UNSIGNED_SHORT,
+     * indices)}. Made once and shared by every instance; each call gives its
+     * own read-only view (position 0), valid after {@link #close()}.
+     *
+     * @return a direct, read-only buffer in native order
+     * @throws IllegalStateException when the model is closed
+     * @throws UnsupportedOperationException when the model has more than 65,535 distinct vertices, which 16
+     *     bits cannot number
+     */
+    public ShortBuffer indices() {
+        return indices(0, triangleCount());
     }
 
     /**

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model;
 
-import com.tarn.model.ms3d.MsModel;
 import java.nio.FloatBuffer;
 
 /**
@@ -48,6 +47,7 @@ public final class Ms3dInstance extends NativeInstance {
     private final FloatBuffer[] positions, normals, texCoords, shadowPositions, shadowColors;
     private final int joints;
     private final int[] triangles;
+    private final Layout layout;
     private final boolean shadows;
     private float scaleX = 1, scaleY = 1;
 
@@ -56,8 +56,9 @@ public final class Ms3dInstance extends NativeInstance {
      * fixed at load (no call on the model), so a close of the model on another
      * thread meanwhile does not stop it.
      */
-    Ms3dInstance(Ms3dModel model, long instance) {
+    Ms3dInstance(Ms3dModel model, long instance, Layout layout) {
         super(instance, "Ms3dInstance", model.frames);
+        this.layout = layout;
         this.model = model;
         this.joints = model.jointNames.length;
         Ms3dModel.Options options = model.options;
@@ -70,14 +71,16 @@ public final class Ms3dInstance extends NativeInstance {
         shadowPositions = new FloatBuffer[groups];
         shadowColors = new FloatBuffer[groups];
         for (int g = 0; g < groups; g++) {
-            int t = triangles[g];
-            positions[g] = pose.bind(g, InstanceNatives.POSITIONS, MsModel.newFloatBuffer(9 * t));
-            if (options.normals()) normals[g] = pose.bind(g, InstanceNatives.NORMALS, MsModel.newFloatBuffer(9 * t));
+            positions[g] = pose.bindNew(g, InstanceNatives.POSITIONS);
+            if (options.normals()) normals[g] = pose.bindNew(g, InstanceNatives.NORMALS);
             if (options.shadows()) {
-                shadowPositions[g] = pose.bind(g, InstanceNatives.SHADOW_POSITIONS, MsModel.newFloatBuffer(9 * t));
-                shadowColors[g] = pose.bind(g, InstanceNatives.SHADOW_COLORS, MsModel.newFloatBuffer(12 * t));
+                shadowPositions[g] = pose.bindNew(g, InstanceNatives.SHADOW_POSITIONS);
+                shadowColors[g] = pose.bindNew(g, InstanceNatives.SHADOW_COLORS);
             }
-            texCoords[g] = model.texCoords[g].asReadOnlyBuffer();
+            // Corners share the model's texture coordinates; an indexed
+            // instance has its distinct vertices' own.
+            texCoords[g] = layout == Layout.INDEXED ? pose.bindNew(g, InstanceNatives.TEXCOORDS).asReadOnlyBuffer()
+                                                    : model.texCoords[g].asReadOnlyBuffer();
         }
         fill();
     }
@@ -91,6 +94,29 @@ public final class Ms3dInstance extends NativeInstance {
     float[] range(String clip) {
         Ms3dModel.Clip c = model.requireClip(clip);
         return new float[] {c.firstFrame(), c.lastFrame()};
+    }
+
+    /**
+     * How this instance writes its streams.
+     *
+     * @return the layout it was made with
+     */
+    public Layout layout() {
+        return layout;
+    }
+
+    /**
+     * Number of vertices a group's streams hold: 3 per triangle for
+     * {@link Layout#CORNERS}, the group's distinct vertices for
+     * {@link Layout#INDEXED} (which {@link Ms3dModel#indices(int)} numbers).
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return the vertex count
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the instance is closed
+     */
+    public int vertexCount(int group) {
+        return positions[checkGroup(group)].capacity() / 3;
     }
 
     private int checkGroup(int group) {

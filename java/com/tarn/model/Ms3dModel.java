@@ -5,6 +5,7 @@ import com.tarn.model.ms3d.MsModel;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.FloatBuffer;
+import java.nio.ShortBuffer;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -921,7 +922,41 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * @throws OutOfMemoryError when there is no memory for the instance
      */
     public Ms3dInstance newInstance() {
-        return newInstance(instance -> new Ms3dInstance(this, instance));
+        return newInstance(Layout.CORNERS);
+    }
+
+    /**
+     * Makes a new animated instance in a layout: {@link Layout#CORNERS} as
+     * {@link #newInstance()}, or {@link Layout#INDEXED}, whose streams hold
+     * each distinct vertex of a group once, drawn with {@link #indices(int)}.
+     *
+     * @param layout how the instance writes its streams
+     * @return the instance; close it when done
+     * @throws IllegalArgumentException when layout is null
+     * @throws IllegalStateException when the model is closed
+     * @throws OutOfMemoryError when there is no memory for the instance
+     */
+    public Ms3dInstance newInstance(Layout layout) {
+        return newInstance(layout, instance -> new Ms3dInstance(this, instance, layout));
+    }
+
+    /**
+     * A group's triangles over the distinct vertices of an
+     * {@link Layout#INDEXED} instance: 3 unsigned 16-bit indices per
+     * triangle, for {@code glDrawElements(GL_TRIANGLES, 3 * triangleCount(group),
+     * GL_UNSIGNED_SHORT, indices)}. Made once and shared by every instance;
+     * each call gives its own read-only view (position 0), valid after
+     * {@link #close()}.
+     *
+     * @param group 0 to {@link #groupCount()} - 1
+     * @return a direct, read-only buffer in native order
+     * @throws IllegalArgumentException when the group is outside the model
+     * @throws IllegalStateException when the model is closed
+     * @throws UnsupportedOperationException when the group has more than 65,535 distinct vertices, which 16
+     *     bits cannot number
+     */
+    public ShortBuffer indices(int group) {
+        return indices(group, triangleCount(group));
     }
 
     /**

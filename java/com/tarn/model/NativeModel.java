@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model;
 
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
+import java.nio.ShortBuffer;
+import java.util.HashMap;
+import java.util.Map;
 
 /**
  * What {@link Md2Model} and {@link Ms3dModel} share: the native asset and
@@ -60,11 +65,13 @@ abstract class NativeModel implements AutoCloseable {
      * @throws IllegalStateException when the model is closed
      * @throws OutOfMemoryError when there is no memory for the instance
      */
-    final <I> I newInstance(InstanceSetup<I> setup) {
+    final <I> I newInstance(Layout layout, InstanceSetup<I> setup) {
+        live();
+        if (layout == null) throw new IllegalArgumentException("layout is null");
         long instance;
         long a = guard.enter();
         try {
-            instance = InstanceNatives.create(a);
+            instance = layout == Layout.INDEXED ? InstanceNatives.createIndexed(a) : InstanceNatives.create(a);
         } finally {
             guard.exit();
         }
@@ -117,6 +124,42 @@ abstract class NativeModel implements AutoCloseable {
             InstanceNatives.releaseAsset(asset);
             throw e;
         }
+    }
+
+    /** Each group's indices once made (see {@link #indices(int, int)}). */
+    private final Map<Integer, ShortBuffer> indices = new HashMap<>();
+
+    /**
+     * A group's indices over the distinct vertices of an indexed instance:
+     * a read-only view of the direct buffer made at the first call.
+     *
+     * @throws UnsupportedOperationException when the group has more than 65,535 distinct vertices
+     */
+    final ShortBuffer indices(int group, int triangles) {
+        ShortBuffer made;
+        synchronized (indices) {
+            made = indices.get(group);
+        }
+        if (made == null) {
+            ShortBuffer b = ByteBuffer.allocateDirect(Math.multiplyExact(6, triangles)).order(ByteOrder.nativeOrder())
+                    .asShortBuffer();
+            int result;
+            long a = guard.enter();
+            try {
+                result = InstanceNatives.indices(a, group, b);
+            } finally {
+                guard.exit();
+            }
+            if (result == InstanceNatives.ERROR_UNSUPPORTED)
+                throw new UnsupportedOperationException(
+                        "group " + group + " has more than 65,535 distinct vertices: its indices need 32 bits");
+            Pose.check(result, "indices");
+            synchronized (indices) {
+                indices.putIfAbsent(group, b.asReadOnlyBuffer());
+                made = indices.get(group);
+            }
+        }
+        return made.duplicate();
     }
 
     /** Throws once the model is closed: the check of the methods that reach no native memory. */

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 package com.tarn.model;
 
+import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
 
@@ -52,6 +53,19 @@ final class Pose {
             throw new UnsupportedOperationException(what + ": not supported by this build of the library");
         if (result < 0) throw new IllegalStateException(what + " failed in the library (" + result + ")");
         return result;
+    }
+
+    /** A new direct buffer of what a stream of a group holds in the instance's layout, bound to it. */
+    FloatBuffer bindNew(int group, int stream) {
+        int floats;
+        long h = enter();
+        try {
+            floats = check(InstanceNatives.streamFloats(h, group, stream), "streamFloats");
+        } finally {
+            guard.exit();
+        }
+        return bind(group, stream, ByteBuffer.allocateDirect(Math.multiplyExact(floats, 4))
+                .order(ByteOrder.nativeOrder()).asFloatBuffer());
     }
 
     /** Binds a stream's buffer (made by the caller, sized right); throws when the library refuses it. */

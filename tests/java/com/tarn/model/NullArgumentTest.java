@@ -51,6 +51,7 @@ class NullArgumentTest {
         FAILURE.put("ms3dJoints", -1);
         // The instances' natives: the C interface's refusal.
         FAILURE.put("bind", InstanceNatives.ERROR_ARGUMENT);
+        FAILURE.put("indices", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("bounds", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("jointTransform", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("ms3dSkinCorners", false);
