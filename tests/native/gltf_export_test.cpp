@@ -58,11 +58,15 @@ size_t occurrences(const std::string& text, const std::string& what) {
 
 // A grid of about `triangles` triangles on a chain of `joints` joints keyed
 // every five frames over `frames` frames.
-std::vector<uint8_t> riggedGrid(int triangles, int joints, int frames) {
+ms3dw::Model riggedGridModel(int triangles, int joints, int frames) {
     ms3dw::Model m;
     genmodels::readMs3dMesh(genmodels::ms3dGrid(triangles), &m);
     genmodels::rigChain(&m, joints, frames, 5);
-    return ms3dw::write(m);
+    return m;
+}
+
+std::vector<uint8_t> riggedGrid(int triangles, int joints, int frames) {
+    return ms3dw::write(riggedGridModel(triangles, joints, frames));
 }
 
 #define SYSTEM MODEL_SYSTEM_MODELS
@@ -129,6 +133,25 @@ TEST(GltfExport, CubicCurvesFollowTheLibraryAndResampledOnesKeepTheBound) {
     EXPECT_LE(cubic.deviation, 1e-6 * cubic.size);
     EXPECT_NE(cubic.json.find("CUBICSPLINE"), std::string::npos);
     EXPECT_EQ(linear.json.find("CUBICSPLINE"), std::string::npos);
+}
+
+// Keys whose times do not ascend are posed by the library as it defines
+// (a frame between keys out of order holds no key); both exports resample
+// those channels and keep their bounds.
+TEST(GltfExport, KeysOutOfOrderAreResampledWithinTheBound) {
+    ms3dw::Model m = riggedGridModel(300, 6, 30);
+    ASSERT_GT(m.joints.size(), 4u);
+    std::swap(m.joints[2].rotationKeys[2].time, m.joints[2].rotationKeys[3].time);
+    std::swap(m.joints[4].translationKeys[1].time, m.joints[4].translationKeys[4].time);
+    std::vector<uint8_t> bytes = ms3dw::write(m);
+    for (int cubic = 0; cubic < 2; ++cubic) {
+        SCOPED_TRACE(cubic);
+        ModelExportOptions options{};
+        options.cubic = cubic;
+        Exported e = exportBytes(bytes, options);
+        ASSERT_EQ(e.status, MODEL_OK);
+        EXPECT_LE(e.deviation, 1e-3 * e.size);
+    }
 }
 
 // The measure is the judge of the bound: a wrong tangent, a rotation key
