@@ -21,8 +21,8 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 /**
- * close() on one thread while others are inside every kind of call of the
- * same model, round after round: each racing call must complete or throw
+ * close() on one thread while others take turns inside every kind of call
+ * of the same model, round after round: each racing call must complete or throw
  * IllegalStateException (and only once the close has begun), every call
  * after close() returned must throw it, and no call may reach freed native
  * memory (which crashes the JVM, or shows under -Xcheck:jni). The same for a
@@ -62,12 +62,18 @@ class CloseRaceTest {
             AtomicBoolean closing = new AtomicBoolean();
             CountDownLatch running = new CountDownLatch(calls.size());
             List<Future<?>> threads = new ArrayList<>();
+            // Calls on one model must not overlap (the threading rule of the
+            // library): the racing threads take turns among themselves, and
+            // only close() comes from outside the turns, at any moment.
+            Object turn = new Object();
             for (Call<M> call : calls) {
                 threads.add(pool.submit(() -> {
                     running.countDown();
                     for (int i = 0;; i++) {
                         try {
-                            call.run(model, i);
+                            synchronized (turn) {
+                                call.run(model, i);
+                            }
                         } catch (IllegalStateException e) {
                             assertTrue(e.getMessage().endsWith(" is closed"), e.getMessage());
                             assertTrue(closing.get(), "a call threw before the close began");
