@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The glTF export judged by engines nobody here wrote. For each model file:
-// model-tool convert writes the default export, the --cubic one and (MD2)
-// the --quantize one; the Khronos validator must report no error and no
-// warning for each; three.js (GLTFLoader, AnimationMixer, getVertexPosition)
+// model-tool convert writes the default export (as .glb and as .gltf), the
+// --cubic one and (MD2) the --quantize one; the Khronos validator must report
+// no error and no warning for each; three.js (GLTFLoader, AnimationMixer, getVertexPosition)
 // poses each at times between keys of every animation and must agree with
 // the library's fill at the same time (fill_at, over the C API): every
 // corner within 1e-5 of the model's size with --cubic and for MD2, within
@@ -74,8 +74,11 @@ function printedBound(text) {
   return m ? Number(m[1]) : null;
 }
 
-async function validate(bytes, name) {
-  const report = await validator.validateBytes(bytes, { uri: name, maxIssues: 50 });
+/** The validator's report of a GLB, or of a .gltf whose other files lie in `dir`. */
+async function validate(bytes, name, dir) {
+  const externalResourceFunction = (uri) => fs.promises.readFile(path.join(dir, decodeURIComponent(uri)))
+    .then((b) => new Uint8Array(b));
+  const report = await validator.validateBytes(bytes, { uri: name, maxIssues: 50, ...(dir ? { externalResourceFunction } : {}) });
   const issues = report.issues;
   const shown = issues.messages.filter((m) => m.severity <= 1).map((m) => `${m.code} ${m.pointer || ''}: ${m.message}`);
   return { errors: issues.numErrors, warnings: issues.numWarnings, shown };
@@ -250,6 +253,15 @@ async function checkModel(model) {
     }
 
     if (variant === 'default') {
+      // The other container: the JSON with its .bin and images beside it.
+      const dir = path.join(opt.out, `${name}.gltf`);
+      fs.mkdirSync(dir, { recursive: true });
+      convert(model, path.join(dir, 'model.gltf'), flags);
+      const files = fs.readdirSync(dir).filter((f) => f !== 'model.gltf');
+      const jv = await validate(new Uint8Array(fs.readFileSync(path.join(dir, 'model.gltf'))), 'model.gltf', dir);
+      check(jv.errors === 0 && jv.warnings === 0, `${name} as .gltf (beside it ${files.join(', ')}): validator:`
+        + ` ${jv.errors} errors, ${jv.warnings} warnings` + (jv.shown.length ? `\n       ${jv.shown.slice(0, 5).join('\n       ')}` : ''));
+
       const want = expectedCounts(glb), got = assimpInfo(file);
       // Imported raw, a mesh has a bone per joint of its skin; the nodes are the export's, under a root of
       // Assimp's own when the scene has several.
