@@ -694,7 +694,8 @@ void driveMd2(const uint8_t* file, size_t fileSize, const uint8_t* control, size
     fakejni::freeObject(bytes);
     if (gReport.loadResult != 0 && gReport.loadResult != -1) fault("md2LoadModel returned neither 0 nor -1");
     if (h == 0) fault("md2LoadModel left no handle");
-    if (layerStatus != layerStatusOf(md2ModelOf(h)->loadReport)) fault("InstanceNatives.load and md2LoadModel disagree");
+    if (layerStatus != layerStatusOf(md2ModelOf(h)->loadReport))
+        fault("InstanceNatives.load and md2LoadModel disagree");
     mix(static_cast<uint32_t>(gReport.loadResult));
     if (gReport.loadResult != 0) {
         CALLV(md2ReleaseModel, env, cls, h);

@@ -235,7 +235,8 @@ void target(Verdicts* v, const std::string& label, Side a, Side b, bool atMost, 
     const bool instrOk = (!counted || holds(instrRatio)) && (!armCounted || holds(armRatio));
     const bool ok = holds(ratio) && instrOk;
     char goal[32], instr[32], arm[32];
-    std::snprintf(goal, sizeof goal, "%s %.1f", atMost ? "<=" : ">=", limit);
+    std::snprintf(goal, sizeof goal, std::round(limit * 10) == limit * 10 ? "%s %.1f" : "%s %.2f",
+                  atMost ? "<=" : ">=", limit);
     if (counted)
         std::snprintf(instr, sizeof instr, "%8.2fx", instrRatio);
     else
@@ -327,6 +328,18 @@ void printTargets() {
                timeOnly(java("default.instance_dirty_fill_ms3d_" + f.name)), false, 2.0, "Irrlicht / setFrame+fill");
         target(&v, "MS3D GPU skinning, set frame + palette " + f.name, native(c + "irrlicht"), native(c + "gpu_pose"),
                false, 4.0, "Irrlicht animate+skin / ours");
+        target(&v, "MS3D set frame + fill " + f.name + ", indexed instance", native(c + "irrlicht"),
+               native(c + "instance_indexed"), false, f.name == "ninja" ? 2.5 : 3.0, "Irrlicht animate+skin / ours");
+    }
+    {
+        // 100 ninja characters per displayed frame, indexed, on one thread
+        // against Irrlicht's 100 nodes, and on four threads at once against
+        // four times one thread's time (throughput).
+        const std::string c = "instances100/ninja/";
+        target(&v, "100 ninja instances, indexed", native(c + "ours_indexed"), native(c + "irrlicht"), true, 0.35,
+               "ours / Irrlicht's 100 nodes");
+        target(&v, "100 ninja instances, indexed, 4 threads", timeOnly(4.0 * ns(c + "ours_indexed")),
+               timeOnly(ns(c + "ours_indexed_4_threads")), false, 3.5, "throughput / one thread's");
     }
     for (const ModelFile& f : md2Files()) {
         const std::string c = "load/md2/" + f.name + "/";
@@ -351,6 +364,8 @@ void printTargets() {
                "ours / memcpy of output");
         target(&v, "MD2 dirty fill " + f.name, native(c + "irrlicht"), native(c + "ours"), false, 6.0,
                "Irrlicht getMesh / ours");
+        target(&v, "MD2 frame " + f.name + ", indexed instance", native(c + "irrlicht"), native(c + "instance_indexed"),
+               false, 15.0, "Irrlicht getMesh / ours");
         for (const char* way : {"layer", "instance"}) {
             const double layer = java(std::string("default.") + way + "_dirty_fill_md2_" + f.name);
             if (std::isnan(layer)) continue;
