@@ -71,7 +71,15 @@ int32_t posed(ModelInstance* instance, bool accepted) {
 // first stores the pose of that moment as its snapshot.
 bool onEvent(void* context, Playback*, const PlaybackEvent* e) {
     ModelInstance* instance = static_cast<ModelInstance*>(context);
-    const ModelEvent event{e->kind, e->id, e->first, e->last, e->frame, e->seconds};
+    // Zeroed whole, padding too, so that events compare and hash as bytes.
+    ModelEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.kind = e->kind;
+    event.id = e->id;
+    event.firstFrame = e->first;
+    event.lastFrame = e->last;
+    event.frame = e->frame;
+    event.seconds = e->seconds;
     if (instance->eventCount < MODEL_EVENT_CAPACITY) instance->events[instance->eventCount] = event;
     if (instance->eventCount < INT32_MAX) ++instance->eventCount;
     if (!isMd2(instance)) ms3dAccountRootTravel(instance, e->kind == kPlaybackEventLoop ? e : nullptr);

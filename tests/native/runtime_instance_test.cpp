@@ -31,6 +31,12 @@
 #include "testing/md2_writer.h"
 #include "testing/ms3d_writer.h"
 #include "testing/test_allocator.h"
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define MODEL_MAKE_MEM_DEFINED(p, n) (void)VALGRIND_MAKE_MEM_DEFINED(p, n)
+#else
+#define MODEL_MAKE_MEM_DEFINED(p, n) (void)0
+#endif
 
 namespace {
 
@@ -453,8 +459,12 @@ uint64_t assetBytes(const ModelAsset* asset) {
     auto block = [&](const void* p) {
         if (p == nullptr) return;
         const uint8_t* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0, n = malloc_usable_size(const_cast<void*>(p)); i < n; ++i)
-            hash = (hash ^ b[i]) * 1099511628211ull;
+        const size_t n = malloc_usable_size(const_cast<void*>(p));
+        // Padding between a block's arrays and the allocator's slack are never
+        // written: under memcheck they count as defined here, since only
+        // whether they change matters.
+        MODEL_MAKE_MEM_DEFINED(b, n);
+        for (size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
     };
     block(asset->inverseBind);
     block(asset->freshSamples);
