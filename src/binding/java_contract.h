@@ -150,46 +150,61 @@
 // (declared in binding/layer_natives.h). JNI_OnLoad does not register them.
 
 #define MODEL_GLTF_WRITE "([BZZZ[Ljava/lang/String;[F[I[[B[Ljava/lang/String;Ljava/lang/String;[Ljava/lang/Object;[D)I"
-#define MODEL_LAYER_NATIVE_METHODS(X)                           \
-    X(Natives, loadSectionName, "(ZI)Ljava/lang/String;")       \
-    X(Natives, md2FrameNames, "(J[B)I")                         \
-    X(Natives, md2SkinNames, "(J[B)I")                          \
-    X(Natives, md2SkinCount, "(J)I")                            \
-    X(Natives, ms3dJointCount, "(J)I")                          \
-    X(Natives, ms3dJoints, "(J[B[I[F)I")                        \
-    X(Natives, ms3dFirstKey, "(J)F")                            \
-    X(InstanceNatives, load, "([BZZZFZZZIFF[J)I")               \
-    X(InstanceNatives, record, "(J)J")                          \
-    X(InstanceNatives, releaseAsset, "(J)V")                    \
-    X(InstanceNatives, texCoords, "(JI" MODEL_BUFFER_TYPE ")I") \
-    X(InstanceNatives, clipCount, "(J)I")                       \
-    X(InstanceNatives, clip, "(JI[F)[B")                        \
-    X(InstanceNatives, frameAt, "(DDFFZZ)F")                    \
-    X(InstanceNatives, create, "(J)J")                          \
-    X(InstanceNatives, createIndexed, "(J)J")                   \
-    X(InstanceNatives, streamFloats, "(JII)I")                  \
-    X(InstanceNatives, indices, "(JILjava/nio/Buffer;)I")       \
-    X(InstanceNatives, release, "(J)V")                         \
-    X(InstanceNatives, bind, "(JIILjava/nio/Buffer;)I")         \
-    X(InstanceNatives, setFrame, "(JF)I")                       \
-    X(InstanceNatives, play, "(JFFZ)I")                         \
-    X(InstanceNatives, crossFade, "(JFFZD)I")                   \
-    X(InstanceNatives, setSpeed, "(JF)I")                       \
-    X(InstanceNatives, update, "(JD)I")                         \
-    X(InstanceNatives, playing, "(J)I")                         \
-    X(InstanceNatives, finished, "(J)I")                        \
-    X(InstanceNatives, frame, "(J)F")                           \
-    X(InstanceNatives, setScale, "(JFF)I")                      \
-    X(InstanceNatives, setShadowHeight, "(JF)I")                \
-    X(InstanceNatives, setShadowParameters, "(JFF)I")           \
-    X(InstanceNatives, fill, "(J)I")                            \
-    X(InstanceNatives, bounds, "(J[F)I")                        \
-    X(InstanceNatives, sphere, "(J[F)I")                        \
-    X(InstanceNatives, skinPalette, MODEL_PALETTE)              \
-    X(InstanceNatives, jointTransform, "(JI[F)I")               \
-    X(SkinningNatives, ms3dPaletteJoints, "(J)I")               \
-    X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)          \
-    X(GltfExport, write, MODEL_GLTF_WRITE)
+#define MODEL_LAYER_NATIVE_METHODS(X)                                                      \
+    X(Natives, loadSectionName, "(ZI)Ljava/lang/String;")                                  \
+    X(Natives, md2FrameNames, "(J[B)I")                                                    \
+    X(Natives, md2SkinNames, "(J[B)I")                                                     \
+    X(Natives, md2SkinCount, "(J)I")                                                       \
+    X(Natives, ms3dJointCount, "(J)I")                                                     \
+    X(Natives, ms3dJoints, "(J[B[I[F)I")                                                   \
+    X(Natives, ms3dFirstKey, "(J)F")                                                       \
+    X(InstanceNatives, load, "([BZZZFZZZIFF[J)I")                                          \
+    X(InstanceNatives, record, "(J)J")                                                     \
+    X(InstanceNatives, releaseAsset, "(J)V")                                               \
+    X(InstanceNatives, texCoords, "(JI" MODEL_BUFFER_TYPE ")I")                            \
+    X(InstanceNatives, clipCount, "(J)I")                                                  \
+    X(InstanceNatives, clip, "(JI[F)[B")                                                   \
+    X(InstanceNatives, frameAt, "(DDFFZZ)F")                                               \
+    X(InstanceNatives, create, "(J)J")                                                     \
+    X(InstanceNatives, createIndexed, "(J)J")                                              \
+    X(InstanceNatives, streamFloats, "(JII)I")                                             \
+    X(InstanceNatives, indices, "(JILjava/nio/Buffer;)I")                                  \
+    X(InstanceNatives, release, "(J)V")                                                    \
+    X(InstanceNatives, bind, "(JIILjava/nio/Buffer;)I")                                    \
+    X(InstanceNatives, setFrame, "(JF)I")                                                  \
+    X(InstanceNatives, play, "(JFFZ)I")                                                    \
+    X(InstanceNatives, crossFade, "(JFFZD)I")                                              \
+    X(InstanceNatives, setSpeed, "(JF)I")                                                  \
+    X(InstanceNatives, update, "(JD)I")                                                    \
+    X(InstanceNatives, playing, "(J)I")                                                    \
+    X(InstanceNatives, finished, "(J)I")                                                   \
+    X(InstanceNatives, frame, "(J)F")                                                      \
+    X(InstanceNatives, setScale, "(JFF)I")                                                 \
+    X(InstanceNatives, setShadowHeight, "(JF)I")                                           \
+    X(InstanceNatives, setShadowParameters, "(JFF)I")                                      \
+    X(InstanceNatives, fill, "(J)I")                                                       \
+    X(InstanceNatives, bounds, "(J[F)I")                                                   \
+    X(InstanceNatives, sphere, "(J[F)I")                                                   \
+    X(InstanceNatives, skinPalette, MODEL_PALETTE)                                         \
+    X(InstanceNatives, jointTransform, "(JI[F)I")                                          \
+    X(SkinningNatives, ms3dPaletteJoints, "(J)I")                                          \
+    X(SkinningNatives, ms3dSkinCorners, MODEL_CORNERS)                                     \
+    X(GltfExport, write, MODEL_GLTF_WRITE)                                                 \
+    X(PlaybackNatives, updateWithEvents, "(JDLcom/tarn/model/PlaybackNatives$Dispatch;)I") \
+    X(PlaybackNatives, queue, "(JFFZD)I")                                                  \
+    X(PlaybackNatives, currentClip, "(J[F)I")                                              \
+    X(PlaybackNatives, clipTime, "(J)D")                                                   \
+    X(PlaybackNatives, setClipTime, "(JD)I")                                               \
+    X(PlaybackNatives, setLoopBlend, "(JZ)I")                                              \
+    X(PlaybackNatives, setMarks, "(J[F[I)I")                                               \
+    X(PlaybackNatives, layerCrossFade, "(JIFFZD)I")                                        \
+    X(PlaybackNatives, layerStop, "(JID)I")                                                \
+    X(PlaybackNatives, layerWeight, "(JIF)I")                                              \
+    X(PlaybackNatives, layerMask, "(JI[F)I")                                               \
+    X(PlaybackNatives, layerMaskRoot, "(JII)I")                                            \
+    X(PlaybackNatives, layerAdditive, "(JIZ)I")                                            \
+    X(PlaybackNatives, setRootMotion, "(JZ)I")                                             \
+    X(PlaybackNatives, rootMotion, "(J[F)I")
 
 // ---- Numbers of the C interface that the Java layer keeps -------------------
 // X(class, constant, value): a static final int of com.tarn.model.<class>

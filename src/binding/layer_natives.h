@@ -86,6 +86,36 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_GltfExport_write(JNIEnv* env, jclass,
                                                             jobjectArray images, jobjectArray imageTypes,
                                                             jstring baseName, jobjectArray out, jdoubleArray figures);
 
+// ---- com.tarn.model.PlaybackNatives (playback_jni.cpp) ----
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_updateWithEvents(JNIEnv* env, jclass, jlong instance,
+                                                                            jdouble seconds, jobject dispatch);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_queue(JNIEnv*, jclass, jlong instance, jfloat first,
+                                                                 jfloat last, jboolean loop, jdouble fadeSeconds);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_currentClip(JNIEnv* env, jclass, jlong instance,
+                                                                       jfloatArray out);
+JNIEXPORT jdouble JNICALL Java_com_tarn_model_PlaybackNatives_clipTime(JNIEnv*, jclass, jlong instance);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_setClipTime(JNIEnv*, jclass, jlong instance,
+                                                                       jdouble seconds);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_setLoopBlend(JNIEnv*, jclass, jlong instance, jboolean on);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_setMarks(JNIEnv* env, jclass, jlong instance,
+                                                                    jfloatArray frames, jintArray ids);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_layerCrossFade(JNIEnv*, jclass, jlong instance, jint layer,
+                                                                          jfloat first, jfloat last, jboolean loop,
+                                                                          jdouble seconds);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_layerStop(JNIEnv*, jclass, jlong instance, jint layer,
+                                                                     jdouble fadeSeconds);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_layerWeight(JNIEnv*, jclass, jlong instance, jint layer,
+                                                                       jfloat weight);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_layerMask(JNIEnv* env, jclass, jlong instance, jint layer,
+                                                                     jfloatArray weights);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_layerMaskRoot(JNIEnv*, jclass, jlong instance, jint layer,
+                                                                         jint rootJoint);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_layerAdditive(JNIEnv*, jclass, jlong instance, jint layer,
+                                                                         jboolean on);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_setRootMotion(JNIEnv*, jclass, jlong instance, jboolean on);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_rootMotion(JNIEnv* env, jclass, jlong instance,
+                                                                      jfloatArray out);
+
 }  // extern "C"
 
 #endif

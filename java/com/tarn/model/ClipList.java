@@ -26,12 +26,24 @@ import java.util.Set;
  *
  * <p>A range line is two whole numbers joined by a dash, then white space and
  * the clip's name (the rest of the line, trimmed); the range includes both
- * frames. The lists number frames from 1 or from 0, as their authors chose:
+ * frames. A mark line names a moment of the clip of the range line above it,
+ * for {@link PlaybackListener#onEvent}: {@code @}, the frame number (a
+ * fraction allowed) inside that range, white space and the event's name:
+ *
+ * <pre>
+ * 1-14	Walk (normal)
+ * &#64;4	left foot
+ * &#64;11	right foot
+ * </pre>
+ *
+ * <p>(Lists written before marks existed read the same: no range line starts
+ * with {@code @}.) The lists number frames from 1 or from 0, as their authors chose:
  * {@code firstFrameNumber} says which number names the first frame of the
  * animation. Every other line that is not blank is reported in
  * {@link #unreadLines()} instead of being guessed at: prose, a range that runs
  * backwards or starts below the first frame number, a number too large, a
- * range without a name, a name used before.
+ * range without a name, a name used before, a mark outside its clip or
+ * before any range.
  *
  * <p>{@link Ms3dModel#defineClips(ClipList)} gives the ranges to a model: the
  * first frame number becomes the frame position of the model's first key
@@ -118,13 +130,60 @@ public final class ClipList {
         }
     }
 
+    /** A named moment of a clip as the list gives it, in the list's frame numbers. */
+    public static final class Mark {
+        private final String clip;
+        private final float frame;
+        private final String name;
+
+        Mark(String clip, float frame, String name) {
+            this.clip = clip;
+            this.frame = frame;
+            this.name = name;
+        }
+
+        /**
+         * The clip the mark belongs to: the range line above it.
+         *
+         * @return the clip's name
+         */
+        public String clip() {
+            return clip;
+        }
+
+        /**
+         * The list's number of the mark's frame.
+         *
+         * @return the number, inside its clip's range
+         */
+        public float frame() {
+            return frame;
+        }
+
+        /**
+         * The event's name.
+         *
+         * @return the name, not empty
+         */
+        public String name() {
+            return name;
+        }
+
+        @Override
+        public String toString() {
+            return clip + " @" + frame + " " + name;
+        }
+    }
+
     private final int firstFrameNumber;
     private final List<Range> ranges;
+    private final List<Mark> marks;
     private final List<Line> unread;
 
-    private ClipList(int firstFrameNumber, List<Range> ranges, List<Line> unread) {
+    private ClipList(int firstFrameNumber, List<Range> ranges, List<Mark> marks, List<Line> unread) {
         this.firstFrameNumber = firstFrameNumber;
         this.ranges = Collections.unmodifiableList(ranges);
+        this.marks = Collections.unmodifiableList(marks);
         this.unread = Collections.unmodifiableList(unread);
     }
 
@@ -163,6 +222,7 @@ public final class ClipList {
         if (firstFrameNumber < 0)
             throw new IllegalArgumentException("first frame number must be 0 or more, not " + firstFrameNumber);
         List<Range> ranges = new ArrayList<>();
+        List<Mark> marks = new ArrayList<>();
         List<Line> unread = new ArrayList<>();
         Set<String> names = new HashSet<>();
         int number = 0;
@@ -171,13 +231,16 @@ public final class ClipList {
             if (number == 1 && line.startsWith("\uFEFF")) line = line.substring(1);
             if (line.trim().isEmpty()) continue;
             Range range = rangeLine(line, firstFrameNumber);
+            Mark mark = range == null && !ranges.isEmpty() ? markLine(line, ranges.get(ranges.size() - 1)) : null;
             if (range != null && names.add(range.name())) {
                 ranges.add(range);
+            } else if (mark != null) {
+                marks.add(mark);
             } else {
                 unread.add(new Line(number, line));
             }
         }
-        return new ClipList(firstFrameNumber, ranges, unread);
+        return new ClipList(firstFrameNumber, ranges, marks, unread);
     }
 
     /** The range of a range line, or null when the line is not one. */
@@ -192,6 +255,30 @@ public final class ClipList {
         String name = line.substring(at[0]).trim();
         if (name.isEmpty() || first < firstFrameNumber || last < first) return null;
         return new Range(name, (int) first, (int) last);
+    }
+
+    /**
+     * The mark of a mark line under {@code clip}, or null when the line is
+     * not one: the frame is whole + digits / 10^count, each exact, as the
+     * library's C reader takes it.
+     */
+    private static Mark markLine(String line, Range clip) {
+        int[] at = {skipSpace(line, 0)};
+        if (at[0] >= line.length() || line.charAt(at[0]) != '@') return null;
+        at[0]++;
+        long whole = number(line, at);
+        if (whole < 0) return null;
+        double frame = whole;
+        if (at[0] < line.length() && line.charAt(at[0]) == '.') {
+            int start = ++at[0];
+            long digits = number(line, at);
+            if (digits < 0) return null;
+            frame += digits / Math.pow(10, at[0] - start);
+        }
+        if (at[0] >= line.length() || !Character.isWhitespace(line.charAt(at[0]))) return null;
+        String name = line.substring(at[0]).trim();
+        if (name.isEmpty() || frame < clip.first() || frame > clip.last()) return null;
+        return new Mark(clip.name(), (float) frame, name);
     }
 
     private static int skipSpace(String line, int at) {
@@ -232,7 +319,16 @@ public final class ClipList {
     }
 
     /**
-     * The lines that are not blank and were not read as clips, in order.
+     * The marks, in the order of their lines.
+     *
+     * @return an unmodifiable list, possibly empty
+     */
+    public List<Mark> marks() {
+        return marks;
+    }
+
+    /**
+     * The lines that are not blank and were not read as clips or marks, in order.
      *
      * @return an unmodifiable list, possibly empty
      */

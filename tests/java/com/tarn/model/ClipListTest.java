@@ -81,6 +81,19 @@ class ClipListTest {
         assertThrows(IllegalArgumentException.class, () -> ClipList.read(null, 1));
     }
 
+    /** Mark lines under a range line; the same text as the C reader's test reads the same. */
+    @Test
+    void markLinesNameMomentsOfTheClipAbove() {
+        String text = "@3 before any range\n1-14\tWalk\n@4\tleft foot\n  @11.5 right foot \n@15 outside\n@5x glued\n"
+                + "@6\n9-3 Backwards\n@2 under an unread range: Walk's\n20-20 One";
+        ClipList list = ClipList.parse(text, 1);
+        assertEquals("[Walk @4.0 left foot, Walk @11.5 right foot, Walk @2.0 under an unread range: Walk's]",
+                list.marks().toString());
+        List<Integer> unread = new ArrayList<>();
+        for (ClipList.Line l : list.unreadLines()) unread.add(l.number());
+        assertEquals(List.of(1, 5, 6, 7, 8), unread);
+    }
+
     @Test
     void definedClipsAreCheckedAndListed() throws IOException {
         byte[] robot = InstanceTest.file("source:samples/robot.ms3d");

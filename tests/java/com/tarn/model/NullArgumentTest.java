@@ -59,6 +59,8 @@ class NullArgumentTest {
         FAILURE.put("texCoords", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("sphere", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("clip", null);
+        for (String m : new String[] {"updateWithEvents", "currentClip", "setMarks", "layerMask", "rootMotion"})
+            FAILURE.put(m, PlaybackNatives.ERROR_NULL);
     }
 
     /** A loaded model of one format, with what its calls need. */
@@ -173,12 +175,14 @@ class NullArgumentTest {
     /** A valid value of a parameter of a method of the subject's format. */
     private static Object valid(Subject s, Method m, int index, Class<?> type) {
         boolean loader = m.getName().toLowerCase().contains("load") && !m.getName().equals("loadSectionName");
-        boolean onInstance = m.getDeclaringClass() == InstanceNatives.class || m.getName().startsWith("ms3dInstance");
+        boolean onInstance = m.getDeclaringClass() == InstanceNatives.class
+                || m.getDeclaringClass() == PlaybackNatives.class || m.getName().startsWith("ms3dInstance");
         boolean onAsset = m.getDeclaringClass() == InstanceNatives.class
                 && List.of("record", "releaseAsset", "texCoords", "clipCount", "clip", "create").contains(m.getName());
         if (type == long.class) return onAsset ? s.asset : onInstance ? s.instance : s.handle;
         if (type == int.class) return loader && index == 0 && m.getName().equals("ms3dLoadModel") ? s.file.length : 0;
         if (type == float.class) return 0.5f;
+        if (type == double.class) return 0.25;
         if (type == boolean.class) return true;
         if (type == byte[].class) {
             if (loader) return s.file.clone();
@@ -200,6 +204,7 @@ class NullArgumentTest {
         if (type == byte[][].class) return new byte[][] {{1, 2, 3}};
         if (type == Object[].class) return new Object[3];
         if (type == double[].class) return new double[2];
+        if (type == PlaybackNatives.Dispatch.class) return (PlaybackNatives.Dispatch) (kind, id, first, last, f) -> true;
         throw new AssertionError("no valid value for " + type + " of " + m);
     }
 
@@ -293,7 +298,7 @@ class NullArgumentTest {
                     if (!Modifier.isNative(m.getModifiers()) || !hasObjectParameter(m)) continue;
                     // The instances' natives take an instance of either format; the others
                     // a model of the format their name begins with.
-                    boolean either = c == InstanceNatives.class || c == GltfExport.class;
+                    boolean either = c == InstanceNatives.class || c == GltfExport.class || c == PlaybackNatives.class;
                     boolean onMs3d = either || m.getName().startsWith("ms3d");
                     boolean onMd2 = either || m.getName().startsWith("md2");
                     assertTrue(onMs3d || onMd2, "no model to call " + m + " on: name it ms3d... or md2...");
