@@ -81,6 +81,38 @@ public final class Md2Instance extends NativeInstance {
         return new float[] {a.firstFrame(), a.firstFrame() + a.frameCount() - 1};
     }
 
+    @Override
+    String clipOf(float first, float last) {
+        for (Md2Model.Animation a : model.animationsNow()) {
+            if (a.firstFrame() == first && a.firstFrame() + a.frameCount() - 1 == last) return a.name();
+        }
+        return null;
+    }
+
+    @Override
+    ClipEvents.Table modelEvents() {
+        return model.events;
+    }
+
+    /**
+     * How a looping animation passes from its last frame to its first:
+     * true blends the last frame into the first over the last frame step,
+     * false (the default, as 1.0 plays) shows the last frame whole for that
+     * step and then jumps.
+     *
+     * @param on true to blend the last frame into the first
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void setLoopBlend(boolean on) {
+        guard.check();
+        long h = guard.enter();
+        try {
+            Pose.check(PlaybackNatives.setLoopBlend(h, on), "setLoopBlend");
+        } finally {
+            guard.exit();
+        }
+    }
+
     /**
      * How this instance writes its streams.
      *

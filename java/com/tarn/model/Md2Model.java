@@ -795,6 +795,29 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         return Pose.frameAt(seconds, options.framesPerSecond(), 0, frames, options.clamp(), true);
     }
 
+    /** The animations, for instances (which outlive a close). */
+    List<Animation> animationsNow() {
+        return animations;
+    }
+
+    /**
+     * Defines an event at a frame of an animation: each time a playing
+     * instance's animation reaches that frame, {@code update} tells its
+     * listener ({@link PlaybackListener#onEvent(String, String)}). Instances
+     * take the event at their next update.
+     *
+     * @param animation an animation's name
+     * @param frame a frame position inside the animation
+     * @param event the event's name
+     * @throws IllegalArgumentException when there is no such animation, the frame is outside it, or the event's
+     *     name is null or empty
+     */
+    public void defineEvent(String animation, float frame, String event) {
+        live();
+        Animation a = requireAnimation(animation);
+        addEvent(a.firstFrame(), a.firstFrame() + a.frameCount() - 1, frame, event);
+    }
+
     /** The animation of a name; throws listing the animations when there is none. */
     Animation requireAnimation(String name) {
         if (name == null) throw new IllegalArgumentException("the animation name is null");

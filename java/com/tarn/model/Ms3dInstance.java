@@ -119,6 +119,83 @@ public final class Ms3dInstance extends NativeInstance {
         return positions[checkGroup(group)].capacity() / 3;
     }
 
+    @Override
+    String clipOf(float first, float last) {
+        for (Ms3dModel.Clip c : model.clipsNow()) {
+            if (c.firstFrame() == first && c.lastFrame() == last) return c.name();
+        }
+        return null;
+    }
+
+    @Override
+    ClipEvents.Table modelEvents() {
+        return model.events;
+    }
+
+    private final AnimationLayer[] layers = new AnimationLayer[AnimationLayer.COUNT + 1];
+
+    /**
+     * A layer of clips over the instance's own playback: layers apply in
+     * index order over the clip that {@link #play(String)},
+     * {@link #crossFade(String, double, boolean)} and {@link #update(double)}
+     * drive, each joint blended toward (or, additive, moved by) the layer's
+     * clip by the layer's weight times its mask; {@link #update(double)}
+     * advances every layer. The first use of any layer allocates the
+     * layers' native memory.
+     *
+     * @param index 1 to {@link AnimationLayer#COUNT}
+     * @return the layer, the same object for the same index
+     * @throws IllegalArgumentException when the index is outside 1 to {@link AnimationLayer#COUNT}
+     * @throws IllegalStateException when the instance is closed
+     */
+    public synchronized AnimationLayer layer(int index) {
+        guard.check();
+        if (index < 1 || index > AnimationLayer.COUNT)
+            throw new IllegalArgumentException("layer " + index + " outside 1.." + AnimationLayer.COUNT);
+        if (layers[index] == null) layers[index] = new AnimationLayer(this, index);
+        return layers[index];
+    }
+
+    /**
+     * Root motion: true takes the root joint's travel in the ground plane (x
+     * and z; y is up) out of the pose, so that the character walks in place,
+     * and reports it per {@link #update(double)} in {@link #rootMotion(float[])}
+     * for the game to move the character by. A loop boundary inside an
+     * update gives the rest of one cycle plus the start of the next. The
+     * travel is the base clip's (during a cross-fade, the clip faded to).
+     *
+     * @param on true to take the travel out, false (the default) to leave it in the pose
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void setRootMotion(boolean on) {
+        guard.check();
+        long h = guard.enter();
+        try {
+            Pose.check(PlaybackNatives.setRootMotion(h, on), "setRootMotion");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * The root joint's travel of the last {@link #update(double)} with root
+     * motion on, in model units, scaled as the instance is.
+     *
+     * @param out receives x, y (always 0) and z; at least 3 floats
+     * @throws IllegalArgumentException when out is null or shorter than 3
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void rootMotion(float[] out) {
+        guard.check();
+        if (out == null || out.length < 3) throw new IllegalArgumentException("root motion needs a float[3]");
+        long h = guard.enter();
+        try {
+            Pose.check(PlaybackNatives.rootMotion(h, out), "rootMotion");
+        } finally {
+            guard.exit();
+        }
+    }
+
     private int checkGroup(int group) {
         guard.check();
         if (group < 0 || group >= positions.length)

@@ -677,6 +677,7 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      * position (0 for a model without keys), and the list's frames follow it
      * one position each: with the
      * ninja's list, read with 1, "1-14 Walk (normal)" is positions 1 to 14.
+     * The list's marks become events of their clips ({@link #defineEvent}).
      *
      * @param list the ranges
      * @return the clips defined, in the list's order
@@ -698,6 +699,10 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
                 made.add(c);
             }
             clips = Collections.unmodifiableList(now);
+        }
+        for (ClipList.Mark m : list.marks()) {
+            Clip c = requireClip(m.clip());
+            addEvent(c.firstFrame(), c.lastFrame(), start + m.frame(), m.name());
         }
         return Collections.unmodifiableList(made);
     }
@@ -736,6 +741,30 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
     public Clip clip(String name) {
         live();
         return find(clips, name);
+    }
+
+    /** The defined clips, for instances (which outlive a close). */
+    List<Clip> clipsNow() {
+        return clips;
+    }
+
+    /**
+     * Defines an event at a frame of a clip: each time a playing instance's
+     * clip reaches that frame, {@code update} tells its listener
+     * ({@link PlaybackListener#onEvent(String, String)}). A {@link ClipList}'s
+     * mark lines define events through {@link #defineClips(ClipList)}.
+     * Instances take the event at their next update.
+     *
+     * @param clip a defined clip's name
+     * @param frame a frame position inside the clip's range
+     * @param event the event's name
+     * @throws IllegalArgumentException when there is no such clip, the frame is outside it, or the event's name is
+     *     null or empty
+     */
+    public void defineEvent(String clip, float frame, String event) {
+        live();
+        Clip c = requireClip(clip);
+        addEvent(c.firstFrame(), c.lastFrame(), frame, event);
     }
 
     /** The clip of a name, for an instance's play; throws listing the defined clips when there is none. */

@@ -24,7 +24,17 @@ abstract class NativeInstance implements AutoCloseable {
     NativeInstance(long instance, String className, float lastFrame) {
         this.guard = new HandleGuard(instance, InstanceNatives::release, className);
         this.pose = new Pose(guard, 0, lastFrame);
+        this.events = new ClipEvents(this::clipOf);
     }
+
+    /** The events of the instance's playback: the names it played, its listener, the model's events it holds. */
+    final ClipEvents events;
+
+    /** The name of a clip of the model with that range, or null. */
+    abstract String clipOf(float first, float last);
+
+    /** The model's events at frames of its clips. */
+    abstract ClipEvents.Table modelEvents();
 
     /** The frame position that {@link #setTime(double)} poses: the model's setTime, exactly. */
     abstract float frameAt(double seconds);
@@ -95,6 +105,7 @@ abstract class NativeInstance implements AutoCloseable {
     public void play(String clip, boolean loop) {
         guard.check();
         float[] r = range(clip);
+        events.named(clip, r[0], r[1]);
         pose.play(r[0], r[1], loop);
     }
 
@@ -115,10 +126,130 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public void crossFade(String clip, double seconds) {
+        crossFade(clip, seconds, true);
+    }
+
+    /**
+     * Starts a clip, looping or once, while the current pose fades out over
+     * {@code seconds}, as {@link #crossFade(String, double)} does: a fade into
+     * a clip that plays once (a fall, a death) stops at its end.
+     *
+     * @param clip the clip's name
+     * @param seconds the fade's length, a finite number, 0 or more (0 is {@link #play(String, boolean)})
+     * @param loop true to start again at the end, false to stop there ({@link #finished()})
+     * @throws IllegalArgumentException when the model has no clip of that name, or seconds is negative or not
+     *     finite
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void crossFade(String clip, double seconds, boolean loop) {
         guard.check();
         Pose.checkFade(seconds);
         float[] r = range(clip);
-        pose.crossFade(r[0], r[1], true, seconds);
+        events.named(clip, r[0], r[1]);
+        pose.crossFade(r[0], r[1], loop, seconds);
+    }
+
+    /**
+     * Plays a clip when the current one ends: a clip played once at its end,
+     * a looping clip at the end of its current cycle (nothing playing: at the
+     * next update), fading in over {@code fadeSeconds}. The update that
+     * reaches the end gives the rest of its time to the queued clip. Up to 8
+     * clips wait, in order; {@link #play(String, boolean)},
+     * {@link #crossFade(String, double, boolean)}, {@link #setFrame(float)}
+     * and {@link #setTime(double)} empty the queue.
+     *
+     * @param clip the clip's name
+     * @param loop true to loop it, false to play it once
+     * @param fadeSeconds how long it fades in, a finite number, 0 or more
+     * @throws IllegalArgumentException when the model has no clip of that name, or fadeSeconds is negative or not
+     *     finite
+     * @throws IllegalStateException when the instance is closed, or 8 clips wait already
+     */
+    public void queue(String clip, boolean loop, double fadeSeconds) {
+        guard.check();
+        if (!(fadeSeconds >= 0) || Double.isInfinite(fadeSeconds))
+            throw new IllegalArgumentException("fade time must be a finite number of seconds, 0 or more, not "
+                    + fadeSeconds);
+        float[] r = range(clip);
+        long h = guard.enter();
+        try {
+            events.named(clip, r[0], r[1]);
+            int result = PlaybackNatives.queue(h, r[0], r[1], loop, fadeSeconds);
+            if (result == PlaybackNatives.ERROR_STATE) throw new IllegalStateException("8 clips are queued already");
+            Pose.check(result, "queue");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * The clip that plays now (or, played once, holds its end).
+     *
+     * @return its name, or null while a still frame is shown ({@link #setFrame(float)}, {@link #setTime(double)})
+     * @throws IllegalStateException when the instance is closed
+     */
+    public String clip() {
+        float[] r = new float[2];
+        long h = guard.enter();
+        try {
+            return Pose.check(PlaybackNatives.currentClip(h, r), "clip") == 1 ? events.nameOf(r[0], r[1]) : null;
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * How far the current clip is: seconds of {@link #update(double)} since
+     * it started (a looping clip: since its current cycle began).
+     *
+     * @return the seconds, 0 while a still frame is shown
+     * @throws IllegalStateException when the instance is closed
+     */
+    public double clipTime() {
+        long h = guard.enter();
+        try {
+            return PlaybackNatives.clipTime(h);
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Puts the current clip {@code seconds} into it, as updates from its
+     * start would put it (without events), and poses the instance there; the
+     * clip keeps playing. This is what a model's {@code setTime} does while
+     * it plays an animation; {@link #setTime(double)} of an instance poses
+     * the whole animation instead.
+     *
+     * @param seconds time since the clip started, any finite value
+     * @throws IllegalArgumentException when {@code seconds} is not finite
+     * @throws IllegalStateException when the instance is closed or plays no clip
+     */
+    public void setClipTime(double seconds) {
+        guard.check();
+        if (Double.isNaN(seconds) || Double.isInfinite(seconds))
+            throw new IllegalArgumentException("time must be a finite number of seconds, not " + seconds);
+        long h = guard.enter();
+        try {
+            int result = PlaybackNatives.setClipTime(h, seconds);
+            if (result == PlaybackNatives.ERROR_STATE) throw new IllegalStateException("no clip plays");
+            Pose.check(result, "setClipTime");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * Sets who hears of the clips' ends, loops and events: from then on
+     * {@link #update(double)} calls it as described in
+     * {@link PlaybackListener}.
+     *
+     * @param listener the listener, or null for none
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void setListener(PlaybackListener listener) {
+        guard.check();
+        events.listener(listener);
     }
 
     /**
@@ -136,9 +267,11 @@ abstract class NativeInstance implements AutoCloseable {
     }
 
     /**
-     * Advances the playing clip (and a cross-fade) by a time and poses the
-     * instance; the next {@link #fill()} writes the pose. Without a clip the
-     * pose stays.
+     * Advances the playing clip (and a cross-fade, the queue and any layers)
+     * by a time and poses the instance; the next {@link #fill()} writes the
+     * pose. Without a clip the pose stays. With a listener
+     * ({@link #setListener(PlaybackListener)}) it is told of each end, loop
+     * and event on the way, in time order.
      *
      * @param deltaSeconds the time since the last update, a finite number, 0 or more
      * @throws IllegalArgumentException when deltaSeconds is negative or not finite
@@ -146,7 +279,7 @@ abstract class NativeInstance implements AutoCloseable {
      */
     public void update(double deltaSeconds) {
         guard.check();
-        pose.update(deltaSeconds);
+        pose.update(deltaSeconds, events, modelEvents());
     }
 
     /**

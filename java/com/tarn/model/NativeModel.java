@@ -50,6 +50,20 @@ abstract class NativeModel implements AutoCloseable {
         this.shadows = shadows;
     }
 
+    /** The events defined at frames of the model's clips; replaced, never changed, when one is added. */
+    volatile ClipEvents.Table events = ClipEvents.Table.EMPTY;
+
+    /**
+     * Adds an event at a frame of the clip first..last (the caller checked
+     * both); the instances take the new table at their next update.
+     */
+    synchronized void addEvent(float first, float last, float frame, String event) {
+        if (event == null || event.isEmpty()) throw new IllegalArgumentException("event name is null or empty");
+        if (!(frame >= first && frame <= last))
+            throw new IllegalArgumentException("event frame " + frame + " outside its clip's " + first + ".." + last);
+        events = events.with(first, last, frame, event);
+    }
+
     /** Makes the public instance over a new native instance. */
     interface InstanceSetup<I> {
         I make(long instance);

@@ -15,8 +15,14 @@ final class PlaybackNatives {
 
     private PlaybackNatives() {}
 
+    /** Result of an allocation that failed. */
+    static final int ERROR_OUT_OF_MEMORY = -3;
+
     /** Result of a null argument. */
     static final int ERROR_NULL = -5;
+
+    /** Result of a call the instance cannot do now (a full queue, a clip time without a clip). */
+    static final int ERROR_STATE = -10;
 
     /** The kinds of event an update meets, as the C interface numbers them. */
     static final int EVENT_LOOP = 1, EVENT_END = 2, EVENT_MARK = 3;

@@ -166,6 +166,26 @@ final class Pose {
         }
     }
 
+    /**
+     * update, the model's events handed to the native instance first; with
+     * a listener, each event of the update goes to it as it comes.
+     */
+    void update(double deltaSeconds, ClipEvents events, ClipEvents.Table table) {
+        if (!(deltaSeconds >= 0) || Double.isInfinite(deltaSeconds))
+            throw new IllegalArgumentException("update time must be a finite number of seconds, 0 or more, not "
+                    + deltaSeconds);
+        long h = enter();
+        try {
+            events.push(h, table);
+            if (events.listener() == null)
+                check(InstanceNatives.update(h, deltaSeconds), "update");
+            else
+                check(PlaybackNatives.updateWithEvents(h, deltaSeconds, events), "update");
+        } finally {
+            guard.exit();
+        }
+    }
+
     boolean playing() {
         long h = enter();
         try {
