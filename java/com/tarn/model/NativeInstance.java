@@ -57,17 +57,33 @@ abstract class NativeInstance implements AutoCloseable {
 
     /**
      * Poses the instance at a time over the model's whole animation, at the
-     * frame position its model's {@code setTime} gives (looping or clamped by
-     * the model's options; an MD2 model's as when it plays no animation).
-     * Stops any clip.
+     * frame position its model's {@code setTime} gives when no animation
+     * plays (looping or clamped by the model's options). Stops any clip.
      *
      * @param seconds time since the animation started, any finite value
      * @throws IllegalArgumentException when {@code seconds} is not finite
      * @throws IllegalStateException when the instance is closed
      */
-    public void setTime(double seconds) {
+    public void setAnimationTime(double seconds) {
         guard.check();
         setFrame(frameAt(seconds));
+    }
+
+    /**
+     * Poses the instance at a time over the model's whole animation and
+     * stops any clip, as {@link #setAnimationTime(double)} does.
+     *
+     * @param seconds time since the animation started, any finite value
+     * @throws IllegalArgumentException when {@code seconds} is not finite
+     * @throws IllegalStateException when the instance is closed
+     * @see #setClipTime(double) a time into the playing clip, what an
+     *     {@code Md2Model}'s {@code setTime} does while it plays an animation
+     *     (the names differ in meaning between models and instances: prefer
+     *     {@link #setClipTime(double)} and {@link #setAnimationTime(double)},
+     *     which say which)
+     */
+    public void setTime(double seconds) {
+        setAnimationTime(seconds);
     }
 
     /**

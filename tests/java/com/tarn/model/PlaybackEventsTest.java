@@ -148,4 +148,22 @@ class PlaybackEventsTest {
             assertThrows(IllegalArgumentException.class, () -> upper.weight(2));
         }
     }
+
+    /** An instance's setClipTime is a playing model's setTime; setAnimationTime an instance's setTime. */
+    @Test
+    void clipTimeAndAnimationTimeSayWhichTimeTheyMean() throws IOException {
+        try (Md2Model model = Md2Model.load(ModelFiles.system("MD2/faerie.md2")); Md2Instance in = model.newInstance()) {
+            model.play("run");
+            model.setTime(0.3);
+            in.play("run");
+            in.setClipTime(0.3);
+            assertEquals(model.frame(), in.frame());
+            assertEquals(43f, in.frame(), 1e-4f);
+            assertEquals("run", in.clip());
+            in.setAnimationTime(0.3);
+            assertEquals(3f, in.frame(), 1e-4f);
+            assertNull(in.clip());
+            assertThrows(IllegalStateException.class, () -> in.setClipTime(0.3));
+        }
+    }
 }
