@@ -262,8 +262,8 @@ void modelAssetFree(ModelAsset* asset) {
     releaseBlock(asset->freshGlobal, from);
     releaseBlock(asset->clips, from);
     releaseBlock(asset->clipNames, from);
+    releaseBlock(asset->indexed, from);
     asset->live = 0;
-    std::free(asset->indexed);
     asset->~ModelAsset();
     releaseBlock(asset, from);
 }

@@ -10,7 +10,6 @@
 // model), and a corner is compared with the first 16 distinct entries of its
 // bucket only, so that no file makes this quadratic; a corner beyond them
 // becomes a vertex of its own, holding the same values.
-#include <cstdlib>
 #include <cstring>
 
 #include "io/zeroed.h"
@@ -90,7 +89,8 @@ int32_t modelBuildIndexedGroups(ModelAsset* asset) {
     const int64_t wFound = w.add<uint32_t>(corners);
     const int64_t wCount = w.add<int32_t>(groups);
     const int64_t wGroupFirst = w.add<uint32_t>(groups);
-    uint8_t* work = allocUninitialized<uint8_t>(w.size());
+    const ModelAllocator* from = asset->allocator;
+    uint8_t* work = allocUninitialized<uint8_t>(w.size(), from);
     if (work == nullptr) return 0;
     CornerKey* keys = at<CornerKey*>(work, wKeys);
     uint32_t* start = at<uint32_t*>(work, wStart);
@@ -146,9 +146,9 @@ int32_t modelBuildIndexedGroups(ModelAsset* asset) {
             f.add<uint32_t>(count[g]);
         }
     }
-    uint8_t* block = allocUninitialized<uint8_t>(f.size());
+    uint8_t* block = allocUninitialized<uint8_t>(f.size(), from);
     if (block == nullptr) {
-        std::free(work);
+        releaseBlock(work, from);
         return 0;
     }
     BlockLayout placing(block);
@@ -195,7 +195,7 @@ int32_t modelBuildIndexedGroups(ModelAsset* asset) {
     if (!md2)
         for (int32_t g = 0; g < groups; ++g)
             ms3dCornerNormalSources(asset->ms3d->skinCache, g, out[g].corner, out[g].vertices, out[g].ms3dNormal);
-    std::free(work);
+    releaseBlock(work, from);
     asset->indexed = out;
     return 1;
 }
