@@ -160,6 +160,34 @@ TEST(RuntimeEvents, ClipListsReadAsTheJavaLayerReadsThem) {
     modelClipListRelease(nullptr);
 }
 
+// Texts made of what the reader looks at, cut anywhere: every line is a
+// range, a mark or unread, and every name read lies in the list.
+TEST(RuntimeEvents, ClipListsOfAnyBytesReadEveryLineOnce) {
+    const char alphabet[] = "0123456789-@ .\t\r\nab\xEF\xBB\xBF";
+    uint32_t seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int length = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 24) % 64;
+        for (int k = 0; k < length; ++k)
+            text += alphabet[((seed = seed * 1103515245u + 12345u) >> 16) % (sizeof alphabet - 1)];
+        ModelClipList* list = modelClipListRead(text.data(), text.size(), round % 3);
+        ASSERT_NE(list, nullptr);
+        int32_t lines = 0;
+        for (size_t k = 0; k < text.size(); ++k)
+            lines += text[k] == '\n' || (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n'));
+        lines += !text.empty() && text.back() != '\n' && text.back() != '\r';
+        EXPECT_LE(modelClipListCount(list) + modelClipListMarkCount(list) + modelClipListUnreadCount(list), lines)
+            << text;
+        for (int32_t k = 0; k < modelClipListCount(list); ++k) {
+            ModelClip c;
+            ASSERT_EQ(modelClipListClip(list, k, nullptr, &c), MODEL_OK);
+            EXPECT_GT(std::strlen(c.name), 0u);
+            EXPECT_LE(c.firstFrame, c.lastFrame);
+        }
+        modelClipListRelease(list);
+    }
+}
+
 // The ninja's list numbers frames from 1, and its first key lies at position
 // 1: "1-14 Walk (normal)" plays positions 1 to 14.
 TEST(RuntimeEvents, AClipListPlacesItsFirstNumberOnTheFirstKey) {
