@@ -323,6 +323,13 @@ class GpuSkinningTest {
                     "--gpu-skinning", "--frame", "5.5", "--out", out.toString()}, print, print), sink.toString());
                 assertTrue(out.toFile().length() > 1000, out.toString());
             }
+            for (String sample : new String[] {"robot.ms3d", "fish.md2"}) {
+                java.nio.file.Path out = tmp.resolve("row-" + sample + ".png");
+                assertEquals(0, ModelTool.run(new String[] {"render", GlRenderTest.SOURCE + "/samples/" + sample, "--gl",
+                    "--gpu-skinning", "--instances", "3", "--frame", "5.5", "--out", out.toString()}, print, print),
+                        sink.toString());
+                assertTrue(out.toFile().length() > 1000, out.toString());
+            }
             assertEquals(2, ModelTool.run(new String[] {"render", "--gpu-skinning"}, print, print), sink.toString());
         } finally {
             painter.context.makeCurrent(); // model-tool made and closed a context of its own on this thread

@@ -51,7 +51,7 @@ final class GlRow implements Render.Painter {
         meshes = new GlesMesh[n];
         List<AutoCloseable> made = new ArrayList<>();
         try {
-            scene = new GlScene(file, o.shadow, o.fit, painter.renderer, false, textures);
+            scene = new GlScene(file, o.shadow, o.fit, painter.renderer, o.gpuSkinning, textures);
             made.add(scene);
             Ms3dModel m = scene.ms3d();
             Md2Model d = scene.md2();
@@ -61,7 +61,9 @@ final class GlRow implements Render.Painter {
                 if (m != null) {
                     ms3d[i] = m.newInstance();
                     made.add(ms3d[i]);
-                    meshes[i] = painter.renderer.add(ms3d[i], scene.mesh);
+                    // With --gpu-skinning an MS3D instance's mesh sends its palette only.
+                    meshes[i] = o.gpuSkinning ? painter.renderer.addGpuSkinned(ms3d[i], scene.mesh)
+                                              : painter.renderer.add(ms3d[i], scene.mesh);
                 } else {
                     md2[i] = d.newInstance();
                     made.add(md2[i]);
@@ -78,6 +80,11 @@ final class GlRow implements Render.Painter {
             painter.close();
             throw e;
         }
+    }
+
+    /** The model's scene, whose mesh the instances' meshes share. */
+    GlScene scene() {
+        return scene;
     }
 
     /** Neighbours' distance for a framing radius. */

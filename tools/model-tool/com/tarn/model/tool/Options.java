@@ -19,7 +19,8 @@ final class Options {
             + "--out may also name a directory (with no FILE it must: the samples are rendered into it).\n"
             + "--gl draws through OpenGL ES 2 (JOGL, offscreen on the X display in DISPLAY; the model-tool\n"
             + "launcher starts one with xvfb-run when DISPLAY is unset) instead of the software rasteriser;\n"
-            + "with --gpu-skinning the GPU skins the MS3D pose (blends the MD2 frames) where the model fits.\n"
+            + "with --gpu-skinning the GPU skins the MS3D pose (blends the MD2 frames) where the model fits,\n"
+            + "with --instances MS3D instances too (MD2 instances are filled on the CPU).\n"
             + "--instances N draws a row of N instances of the model (1 to " + Options.MAX_INSTANCES + ") through\n"
             + "OpenGL ES (it implies --gl), each at its own time; an MD2 file's first two animations cross-fade.\n"
             + "convert writes IN as glTF 2.0: OUT.glb (one file, images inside) or OUT.gltf (with OUT.bin and\n"
@@ -161,7 +162,6 @@ final class Options {
         if (convert && o.target == null) throw ToolException.usage("convert needs IN and OUT");
         if (o.gpuSkinning && !o.gl) throw ToolException.usage("--gpu-skinning draws through OpenGL ES: it needs --gl");
         // The instances' meshes are posed by the library's fill.
-        if (o.gpuSkinning && o.instances > 0) throw ToolException.usage("--gpu-skinning and --instances exclude each other");
         return o;
     }
 

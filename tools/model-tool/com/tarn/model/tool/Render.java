@@ -94,7 +94,10 @@ final class Render {
                                     frames[frames.length / 2], sphere[3])
                             : o.gl ? new GlFrames(file, o, textures) : new SoftwareFrames(scene, o)) {
                 textures.report(err);
-                if (o.gpuSkinning) out.println(file.file.getName() + ": " + ((GlFrames) painter).scene.mesh.skinning());
+                if (o.gpuSkinning) {
+                    GlScene drawn = painter instanceof GlRow ? ((GlRow) painter).scene() : ((GlFrames) painter).scene;
+                    out.println(file.file.getName() + ": " + drawn.mesh.skinning());
+                }
                 if (!gif) {
                     BufferedImage image = painter.paint(frames[0], camera);
                     if (!ImageIO.write(image, "png", target)) throw new IOException("no PNG writer");
