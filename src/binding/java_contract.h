@@ -219,7 +219,13 @@
     X(InstanceNatives, TEXCOORDS, MODEL_STREAM_TEXCOORDS)               \
     X(InstanceNatives, SHADOW_POSITIONS, MODEL_STREAM_SHADOW_POSITIONS) \
     X(InstanceNatives, SHADOW_COLORS, MODEL_STREAM_SHADOW_COLORS)       \
-    X(InstanceNatives, BACK_NORMALS, MODEL_STREAM_BACK_NORMALS)
+    X(InstanceNatives, BACK_NORMALS, MODEL_STREAM_BACK_NORMALS)         \
+    X(PlaybackNatives, ERROR_OUT_OF_MEMORY, MODEL_ERROR_OUT_OF_MEMORY)  \
+    X(PlaybackNatives, ERROR_NULL, MODEL_ERROR_NULL)                    \
+    X(PlaybackNatives, ERROR_STATE, MODEL_ERROR_STATE)                  \
+    X(PlaybackNatives, EVENT_LOOP, MODEL_EVENT_LOOP)                    \
+    X(PlaybackNatives, EVENT_END, MODEL_EVENT_END)                      \
+    X(PlaybackNatives, EVENT_MARK, MODEL_EVENT_MARK)
 
 // ---- Why a load was refused -------------------------------------------------
 // X(constant, status): the constants of com.tarn.model.ModelFormatException.Reason
