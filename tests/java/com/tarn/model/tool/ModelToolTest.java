@@ -263,6 +263,46 @@ class ModelToolTest {
                 hint.err);
     }
 
+    @Test
+    void aLayerMovesOnlyTheGroupsBelowItsJoint() throws ToolException {
+        // The robot's left arm (joint arm.L and below) plays frames 40-60 over the walk: the torso and head
+        // groups keep the plain pose bit for bit, the limbs group changes.
+        ModelFile file = ModelFile.open(SAMPLES + "/robot.ms3d");
+        Options plain = Options.parse(new String[] {"render"});
+        Options layered = Options.parse(new String[] {"render", "--layer", "40-60:arm.L"});
+        Options added = Options.parse(new String[] {"render", "--layer", "+40-60:arm.L"});
+        PrintStream quiet = new PrintStream(new ByteArrayOutputStream(), true, StandardCharsets.UTF_8);
+        try (Scene a = Scene.open(file, plain, new Textures(file.file), quiet);
+                Scene b = Scene.open(file, layered, new Textures(file.file), quiet);
+                Scene c = Scene.open(file, added, new Textures(file.file), quiet)) {
+            for (float frame : new float[] {0, 10, 30}) {
+                a.pose(frame);
+                b.pose(frame);
+                c.pose(frame);
+                assertArrayEquals(a.batches.get(0).positions, b.batches.get(0).positions, "torso, frame " + frame);
+                assertArrayEquals(a.batches.get(1).positions, b.batches.get(1).positions, "head, frame " + frame);
+                assertFalse(Arrays.equals(a.batches.get(2).positions, b.batches.get(2).positions), "limbs, frame " + frame);
+                assertArrayEquals(a.batches.get(0).positions, c.batches.get(0).positions, "additive torso " + frame);
+            }
+            // An additive layer at its clip's first frame (frame 0) leaves the pose as it is.
+            a.pose(0);
+            c.pose(0);
+            assertArrayEquals(a.batches.get(2).positions, c.batches.get(2).positions);
+            c.pose(10);
+            assertFalse(Arrays.equals(a.batches.get(2).positions, c.batches.get(2).positions));
+        }
+        Path clips = tmp.resolve("robot.txt");
+        try {
+            Files.writeString(clips, "41-61 Wave\n");
+        } catch (IOException e) {
+            throw new AssertionError(e);
+        }
+        Result r = run("render", SAMPLES + "/robot.ms3d", "--frames", "0:20:10", "--clips", clips.toString(), "--layer",
+                "Wave:arm.L", "--layer", "+0-10:spine", "--out", tmp.resolve("wave.gif").toString());
+        assertEquals(0, r.status, r.err);
+        assertTrue(r.out.contains("3 frames 0 to 20, 400x300, 2 layers"), r.out);
+    }
+
     /** A problem case: the arguments, with FILE standing for the given file, and what must be printed. */
     private void assertFails(int status, String message, String... args) {
         Result r = run(args);
@@ -316,5 +356,14 @@ class ModelToolTest {
         assertFails(2, "--texture 7=robot.bmp: robot.ms3d has no group \"7\" (its groups: 0 \"", "render",
                 SAMPLES + "/robot.ms3d", "--texture", "7=robot.bmp");
         assertFails(2, "unknown option --skin for info", "info", "--skin", "fish.bmp");
+        String robotFile = SAMPLES + "/robot.ms3d";
+        assertFails(2, "--layer: robot.ms3d has no clip \"Wave\" (no clips; give --clips FILE, or a frame range",
+                "render", robotFile, "--layer", "Wave:spine");
+        assertFails(2, "robot.ms3d has no joint \"chest\" (joints: hips, spine,", "render", robotFile, "--layer",
+                "0-9:chest");
+        assertFails(2, "the range must lie inside frames 0 to 72", "render", robotFile, "--layer", "9-80:spine");
+        assertFails(2, "--layer wants CLIP:JOINT or +CLIP:JOINT, not \"0-9\"", "render", "--layer", "0-9");
+        assertFails(2, "--layer draws through the software rasteriser", "render", "--layer", "0-9:spine", "--gl");
+        assertFails(2, "fish.md2 is MD2, which has no layers", "render", SAMPLES + "/fish.md2", "--layer", "0-9:x");
     }
 }

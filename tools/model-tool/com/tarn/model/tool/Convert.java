@@ -103,9 +103,17 @@ final class Convert {
         }
     }
 
-    /** The clips of a list read beside the model (numbered from 1, as MilkShape numbers frames). */
+    /** The clips of a list read beside the model, exported as animations. */
     private static void clips(String path, Ms3dModel model, GltfExport.Options options, PrintStream err)
             throws ToolException {
+        for (Ms3dModel.Clip c : defineClips(path, model, err)) options.clip(c.name(), c.firstFrame(), c.lastFrame());
+    }
+
+    /**
+     * Defines on the model the clips of a list read beside it (numbered from 1, as MilkShape numbers frames); lines
+     * that are not clips are printed and skipped.
+     */
+    static List<Ms3dModel.Clip> defineClips(String path, Ms3dModel model, PrintStream err) throws ToolException {
         ClipList list;
         try (InputStream in = new FileInputStream(path)) {
             list = ClipList.read(in, 1);
@@ -114,13 +122,11 @@ final class Convert {
         }
         for (ClipList.Line line : list.unreadLines())
             err.println("model-tool: " + path + ":" + line.number() + ": not a clip, skipped: " + line.text());
-        List<Ms3dModel.Clip> clips;
         try {
-            clips = model.defineClips(list);
+            return model.defineClips(list);
         } catch (IllegalArgumentException e) {
             throw ToolException.input("--clips " + path + ": " + e.getMessage());
         }
-        for (Ms3dModel.Clip c : clips) options.clip(c.name(), c.firstFrame(), c.lastFrame());
     }
 
     /** Writes every file beside its temporary twin first, then renames them all; on failure removes what it wrote. */

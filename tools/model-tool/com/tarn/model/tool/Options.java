@@ -4,7 +4,8 @@ package com.tarn.model.tool;
 /**
  * The command line: {@code info [FILE] [--json]} and {@code render [FILE]
  * [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow] [--fit WxH]
- * [--gl [--gpu-skinning]] [--instances N] [--texture GROUP=IMAGE]... [--skin IMAGE] [--out PATH]} and
+ * [--gl [--gpu-skinning]] [--instances N] [--clips FILE] [--layer [+]CLIP:JOINT]... [--texture GROUP=IMAGE]...
+ * [--skin IMAGE] [--out PATH]} and
  * {@code convert IN OUT [--clips FILE] [--cubic] [--quantize] [--texture GROUP=IMAGE]... [--skin IMAGE]}. Options may
  * come in any order, as {@code --opt VALUE} or {@code --opt=VALUE}.
  */
@@ -12,7 +13,8 @@ final class Options {
     static final String USAGE = "usage: model-tool info [FILE] [--json]\n"
             + "       model-tool render [FILE] [--frame F | --frames A:B[:STEP]] [--size WxH] [--shadow]"
             + " [--fit WxH] [--gl [--gpu-skinning]] [--instances N]\n"
-            + "                         [--texture GROUP=IMAGE]... [--skin IMAGE] [--out PATH]\n"
+            + "                         [--clips FILE] [--layer [+]CLIP:JOINT]... [--texture GROUP=IMAGE]... [--skin IMAGE]\n"
+            + "                         [--out PATH]\n"
             + "       model-tool convert IN OUT [--clips FILE] [--cubic] [--quantize] [--texture GROUP=IMAGE]... [--skin IMAGE]\n"
             + "With no FILE both commands use the sample models. render writes PATH.png (one frame) or\n"
             + "PATH.gif (an animated, looping GIF); the default is out/NAME.gif, or out/NAME.png with --frame.\n"
@@ -23,6 +25,10 @@ final class Options {
             + "with --instances MS3D instances too (MD2 instances are filled on the CPU).\n"
             + "--instances N draws a row of N instances of the model (1 to " + Options.MAX_INSTANCES + ") through\n"
             + "OpenGL ES (it implies --gl), each at its own time; an MD2 file's first two animations cross-fade.\n"
+            + "--layer CLIP:JOINT (repeatable, MS3D, software rasteriser) plays CLIP over the animation on a\n"
+            + "layer masked at JOINT (that joint and the joints below it): CLIP is a clip of --clips FILE or a\n"
+            + "frame range FIRST-LAST (frame positions, as --frame); it starts with the animation at frame 0\n"
+            + "and loops. The layer overrides the pose; +CLIP:JOINT adds the clip's motion past its first frame.\n"
             + "convert writes IN as glTF 2.0: OUT.glb (one file, images inside) or OUT.gltf (with OUT.bin and\n"
             + "the images beside it). MS3D: an animation \"all\" and, with --clips FILE (a list of ranges such as\n"
             + "\"1-14 Walk\", frames numbered from 1), one per clip; --cubic writes exact spline translations for\n"
@@ -60,6 +66,20 @@ final class Options {
     /** convert: OUT, {@code --clips FILE} (or null), {@code --cubic}, {@code --quantize}. */
     String target;
     String clips;
+    /** {@code --layer [+]CLIP:JOINT}, in the order given (layer 1 first). */
+    final java.util.List<Layer> layers = new java.util.ArrayList<>();
+
+    /** One {@code --layer}: a clip name or FIRST-LAST range, the mask's root joint, additive or override. */
+    static final class Layer {
+        final String clip, joint;
+        final boolean additive;
+
+        Layer(String clip, String joint, boolean additive) {
+            this.clip = clip;
+            this.joint = joint;
+            this.additive = additive;
+        }
+    }
     boolean cubic;
     boolean quantize;
 
@@ -98,7 +118,7 @@ final class Options {
                     : render && (name.equals("--shadow") || name.equals("--gl") || name.equals("--gpu-skinning")
                             || name.equals("--frame")
                             || name.equals("--frames") || name.equals("--size") || name.equals("--fit") || name.equals("--out")
-                            || name.equals("--instances"))
+                            || name.equals("--instances") || name.equals("--layer") || name.equals("--clips"))
                     || convert && (name.equals("--clips") || name.equals("--cubic") || name.equals("--quantize"))
                     || textured(o.command) && (name.equals("--texture") || name.equals("--skin"));
             if (!known) throw ToolException.usage("unknown option " + name + " for " + o.command);
@@ -152,6 +172,7 @@ final class Options {
                     o.textures.put(group, value.substring(cut + 1));
                     break;
                 }
+                case "--layer": o.layers.add(layer(value)); break;
                 case "--skin":
                     if (value.isEmpty()) throw ToolException.usage("--skin wants an image");
                     o.skin = value;
@@ -161,6 +182,11 @@ final class Options {
         }
         if (convert && o.target == null) throw ToolException.usage("convert needs IN and OUT");
         if (o.gpuSkinning && !o.gl) throw ToolException.usage("--gpu-skinning draws through OpenGL ES: it needs --gl");
+        if (!o.layers.isEmpty() && o.gl)
+            throw ToolException.usage("--layer draws through the software rasteriser: it excludes --gl and --instances");
+        if (o.layers.size() > com.tarn.model.AnimationLayer.COUNT)
+            throw ToolException.usage("--layer given " + o.layers.size() + " times; " + com.tarn.model.AnimationLayer.COUNT
+                    + " layers at most");
         // The instances' meshes are posed by the library's fill.
         return o;
     }
@@ -168,6 +194,16 @@ final class Options {
     /** Whether a command takes {@code --texture} and {@code --skin}: the ones that draw or export textures. */
     static boolean textured(String command) {
         return command.equals("render") || command.equals("convert");
+    }
+
+    /** {@code [+]CLIP:JOINT}; the joint follows the last colon, so a clip name may hold colons. */
+    private static Layer layer(String text) throws ToolException {
+        boolean additive = text.startsWith("+");
+        String body = additive ? text.substring(1) : text;
+        int cut = body.lastIndexOf(':');
+        if (cut <= 0 || cut == body.length() - 1)
+            throw ToolException.usage("--layer wants CLIP:JOINT or +CLIP:JOINT, not \"" + text + "\"");
+        return new Layer(body.substring(0, cut), body.substring(cut + 1), additive);
     }
 
     private static float number(String option, String text) throws ToolException {

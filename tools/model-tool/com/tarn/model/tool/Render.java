@@ -79,7 +79,7 @@ final class Render {
         if (!gif && !lower.endsWith(".png"))
             throw ToolException.usage("--out " + target + ": the output must end in .png or .gif");
         Textures textures = new Textures(file.file, o);
-        try (Scene scene = Scene.open(file, o.shadow, o.fit, textures)) {
+        try (Scene scene = Scene.open(file, o, textures, err)) {
             float[] frames = frames(o, scene, gif);
             if (!gif && frames.length > 1)
                 throw ToolException.usage("a .png holds one frame: use --frame, or write a .gif for --frames");
@@ -133,7 +133,8 @@ final class Render {
     /** What the output line says of the options beyond the frames and size. */
     private static String details(Options o) {
         return (o.instances > 0 ? ", " + o.instances + " instances" : "") + (o.shadow ? ", with shadow" : "")
-                + (o.gl ? ", OpenGL ES" : "");
+                + (o.gl ? ", OpenGL ES" : "") + (o.layers.isEmpty() ? "" : ", " + o.layers.size() + " layer"
+                        + (o.layers.size() > 1 ? "s" : ""));
     }
 
     /** Draws one frame of a model with a fixed camera. */

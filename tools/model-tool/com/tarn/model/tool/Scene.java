@@ -34,6 +34,16 @@ abstract class Scene implements AutoCloseable {
                 : new Md2Scene(file, shadow, fit, textures);
     }
 
+    /** The scene {@code render} draws: the model with the options' shadow, fit and layers. */
+    static Scene open(ModelFile file, Options o, Textures textures, java.io.PrintStream err)
+            throws ToolException {
+        if (file.format == ModelFile.Format.MS3D)
+            return new Ms3dScene(file, o.shadow, o.fit, textures, o.clips, o.layers, err);
+        if (o.clips != null || !o.layers.isEmpty())
+            throw ToolException.usage("--clips and --layer: " + file.file.getName() + " is MD2, which has no layers");
+        return new Md2Scene(file, o.shadow, o.fit, textures);
+    }
+
     /** First and last frame position of the animation; both formats start at frame 0. */
     float firstFrame() {
         return 0;
