@@ -5,7 +5,8 @@
 # runs them on the models with model-tool convert and fill_at. Assimp
 # (assimp-utils), gltfpack and Node come from tools/install-deps.sh; a missing
 # one fails the check, naming it. Models that are not there are skipped by
-# name. MODEL_GLTF_TIMES sets the poses per animation (24).
+# name. Then mixer.mjs holds the playback to three.js's AnimationMixer, with
+# schedule_at (built beside FILL_AT). MODEL_GLTF_TIMES sets the poses per animation (24).
 # usage: run-gltf-checks.sh WORK FILL_AT JAVA CLASSPATH LIBDIR [--clips NAME=LIST]... MODEL...
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +20,7 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work
   cp "$here/package.json" "$here/package-lock.json" "$work/"
   (cd "$work" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-cp "$here/check.mjs" "$here/glb.mjs" "$here/pose.mjs" "$work/"
+cp "$here/check.mjs" "$here/mixer.mjs" "$here/glb.mjs" "$here/pose.mjs" "$work/"
 cat >"$work/model-tool" <<TOOL
 #!/bin/sh
 exec "$java" -Djava.library.path="$libdir" -cp "$classpath" com.tarn.model.tool.ModelTool "\$@"
@@ -30,5 +31,7 @@ exec "$java" -Djava.library.path="$libdir" -cp "$classpath" "$here/ClipRanges.ja
 TOOL
 chmod +x "$work/model-tool" "$work/clip-ranges"
 rm -rf "$work/out"
-exec node "$work/check.mjs" --tool "$work/model-tool" --fill "$fill" --clip-ranges "$work/clip-ranges" --out "$work/out" \
+node "$work/check.mjs" --tool "$work/model-tool" --fill "$fill" --clip-ranges "$work/clip-ranges" --out "$work/out" \
   --times "${MODEL_GLTF_TIMES:-24}" --mutations "$@"
+exec node "$work/mixer.mjs" --tool "$work/model-tool" --schedule "$(dirname "$fill")/gltf_schedule_at" \
+  --clip-ranges "$work/clip-ranges" --out "$work/out/mixer" "$@"
