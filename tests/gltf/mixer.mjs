@@ -12,7 +12,9 @@
 //   mask           A's tracks outside a joint's subtree and B's inside it
 //                  against a layer masked by that root joint over A (three.js
 //                  averages two actions at full weight where the library's
-//                  layer overrides, so the base leaves the subtree to B).
+//                  layer overrides, so the base leaves the subtree to B; with
+//                  A whole the case is an expected difference, its figure
+//                  printed).
 // A model not there is skipped by name.
 // usage: node mixer.mjs --tool MODEL_TOOL --schedule SCHEDULE_AT --clip-ranges CLIP_RANGES --out DIR
 //        [--clips NAME=LIST]... MODEL...
@@ -110,7 +112,7 @@ async function scenario(name, model, glb, size, build) {
   const gltf = await load(glb);
   const mixer = new THREE.AnimationMixer(gltf.scene);
   const clip = (n) => gltf.animations.find((a) => a.name === n);
-  const { commands, steps, watched, note } = build(gltf, mixer, clip);
+  const { commands, steps, watched, note, differs } = build(gltf, mixer, clip);
   const lib = libraryRun(model, commands);
   const events = [];
   const listen = (e) => e.action === watched() && events.push(e.type);
@@ -136,9 +138,11 @@ async function scenario(name, model, glb, size, build) {
     update++;
   }
   const seen = lib.reduce((n, u) => n + u.kinds.length, 0);
-  check(update === lib.length && worst <= TOLERANCE * size,
+  // A rule where three.js differs from the library on purpose must show the difference.
+  const held = differs ? worst > TOLERANCE * size : worst <= TOLERANCE * size;
+  check(update === lib.length && held,
     `${name}${note ? ` (${note})` : ''}: ${update} updates, worst ${(worst / size).toExponential(2)} of the size`
-    + ` (${where})`);
+    + ` (${where})${differs ? `, an expected difference: ${differs}` : ''}`);
   check(eventsOk, `${name}: ${seen} loop/finished events on the same updates${eventsOk ? '' : ` (${firstBad})`}`);
 }
 
@@ -205,6 +209,18 @@ async function checkModel(model, list) {
       ...ups(40).map(() => `update ${STEP}`)],
       steps: [() => { A.play(); B.play(); }, ...ups(40)], watched: () => A,
       note: `"${b}" under joint "${joint.name}" (${joint.names.size} joints) over "${a}"` };
+  });
+
+  // The same layer over the whole of A: three.js weighs two actions at full weight equally, so the subtree
+  // shows the average of A and B where the library's override layer shows B.
+  await scenario(`${name} mask over a full base`, model, glb, size, (gltf, mixer, clip) => {
+    const joint = maskJoint(gltf);
+    const A = mixer.clipAction(clip(a));
+    const B = mixer.clipAction(filtered(clip(b), (n) => joint.names.has(n)));
+    return { commands: [`play ${range(a)} 1`, `layer 1 ${range(b)} 1`, `maskroot 1 ${joint.name}`,
+      ...ups(40).map(() => `update ${STEP}`)],
+      steps: [() => { A.play(); B.play(); }, ...ups(40)], watched: () => A,
+      differs: 'three.js averages the full-weight actions, the library\'s layer overrides' };
   });
 }
 
