@@ -23,11 +23,13 @@ public final class AnimationLayer {
     /** The highest layer index. */
     public static final int COUNT = 7;
 
-    private final Ms3dInstance owner;
+    private final Player owner;
+    private final Ms3dModel model;
     private final int index;
 
-    AnimationLayer(Ms3dInstance owner, int index) {
+    AnimationLayer(Player owner, Ms3dModel model, int index) {
         this.owner = owner;
+        this.model = model;
         this.index = index;
     }
 
@@ -44,6 +46,7 @@ public final class AnimationLayer {
         if (result == PlaybackNatives.ERROR_OUT_OF_MEMORY)
             throw new OutOfMemoryError("the library could not allocate the instance's layers");
         Pose.check(result, what);
+        owner.moved();
     }
 
     /**
@@ -71,15 +74,15 @@ public final class AnimationLayer {
      * @throws IllegalStateException when the instance is closed
      */
     public void crossFade(String clip, double seconds, boolean loop) {
-        owner.guard.check();
+        owner.guard().check();
         if (!(seconds >= 0) || Double.isInfinite(seconds))
             throw new IllegalArgumentException("fade time must be a finite number of seconds, 0 or more, not " + seconds);
         float[] r = owner.range(clip);
-        long h = owner.guard.enter();
+        long h = owner.enter();
         try {
             done(PlaybackNatives.layerCrossFade(h, index, r[0], r[1], loop, seconds), "layer crossFade");
         } finally {
-            owner.guard.exit();
+            owner.exit();
         }
     }
 
@@ -92,15 +95,15 @@ public final class AnimationLayer {
      * @throws IllegalStateException when the instance is closed
      */
     public void stop(double fadeSeconds) {
-        owner.guard.check();
+        owner.guard().check();
         if (!(fadeSeconds >= 0) || Double.isInfinite(fadeSeconds))
             throw new IllegalArgumentException("fade time must be a finite number of seconds, 0 or more, not "
                     + fadeSeconds);
-        long h = owner.guard.enter();
+        long h = owner.enter();
         try {
             done(PlaybackNatives.layerStop(h, index, fadeSeconds), "layer stop");
         } finally {
-            owner.guard.exit();
+            owner.exit();
         }
     }
 
@@ -112,13 +115,13 @@ public final class AnimationLayer {
      * @throws IllegalStateException when the instance is closed
      */
     public void weight(float w) {
-        owner.guard.check();
+        owner.guard().check();
         if (!(w >= 0 && w <= 1)) throw new IllegalArgumentException("layer weight must be 0 to 1, not " + w);
-        long h = owner.guard.enter();
+        long h = owner.enter();
         try {
             done(PlaybackNatives.layerWeight(h, index, w), "layer weight");
         } finally {
-            owner.guard.exit();
+            owner.exit();
         }
     }
 
@@ -131,17 +134,17 @@ public final class AnimationLayer {
      * @throws IllegalStateException when the instance is closed
      */
     public void mask(String rootJoint) {
-        owner.guard.check();
+        owner.guard().check();
         int joint = -1;
         if (rootJoint != null) {
-            joint = owner.model().jointIndex(rootJoint);
+            joint = model.jointIndex(rootJoint);
             if (joint < 0) throw new IllegalArgumentException("no joint named \"" + rootJoint + "\"");
         }
-        long h = owner.guard.enter();
+        long h = owner.enter();
         try {
             done(PlaybackNatives.layerMaskRoot(h, index, joint), "layer mask");
         } finally {
-            owner.guard.exit();
+            owner.exit();
         }
     }
 
@@ -154,19 +157,19 @@ public final class AnimationLayer {
      * @throws IllegalStateException when the instance is closed
      */
     public void mask(float[] perJointWeights) {
-        owner.guard.check();
+        owner.guard().check();
         if (perJointWeights == null) throw new IllegalArgumentException("joint weights are null");
-        int joints = owner.model().jointCount();
+        int joints = model.jointCount();
         if (perJointWeights.length != joints)
             throw new IllegalArgumentException(perJointWeights.length + " joint weights for " + joints + " joints");
         for (float w : perJointWeights) {
             if (!(w >= 0 && w <= 1)) throw new IllegalArgumentException("joint weight must be 0 to 1, not " + w);
         }
-        long h = owner.guard.enter();
+        long h = owner.enter();
         try {
             done(PlaybackNatives.layerMask(h, index, perJointWeights), "layer mask");
         } finally {
-            owner.guard.exit();
+            owner.exit();
         }
     }
 
@@ -178,12 +181,12 @@ public final class AnimationLayer {
      * @throws IllegalStateException when the instance is closed
      */
     public void additive(boolean on) {
-        owner.guard.check();
-        long h = owner.guard.enter();
+        owner.guard().check();
+        long h = owner.enter();
         try {
             done(PlaybackNatives.layerAdditive(h, index, on), "layer additive");
         } finally {
-            owner.guard.exit();
+            owner.exit();
         }
     }
 }

@@ -51,7 +51,7 @@ public final class Md2Instance extends NativeInstance {
      * thread meanwhile does not stop it.
      */
     Md2Instance(Md2Model model, long instance, Layout layout) {
-        super(instance, "Md2Instance", model.frames - 1);
+        super(model, instance, "Md2Instance", model.frames - 1);
         this.layout = layout;
         this.model = model;
         Md2Model.Options options = model.options;
@@ -70,28 +70,22 @@ public final class Md2Instance extends NativeInstance {
         fill();
     }
 
+    /**
+     * Poses the instance at a time over all frames and stops any animation,
+     * as {@link #setAnimationTime(double)} does.
+     *
+     * @param seconds time since the animation started, any finite value
+     * @throws IllegalArgumentException when {@code seconds} is not finite
+     * @throws IllegalStateException when the instance is closed
+     * @deprecated An {@link Md2Model}'s {@code setTime} poses the animation
+     *     it plays, this one all frames: use {@link #setAnimationTime(double)}
+     *     for a time over all frames, or {@link #setClipTime(double)} for a time
+     *     into the playing animation.
+     */
+    @Deprecated
     @Override
-    float frameAt(double seconds) {
-        return model.frameAtAllFrames(seconds);
-    }
-
-    @Override
-    float[] range(String clip) {
-        Md2Model.Animation a = model.requireAnimation(clip);
-        return new float[] {a.firstFrame(), a.firstFrame() + a.frameCount() - 1};
-    }
-
-    @Override
-    String clipOf(float first, float last) {
-        for (Md2Model.Animation a : model.animationsNow()) {
-            if (a.firstFrame() == first && a.firstFrame() + a.frameCount() - 1 == last) return a.name();
-        }
-        return null;
-    }
-
-    @Override
-    ClipEvents.Table modelEvents() {
-        return model.events;
+    public void setTime(double seconds) {
+        setAnimationTime(seconds);
     }
 
     /**
@@ -104,13 +98,7 @@ public final class Md2Instance extends NativeInstance {
      * @throws IllegalStateException when the instance is closed
      */
     public void setLoopBlend(boolean on) {
-        guard.check();
-        long h = guard.enter();
-        try {
-            Pose.check(PlaybackNatives.setLoopBlend(h, on), "setLoopBlend");
-        } finally {
-            guard.exit();
-        }
+        player.setLoopBlend(on);
     }
 
     /**

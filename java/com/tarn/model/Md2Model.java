@@ -781,7 +781,13 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
      *
      * @param seconds time since the animation started, any finite value
      * @throws IllegalArgumentException when {@code seconds} is not finite
+     * @deprecated An {@link Md2Instance}'s {@code setTime} poses all frames
+     *     whatever plays, this one the animation of {@link #play(String)}: use
+     *     {@link #setAnimationTime(double)} for a time over all frames, or
+     *     {@link #play(String, boolean)} and {@link #setClipTime(double)} for a
+     *     time into an animation.
      */
+    @Deprecated
     public void setTime(double seconds) {
         live();
         Animation a = playing;  // read once: both bounds from the same animation
@@ -790,7 +796,52 @@ public final class Md2Model extends NativeModel implements AutoCloseable {
         pose(Pose.frameAt(seconds, options.framesPerSecond(), first, count, options.clamp(), true));
     }
 
+    @Override
+    float[] range(String clip) {
+        Animation a = requireAnimation(clip);
+        return new float[] {a.firstFrame(), a.firstFrame() + a.frameCount() - 1};
+    }
+
+    @Override
+    String clipOf(float first, float last) {
+        for (Animation a : animationsNow()) {
+            if (a.firstFrame() == first && a.firstFrame() + a.frameCount() - 1 == last) return a.name();
+        }
+        return null;
+    }
+
+    /**
+     * Plays an animation from its start, looping or once, and poses the
+     * model there, as {@link Md2Instance#play(String, boolean)} does;
+     * {@link #update(double)} advances it. It also becomes the animation of
+     * {@link #playing()}.
+     *
+     * @param clip an animation's {@link Animation#name()}
+     * @param loop true to start again at the end, false to stop there ({@link #finished()})
+     * @throws IllegalArgumentException when the model has no animation of that name
+     * @throws IllegalStateException when the model is closed
+     */
+    @Override
+    public void play(String clip, boolean loop) {
+        live();
+        Animation a = requireAnimation(clip);
+        player.play(clip, loop);
+        playing = a;
+    }
+
+    /**
+     * How a looping animation passes from its last frame to its first, as
+     * {@link Md2Instance#setLoopBlend(boolean)}.
+     *
+     * @param on true to blend the last frame into the first
+     * @throws IllegalStateException when the model is closed
+     */
+    public void setLoopBlend(boolean on) {
+        player.setLoopBlend(on);
+    }
+
     /** The frame position of a time over all frames, as {@link #setTime(double)} without an animation playing. */
+    @Override
     float frameAtAllFrames(double seconds) {
         return Pose.frameAt(seconds, options.framesPerSecond(), 0, frames, options.clamp(), true);
     }

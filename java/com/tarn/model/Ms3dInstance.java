@@ -57,7 +57,7 @@ public final class Ms3dInstance extends NativeInstance {
      * thread meanwhile does not stop it.
      */
     Ms3dInstance(Ms3dModel model, long instance, Layout layout) {
-        super(instance, "Ms3dInstance", model.frames);
+        super(model, instance, "Ms3dInstance", model.frames);
         this.layout = layout;
         this.model = model;
         this.joints = model.jointNames.length;
@@ -85,17 +85,6 @@ public final class Ms3dInstance extends NativeInstance {
         fill();
     }
 
-    @Override
-    float frameAt(double seconds) {
-        return model.frameAt(seconds);
-    }
-
-    @Override
-    float[] range(String clip) {
-        Ms3dModel.Clip c = model.requireClip(clip);
-        return new float[] {c.firstFrame(), c.lastFrame()};
-    }
-
     /**
      * How this instance writes its streams.
      *
@@ -119,20 +108,6 @@ public final class Ms3dInstance extends NativeInstance {
         return positions[checkGroup(group)].capacity() / 3;
     }
 
-    @Override
-    String clipOf(float first, float last) {
-        for (Ms3dModel.Clip c : model.clipsNow()) {
-            if (c.firstFrame() == first && c.lastFrame() == last) return c.name();
-        }
-        return null;
-    }
-
-    @Override
-    ClipEvents.Table modelEvents() {
-        return model.events;
-    }
-
-    private final AnimationLayer[] layers = new AnimationLayer[AnimationLayer.COUNT + 1];
 
     /**
      * A layer of clips over the instance's own playback: layers apply in
@@ -148,12 +123,8 @@ public final class Ms3dInstance extends NativeInstance {
      * @throws IllegalArgumentException when the index is outside 1 to {@link AnimationLayer#COUNT}
      * @throws IllegalStateException when the instance is closed
      */
-    public synchronized AnimationLayer layer(int index) {
-        guard.check();
-        if (index < 1 || index > AnimationLayer.COUNT)
-            throw new IllegalArgumentException("layer " + index + " outside 1.." + AnimationLayer.COUNT);
-        if (layers[index] == null) layers[index] = new AnimationLayer(this, index);
-        return layers[index];
+    public AnimationLayer layer(int index) {
+        return player.layer(index, model);
     }
 
     /**
@@ -168,13 +139,7 @@ public final class Ms3dInstance extends NativeInstance {
      * @throws IllegalStateException when the instance is closed
      */
     public void setRootMotion(boolean on) {
-        guard.check();
-        long h = guard.enter();
-        try {
-            Pose.check(PlaybackNatives.setRootMotion(h, on), "setRootMotion");
-        } finally {
-            guard.exit();
-        }
+        player.setRootMotion(on);
     }
 
     /**
@@ -186,14 +151,7 @@ public final class Ms3dInstance extends NativeInstance {
      * @throws IllegalStateException when the instance is closed
      */
     public void rootMotion(float[] out) {
-        guard.check();
-        if (out == null || out.length < 3) throw new IllegalArgumentException("root motion needs a float[3]");
-        long h = guard.enter();
-        try {
-            Pose.check(PlaybackNatives.rootMotion(h, out), "rootMotion");
-        } finally {
-            guard.exit();
-        }
+        player.rootMotion(out);
     }
 
     private int checkGroup(int group) {

@@ -800,11 +800,84 @@ public final class Ms3dModel extends NativeModel implements AutoCloseable {
      */
     public void setTime(double seconds) {
         live();
-        pose(frameAt(seconds));
+        pose(frameAtAllFrames(seconds));
+    }
+
+    @Override
+    float[] range(String clip) {
+        Clip c = requireClip(clip);
+        return new float[] {c.firstFrame(), c.lastFrame()};
+    }
+
+    @Override
+    String clipOf(float first, float last) {
+        for (Clip c : clipsNow()) {
+            if (c.firstFrame() == first && c.lastFrame() == last) return c.name();
+        }
+        return null;
+    }
+
+    /**
+     * Plays a clip from its start, looping, and poses the model there;
+     * {@link #update(double)} advances it. Same as {@code play(clip, true)}.
+     *
+     * @param clip the clip's name
+     * @throws IllegalArgumentException when the model has no clip of that name (the message lists those it has)
+     * @throws IllegalStateException when the model is closed
+     */
+    public void play(String clip) {
+        play(clip, true);
+    }
+
+    /**
+     * Whether a clip plays: one that loops, or one played once that has not reached its end.
+     *
+     * @return true while a clip plays
+     * @throws IllegalStateException when the model is closed
+     */
+    public boolean playing() {
+        return player.playing();
+    }
+
+    /**
+     * A layer of clips over the model's own playback, as
+     * {@link Ms3dInstance#layer(int)} is over an instance's.
+     *
+     * @param index 1 to {@link AnimationLayer#COUNT}
+     * @return the layer, the same object for the same index
+     * @throws IllegalArgumentException when the index is outside 1 to {@link AnimationLayer#COUNT}
+     * @throws IllegalStateException when the model is closed
+     */
+    public AnimationLayer layer(int index) {
+        return player.layer(index, this);
+    }
+
+    /**
+     * Root motion of the model's own playback, as
+     * {@link Ms3dInstance#setRootMotion(boolean)}.
+     *
+     * @param on true to take the travel out, false (the default) to leave it in the pose
+     * @throws IllegalStateException when the model is closed
+     */
+    public void setRootMotion(boolean on) {
+        player.setRootMotion(on);
+    }
+
+    /**
+     * The root joint's travel of the last {@link #update(double)} with root
+     * motion on, as {@link Ms3dInstance#rootMotion(float[])}.
+     *
+     * @param out receives x, y (always 0) and z; at least 3 floats
+     * @throws IllegalArgumentException when out is null or shorter than 3
+     * @throws IllegalStateException when the model is closed
+     */
+    public void rootMotion(float[] out) {
+        player.rootMotion(out);
     }
 
     /** The frame position of {@link #setTime(double)} at a time; also for the instances. */
-    float frameAt(double seconds) {
+    @Override
+    float frameAtAllFrames(double seconds) {
         return Pose.frameAt(seconds, rate, 0, frames, options.clamp(), false);
     }
 

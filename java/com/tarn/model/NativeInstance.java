@@ -17,30 +17,23 @@ abstract class NativeInstance implements AutoCloseable {
     final Pose pose;
 
     /**
+     * @param model the model it is an instance of: its clips, events and timing
      * @param instance the native instance (which holds its asset), freed once it is closed and no call uses it
      * @param className the public class's name, for the message of a call after close
      * @param lastFrame the last frame position {@link #setFrame(float)} takes
      */
-    NativeInstance(long instance, String className, float lastFrame) {
+    NativeInstance(NativeModel model, long instance, String className, float lastFrame) {
         this.guard = new HandleGuard(instance, InstanceNatives::release, className);
         this.pose = new Pose(guard, 0, lastFrame);
-        this.events = new ClipEvents(this::clipOf);
+        this.model = model;
+        this.player = new Player(guard, pose, model.clips, () -> {});
     }
 
-    /** The events of the instance's playback: the names it played, its listener, the model's events it holds. */
-    final ClipEvents events;
+    /** The instance's playback: the same code as a model's own. */
+    final Player player;
 
-    /** The name of a clip of the model with that range, or null. */
-    abstract String clipOf(float first, float last);
-
-    /** The model's events at frames of its clips. */
-    abstract ClipEvents.Table modelEvents();
-
-    /** The frame position that {@link #setTime(double)} poses: the model's setTime, exactly. */
-    abstract float frameAt(double seconds);
-
-    /** The first and last frame position of a clip or animation of the model, by name; throws when unknown. */
-    abstract float[] range(String clip);
+    /** The model: its clips, events and timing (read only what it fixed at load, so it may be closed). */
+    private final NativeModel model;
 
     /**
      * Poses the instance at a frame position; the next {@link #fill()}
@@ -66,7 +59,7 @@ abstract class NativeInstance implements AutoCloseable {
      */
     public void setAnimationTime(double seconds) {
         guard.check();
-        setFrame(frameAt(seconds));
+        setFrame(model.frameAtAllFrames(seconds));
     }
 
     /**
@@ -119,10 +112,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public void play(String clip, boolean loop) {
-        guard.check();
-        float[] r = range(clip);
-        events.named(clip, r[0], r[1]);
-        pose.play(r[0], r[1], loop);
+        player.play(clip, loop);
     }
 
     /**
@@ -158,11 +148,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public void crossFade(String clip, double seconds, boolean loop) {
-        guard.check();
-        Pose.checkFade(seconds);
-        float[] r = range(clip);
-        events.named(clip, r[0], r[1]);
-        pose.crossFade(r[0], r[1], loop, seconds);
+        player.crossFade(clip, seconds, loop);
     }
 
     /**
@@ -182,20 +168,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed, or 8 clips wait already
      */
     public void queue(String clip, boolean loop, double fadeSeconds) {
-        guard.check();
-        if (!(fadeSeconds >= 0) || Double.isInfinite(fadeSeconds))
-            throw new IllegalArgumentException("fade time must be a finite number of seconds, 0 or more, not "
-                    + fadeSeconds);
-        float[] r = range(clip);
-        long h = guard.enter();
-        try {
-            events.named(clip, r[0], r[1]);
-            int result = PlaybackNatives.queue(h, r[0], r[1], loop, fadeSeconds);
-            if (result == PlaybackNatives.ERROR_STATE) throw new IllegalStateException("8 clips are queued already");
-            Pose.check(result, "queue");
-        } finally {
-            guard.exit();
-        }
+        player.queue(clip, loop, fadeSeconds);
     }
 
     /**
@@ -205,13 +178,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public String clip() {
-        float[] r = new float[2];
-        long h = guard.enter();
-        try {
-            return Pose.check(PlaybackNatives.currentClip(h, r), "clip") == 1 ? events.nameOf(r[0], r[1]) : null;
-        } finally {
-            guard.exit();
-        }
+        return player.clip();
     }
 
     /**
@@ -222,12 +189,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public double clipTime() {
-        long h = guard.enter();
-        try {
-            return PlaybackNatives.clipTime(h);
-        } finally {
-            guard.exit();
-        }
+        return player.clipTime();
     }
 
     /**
@@ -242,17 +204,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed or plays no clip
      */
     public void setClipTime(double seconds) {
-        guard.check();
-        if (Double.isNaN(seconds) || Double.isInfinite(seconds))
-            throw new IllegalArgumentException("time must be a finite number of seconds, not " + seconds);
-        long h = guard.enter();
-        try {
-            int result = PlaybackNatives.setClipTime(h, seconds);
-            if (result == PlaybackNatives.ERROR_STATE) throw new IllegalStateException("no clip plays");
-            Pose.check(result, "setClipTime");
-        } finally {
-            guard.exit();
-        }
+        player.setClipTime(seconds);
     }
 
     /**
@@ -264,8 +216,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public void setListener(PlaybackListener listener) {
-        guard.check();
-        events.listener(listener);
+        player.setListener(listener);
     }
 
     /**
@@ -278,8 +229,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public void speed(float speed) {
-        guard.check();
-        pose.speed(speed);
+        player.speed(speed);
     }
 
     /**
@@ -294,8 +244,7 @@ abstract class NativeInstance implements AutoCloseable {
      * @throws IllegalStateException when the instance is closed
      */
     public void update(double deltaSeconds) {
-        guard.check();
-        pose.update(deltaSeconds, events, modelEvents());
+        player.update(deltaSeconds);
     }
 
     /**

@@ -48,6 +48,199 @@ abstract class NativeModel implements AutoCloseable {
         this.record = InstanceNatives.record(asset);
         this.pose = new Pose(guard, own, lastFrame);
         this.shadows = shadows;
+        this.player = new Player(guard, pose, clips, () -> {
+            frame = Float.NaN;
+            dirty = true;
+        });
+    }
+
+    /** The model's clips and events, for its own playback and its instances'. */
+    final Player.Clips clips = new Player.Clips() {
+        @Override
+        public String clipOf(float first, float last) {
+            return NativeModel.this.clipOf(first, last);
+        }
+
+        @Override
+        public float[] range(String clip) {
+            return NativeModel.this.range(clip);
+        }
+
+        @Override
+        public ClipEvents.Table modelEvents() {
+            return events;
+        }
+    };
+
+    /**
+     * The playback of the model's own pose: the instances' code. While it
+     * moves the pose, {@link #frame} is NaN (the position is the native
+     * instance's) and the next fill writes.
+     */
+    final Player player;
+
+    /** The name of a clip of the model with that range, or null. */
+    abstract String clipOf(float first, float last);
+
+    /** The first and last frame position of a clip of the model, by name; throws when unknown. */
+    abstract float[] range(String clip);
+
+    /** The frame position at a time over the whole animation: the instances' setAnimationTime. */
+    abstract float frameAtAllFrames(double seconds);
+
+    /**
+     * Poses the model at a time over its whole animation, as an instance's
+     * {@code setAnimationTime} does; stops any clip.
+     *
+     * @param seconds time since the animation started, any finite value
+     * @throws IllegalArgumentException when {@code seconds} is not finite
+     * @throws IllegalStateException when the model is closed
+     */
+    public void setAnimationTime(double seconds) {
+        live();
+        pose(frameAtAllFrames(seconds));
+    }
+
+    /**
+     * Plays a clip from its start (from its end while the {@link #speed(float)}
+     * is negative), looping or once, and poses the model there, as an
+     * instance's {@code play} does; {@link #update(double)} advances it.
+     *
+     * @param clip the clip's name
+     * @param loop true to start again at the end, false to stop there ({@link #finished()})
+     * @throws IllegalArgumentException when the model has no clip of that name (the message lists those it has)
+     * @throws IllegalStateException when the model is closed
+     */
+    public void play(String clip, boolean loop) {
+        player.play(clip, loop);
+    }
+
+    /**
+     * Starts a clip, looping, while the current pose fades out over
+     * {@code seconds} of {@link #update(double)}, as an instance's
+     * {@code crossFade} does.
+     *
+     * @param clip the clip's name
+     * @param seconds the fade's length, a finite number, 0 or more
+     * @throws IllegalArgumentException when the model has no clip of that name, or seconds is negative or not
+     *     finite
+     * @throws IllegalStateException when the model is closed
+     */
+    public void crossFade(String clip, double seconds) {
+        crossFade(clip, seconds, true);
+    }
+
+    /**
+     * Starts a clip, looping or once, while the current pose fades out over
+     * {@code seconds} of {@link #update(double)}, as an instance's
+     * {@code crossFade} does.
+     *
+     * @param clip the clip's name
+     * @param seconds the fade's length, a finite number, 0 or more
+     * @param loop true to start again at the end, false to stop there ({@link #finished()})
+     * @throws IllegalArgumentException when the model has no clip of that name, or seconds is negative or not
+     *     finite
+     * @throws IllegalStateException when the model is closed
+     */
+    public void crossFade(String clip, double seconds, boolean loop) {
+        player.crossFade(clip, seconds, loop);
+    }
+
+    /**
+     * Plays a clip when the current one ends, fading in over
+     * {@code fadeSeconds}, as an instance's {@code queue} does.
+     *
+     * @param clip the clip's name
+     * @param loop true to loop it, false to play it once
+     * @param fadeSeconds how long it fades in, a finite number, 0 or more
+     * @throws IllegalArgumentException when the model has no clip of that name, or fadeSeconds is negative or not
+     *     finite
+     * @throws IllegalStateException when the model is closed, or 8 clips wait already
+     */
+    public void queue(String clip, boolean loop, double fadeSeconds) {
+        player.queue(clip, loop, fadeSeconds);
+    }
+
+    /**
+     * The clip that plays now (or, played once, holds its end).
+     *
+     * @return its name, or null while a still frame is shown
+     * @throws IllegalStateException when the model is closed
+     */
+    public String clip() {
+        return player.clip();
+    }
+
+    /**
+     * Seconds of {@link #update(double)} since the current clip started (a
+     * looping clip: since its current cycle began).
+     *
+     * @return the seconds, 0 while a still frame is shown
+     * @throws IllegalStateException when the model is closed
+     */
+    public double clipTime() {
+        return player.clipTime();
+    }
+
+    /**
+     * Puts the current clip {@code seconds} into it, as updates from its
+     * start would (without events), and poses the model there; the clip
+     * keeps playing.
+     *
+     * @param seconds time since the clip started, any finite value
+     * @throws IllegalArgumentException when {@code seconds} is not finite
+     * @throws IllegalStateException when the model is closed or plays no clip
+     */
+    public void setClipTime(double seconds) {
+        player.setClipTime(seconds);
+    }
+
+    /**
+     * Sets who hears of the clips' ends, loops and events during
+     * {@link #update(double)} ({@link PlaybackListener}).
+     *
+     * @param listener the listener, or null for none
+     * @throws IllegalStateException when the model is closed
+     */
+    public void setListener(PlaybackListener listener) {
+        player.setListener(listener);
+    }
+
+    /**
+     * Sets the rate of playback of {@link #update(double)}: default 1;
+     * negative plays backwards.
+     *
+     * @param speed the multiplier, any finite number
+     * @throws IllegalArgumentException when speed is not finite
+     * @throws IllegalStateException when the model is closed
+     */
+    public void speed(float speed) {
+        player.speed(speed);
+    }
+
+    /**
+     * Advances the playing clip (and a cross-fade, the queue and any layers)
+     * by a time and poses the model; the next {@code fill()} writes the
+     * pose. With a listener it is told of each end, loop and event on the
+     * way, in time order.
+     *
+     * @param deltaSeconds the time since the last update, a finite number, 0 or more
+     * @throws IllegalArgumentException when deltaSeconds is negative or not finite
+     * @throws IllegalStateException when the model is closed
+     */
+    public void update(double deltaSeconds) {
+        player.update(deltaSeconds);
+    }
+
+    /**
+     * Whether the clip played once has reached its end; it then holds that
+     * frame. Cleared by the next play, cross-fade or still frame.
+     *
+     * @return true once it ended
+     * @throws IllegalStateException when the model is closed
+     */
+    public boolean finished() {
+        return player.finished();
     }
 
     /** The events defined at frames of the model's clips; replaced, never changed, when one is added. */
@@ -216,7 +409,7 @@ abstract class NativeModel implements AutoCloseable {
      */
     public float frame() {
         live();
-        return frame;
+        return Float.isNaN(frame) ? pose.frame() : frame;
     }
 
     /**

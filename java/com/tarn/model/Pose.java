@@ -38,7 +38,7 @@ final class Pose {
         this.lastFrame = lastFrame;
     }
 
-    private long enter() {
+    long enter() {
         long h = guard.enter();
         return instance != 0 ? instance : h;
     }

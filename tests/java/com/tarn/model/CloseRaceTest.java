@@ -119,7 +119,7 @@ class CloseRaceTest {
             m.fill();
         });
         calls.add((m, i) -> {
-            m.setTime(i * 0.013);
+            m.setAnimationTime(i * 0.013);
             m.fill();
             m.setShadowHeight(0.25f + (i & 1) * 0.25f);
             m.setShadowParameters(0.8f, 1 - (i & 1) * 0.5f);

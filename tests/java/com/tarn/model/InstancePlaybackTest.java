@@ -74,6 +74,7 @@ class InstancePlaybackTest {
 
 
     /** An MD2 animation played by an instance is where the model's play and setTime put it. */
+    @SuppressWarnings("deprecation") // exercises the MD2 model's setTime itself
     @ParameterizedTest
     @ValueSource(strings = {"source:samples/fish.md2", "system:MD2/faerie.md2"})
     void md2ClipsFollowTheModelsSetTime(String file) throws IOException {
@@ -158,7 +159,7 @@ class InstancePlaybackTest {
         for (String file : new String[] {"source:samples/robot.ms3d", "source:samples/fish.md2"}) {
             try (Subject s = new Subject(file); NativeInstance in = s.instance(); NativeInstance at = s.instance()) {
                 String clip = s.clips()[1];
-                float[] range = in.range(clip);
+                float[] range = in.player.range(clip);
                 assertFalse(in.playing());
                 in.play(clip, false);
                 assertTrue(in.playing());

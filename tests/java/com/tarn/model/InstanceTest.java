@@ -134,12 +134,12 @@ class InstanceTest {
             try {
                 for (double t : TIMES) instances.add(model.newInstance());
                 for (int i = 0; i < TIMES.length; i++) {
-                    instances.get(i).setTime(TIMES[i]);
+                    instances.get(i).setAnimationTime(TIMES[i]);
                     instances.get(i).fill();
                 }
                 for (int i = 0; i < TIMES.length; i++) {
                     try (Md2Model alone = Md2Model.load(bytes, md2Options())) {
-                        alone.setTime(TIMES[i]);
+                        alone.setAnimationTime(TIMES[i]);
                         alone.fill();
                         assertSamePose(pose(alone), pose(instances.get(i)), name + " at " + TIMES[i] + " s");
                     }

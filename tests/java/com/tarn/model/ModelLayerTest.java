@@ -212,6 +212,7 @@ class ModelLayerTest {
     }
 
     /** Times whose product with the frame rate is huge or overflows still give a frame of the animation. */
+    @SuppressWarnings("deprecation") // exercises the MD2 model's setTime itself
     @Test
     void everyFiniteTimeGivesAFrameOfTheAnimation() throws IOException {
         double[] times = {Double.MAX_VALUE, -Double.MAX_VALUE, 1e308, -1e308, 1e300, -1e300, 1e20, -7.3e17,
@@ -242,6 +243,7 @@ class ModelLayerTest {
         }
     }
 
+    @SuppressWarnings("deprecation") // exercises the MD2 model's setTime itself
     @Test
     void timeBecomesFrames() throws IOException {
         try (Md2Model m = Md2Model.load(ModelFiles.system("MD2/faerie.md2"))) {
@@ -435,6 +437,7 @@ class ModelLayerTest {
         assertEquals("disk gone", assertThrows(IOException.class, () -> Ms3dModel.load(broken)).getMessage());
     }
 
+    @SuppressWarnings("deprecation") // exercises the MD2 model's setTime itself
     @Test
     void misuseThrowsWithAMessage() throws IOException {
         try (Md2Model m = Md2Model.load(ModelFiles.system("MD2/faerie.md2"));
@@ -479,6 +482,7 @@ class ModelLayerTest {
                     args[i] = types[i] == int.class ? (Object) 0
                             : types[i] == float.class ? (Object) 1f
                             : types[i] == double.class ? (Object) 0.0
+                            : types[i] == boolean.class ? (Object) true
                             : types[i] == String.class ? (Object) "stand" : null;
                 }
                 try {

@@ -33,6 +33,7 @@ class ModelStressTest {
     };
 
     /** A hash of the positions (and normals) of a model posed at a time, by format. */
+    @SuppressWarnings("deprecation") // exercises the MD2 model's setTime itself
     private static long poseHash(byte[] file, boolean md2, double seconds, boolean shadows) throws IOException {
         if (md2) {
             try (Md2Model m = Md2Model.load(file, new Md2Model.Options().shadows(shadows))) {
@@ -94,7 +95,7 @@ class ModelStressTest {
                     if (md2) {
                         Md2Model m = Md2Model.load(file, new Md2Model.Options().shadows(shadows).backNormals(true));
                         for (int step = 0; step < 20; step++) {
-                            m.setTime(random.nextDouble() * 30);
+                            m.setAnimationTime(random.nextDouble() * 30);
                             m.fill();
                             if (step == 5) m.play(m.animations().get(random.nextInt(m.animations().size())).name());
                         }

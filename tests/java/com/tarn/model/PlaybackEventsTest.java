@@ -150,6 +150,7 @@ class PlaybackEventsTest {
     }
 
     /** An instance's setClipTime is a playing model's setTime; setAnimationTime an instance's setTime. */
+    @SuppressWarnings("deprecation") // exercises the MD2 model's setTime itself
     @Test
     void clipTimeAndAnimationTimeSayWhichTimeTheyMean() throws IOException {
         try (Md2Model model = Md2Model.load(ModelFiles.system("MD2/faerie.md2")); Md2Instance in = model.newInstance()) {

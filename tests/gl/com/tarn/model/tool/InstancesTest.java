@@ -70,7 +70,7 @@ class InstancesTest {
                 Object instance = ms3d ? ((Ms3dModel) model).newInstance() : ((Md2Model) model).newInstance();
                 open.add((AutoCloseable) instance);
                 if (ms3d) ((Ms3dInstance) instance).setTime(TIMES[i]);
-                else ((Md2Instance) instance).setTime(TIMES[i]);
+                else ((Md2Instance) instance).setAnimationTime(TIMES[i]);
                 row[i] = ms3d ? renderer.add((Ms3dInstance) instance, base) : renderer.add((Md2Instance) instance, base);
                 open.add(row[i]);
             }
@@ -89,7 +89,7 @@ class InstancesTest {
                 } else {
                     Md2Model m = file.loadMd2(md2Options);
                     open.add(m);
-                    m.setTime(TIMES[i]);
+                    m.setAnimationTime(TIMES[i]);
                     separate[i] = renderer.add(m, textures.files(), null);
                 }
                 open.add(separate[i]);

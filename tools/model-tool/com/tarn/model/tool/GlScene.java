@@ -88,7 +88,7 @@ final class GlScene implements AutoCloseable {
     /** Sets the frame position for a time in seconds, as the model's animation plays. */
     void setTime(double seconds) {
         if (ms3d != null) ms3d.setTime(seconds);
-        else md2.setTime(seconds);
+        else md2.setAnimationTime(seconds);
     }
 
     @Override

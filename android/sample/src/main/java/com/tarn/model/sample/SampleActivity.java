@@ -59,7 +59,7 @@ public final class SampleActivity extends Activity {
         try (InputStream in = getAssets().open(file)) {
             if (file.endsWith(".md2")) {
                 Md2Model md2 = Md2Model.load(in, new Md2Model.Options().shadows(true));
-                md2.play("swim");
+                md2.play("swim", true);
                 slot.offer(md2, null);
             } else {
                 slot.offer(null, Ms3dModel.load(in, new Ms3dModel.Options().shadows(true)));
@@ -198,7 +198,7 @@ public final class SampleActivity extends Activity {
             renderer.beginFrame(width, height, 0.97f, 0.976f, 0.984f);
             if (!ready()) return;
             double seconds = clock.seconds();
-            if (md2 != null) md2.setTime(seconds);
+            if (md2 != null) md2.setClipTime(seconds);
             else ms3d.setTime(seconds);
             renderer.setViewProjection(viewProjection, 0);
             renderer.setLight(-0.4f, 0.8f, 0.5f);
