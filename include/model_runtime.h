@@ -537,6 +537,18 @@ int32_t modelInstanceSetRootMotion(ModelInstance* instance, int32_t on);
 /* The root's travel of the last Update in model units (x, y, z; y is 0),
  * scaled as the instance is. */
 int32_t modelInstanceRootMotion(const ModelInstance* instance, float out[3]);
+/* With root motion on, nonzero also takes the root joint's turn about the
+ * up axis (y) out of the pose: the root keeps the heading of its clip's
+ * first frame (its forward, z, seen from above), and each Update reports
+ * the change of heading in modelInstanceRootTurn, by the travel's rule (a
+ * loop boundary gives the rest of one cycle plus the start of the next).
+ * 0, the default, leaves the turn in the pose; off, root motion is what it
+ * was before this call, bit for bit. MD2: MODEL_ERROR_UNSUPPORTED. */
+int32_t modelInstanceSetRootMotionTurn(ModelInstance* instance, int32_t on);
+/* The root's turn of the last Update in radians, counter-clockwise about +y
+ * seen from above (a turn from +z toward +x is positive); 0 while the turn
+ * stays in the pose. */
+int32_t modelInstanceRootTurn(const ModelInstance* instance, float* radians);
 
 /* ---- Skinning on the GPU (MS3D) --------------------------------------- */
 

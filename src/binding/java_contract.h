@@ -204,7 +204,9 @@
     X(PlaybackNatives, layerMaskRoot, "(JII)I")                                            \
     X(PlaybackNatives, layerAdditive, "(JIZ)I")                                            \
     X(PlaybackNatives, setRootMotion, "(JZ)I")                                             \
-    X(PlaybackNatives, rootMotion, "(J[F)I")
+    X(PlaybackNatives, rootMotion, "(J[F)I")                                               \
+    X(PlaybackNatives, setRootMotionTurn, "(JZ)I")                                         \
+    X(PlaybackNatives, rootTurn, "(J[F)I")
 
 // ---- Numbers of the C interface that the Java layer keeps -------------------
 // X(class, constant, value): a static final int of com.tarn.model.<class>

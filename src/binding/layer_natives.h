@@ -115,6 +115,10 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_layerAdditive(JNIEnv*
 JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_setRootMotion(JNIEnv*, jclass, jlong instance, jboolean on);
 JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_rootMotion(JNIEnv* env, jclass, jlong instance,
                                                                       jfloatArray out);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_setRootMotionTurn(JNIEnv*, jclass, jlong instance,
+                                                                             jboolean on);
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_rootTurn(JNIEnv* env, jclass, jlong instance,
+                                                                    jfloatArray out);
 
 }  // extern "C"
 

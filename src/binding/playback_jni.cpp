@@ -147,4 +147,18 @@ JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_rootMotion(JNIEnv* en
     return result;
 }
 
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_setRootMotionTurn(JNIEnv*, jclass, jlong instance,
+                                                                             jboolean on) {
+    return modelInstanceSetRootMotionTurn(instanceOf(instance), on ? 1 : 0);
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_model_PlaybackNatives_rootTurn(JNIEnv* env, jclass, jlong instance,
+                                                                    jfloatArray out) {
+    if (out == nullptr || env->GetArrayLength(out) < 1) return MODEL_ERROR_NULL;
+    float turn = 0.0f;
+    const int32_t result = modelInstanceRootTurn(instanceOf(instance), &turn);
+    if (result == MODEL_OK) env->SetFloatArrayRegion(out, 0, 1, &turn);
+    return result;
+}
+
 }  // extern "C"

@@ -252,6 +252,7 @@ int32_t modelInstanceUpdate(ModelInstance* instance, double deltaSeconds) {
     instance->updating = 1;
     const PlaybackHooks hooks{instance, onEvent, onSnapshot};
     for (float& t : instance->rootTravel) t = 0.0f;
+    instance->rootTurn = 0.0f;
     playbackUpdate(&instance->playback, deltaSeconds, &hooks);
     instance->updating = 0;
     if (!isMd2(instance)) {

@@ -173,6 +173,57 @@ void groundAt(const ModelInstance* instance, float frame, float out[2]) {
     out[1] = r[2][0] * s.position[0] + r[2][1] * s.position[1] + r[2][2] * s.position[2];
 }
 
+// The heading of the root's forward (its z axis in model space, bind
+// rotation b after the key's rotation q) about y: 0 along +z, positive
+// toward +x.
+float headingAt(const Ms3dJoint* root, const quat4f& q) {
+    const float(*b)[4] = root->bindLocal.m;
+    // The third column of q's rotation matrix, then b applied to it.
+    const float z[3] = {2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x),
+                        1.0f - 2.0f * (q.x * q.x + q.y * q.y)};
+    const float fx = b[0][0] * z[0] + b[0][1] * z[1] + b[0][2] * z[2];
+    const float fz = b[2][0] * z[0] + b[2][1] * z[1] + b[2][2] * z[2];
+    return std::atan2(fx, fz);
+}
+
+float headingAtFrame(const ModelInstance* instance, float frame) {
+    const Ms3dJoint* root = &instance->asset->ms3d->joints[instance->rootJoint];
+    MsJointSample s;
+    ms3dSampleJoint(root, nullptr, frame, &s);
+    return headingAt(root, s.rotation);
+}
+
+// A change of heading in [-pi, pi].
+float wrapTurn(float a) {
+    const float pi = 3.14159265358979f;
+    while (a > pi) a -= 2.0f * pi;
+    while (a < -pi) a += 2.0f * pi;
+    return a;
+}
+
+// The root's turn from frame a to frame b: the heading's changes summed
+// over steps of at most a frame (at most 1024 steps), so that a turn of
+// more than half a circle within one update is counted whole.
+float turnBetween(const ModelInstance* instance, float a, float b) {
+    const int32_t steps = static_cast<int32_t>(std::fmin(1024.0f, std::ceil(std::fabs(b - a))));
+    float turn = 0.0f, heading = headingAtFrame(instance, a);
+    for (int32_t i = 1; i <= steps; ++i) {
+        const float h = headingAtFrame(instance, i == steps ? b : a + (b - a) * static_cast<float>(i) / steps);
+        turn += wrapTurn(h - heading);
+        heading = h;
+    }
+    return turn;
+}
+
+// Turns the root's sample about the model's y by `angle`: in the key's
+// space that is the axis b^T y (b's second row), applied after the key.
+void turnRoot(const Ms3dJoint* root, float angle, MsJointSample* s) {
+    const float(*b)[4] = root->bindLocal.m;
+    const float half = 0.5f * angle, sine = std::sin(half);
+    const quat4f turn{b[1][0] * sine, b[1][1] * sine, b[1][2] * sine, std::cos(half)};
+    s->rotation = multiply(turn, s->rotation);
+}
+
 }  // namespace
 
 bool ms3dLayersActive(const ModelInstance* instance) {
@@ -231,6 +282,10 @@ void ms3dTakeOutRootTravel(const ModelInstance* instance, MsJointSample* samples
     for (int i = 0; i < 3; ++i) m[i] = r[i][0] * d[0] + r[i][1] * d[1] + r[i][2] * d[2];
     m[1] = 0.0f;
     for (int c = 0; c < 3; ++c) pos[c] -= r[0][c] * m[0] + r[1][c] * m[1] + r[2][c] * m[2];
+    if (instance->rootTurnOut)
+        turnRoot(root,
+                 wrapTurn(headingAt(root, first.rotation) - headingAt(root, samples[instance->rootJoint].rotation)),
+                 &samples[instance->rootJoint]);
 }
 
 void ms3dAccountRootTravel(ModelInstance* instance, const PlaybackEvent* loopEnd) {
@@ -246,6 +301,7 @@ void ms3dAccountRootTravel(ModelInstance* instance, const PlaybackEvent* loopEnd
     groundAt(instance, frame, now);
     instance->rootTravel[0] += now[0] - was[0];
     instance->rootTravel[2] += now[1] - was[1];
+    if (instance->rootTurnOut) instance->rootTurn += turnBetween(instance, from, frame);
     instance->rootStarts = p.starts;
     // After a loop's end the next cycle starts where the clip does.
     instance->rootFrame = loopEnd != nullptr ? (loopEnd->frame == p.to.last ? p.to.first : p.to.last) : frame;
@@ -383,6 +439,23 @@ int32_t modelInstanceSetRootMotion(ModelInstance* instance, int32_t on) {
     instance->rootFrame = instance->sample.frameTo;
     for (float& t : instance->rootTravel) t = 0.0f;
     markDirty(instance);
+    return MODEL_OK;
+}
+
+int32_t modelInstanceSetRootMotionTurn(ModelInstance* instance, int32_t on) {
+    if (instance == nullptr) return MODEL_ERROR_NULL;
+    if (released(instance)) return MODEL_ERROR_RELEASED;
+    if (instance->asset->ms3d == nullptr) return MODEL_ERROR_UNSUPPORTED;
+    instance->rootTurnOut = on != 0;
+    instance->rootTurn = 0.0f;
+    markDirty(instance);
+    return MODEL_OK;
+}
+
+int32_t modelInstanceRootTurn(const ModelInstance* instance, float* radians) {
+    if (instance == nullptr || radians == nullptr) return MODEL_ERROR_NULL;
+    if (released(instance)) return MODEL_ERROR_RELEASED;
+    *radians = instance->rootTurn;
     return MODEL_OK;
 }
 

@@ -156,6 +156,8 @@ struct ModelInstance {
     int32_t rootMotion;
     int32_t rootJoint;  // the first joint without a parent; -1 when none
     float rootTravel[3];
+    int32_t rootTurnOut;  // the turn about y is taken out too
+    float rootTurn;  // its change over the last update, radians
     uint32_t rootStarts;
     float rootFrame;
 };

@@ -177,4 +177,71 @@ TEST(RuntimeLayers, RootMotionOverThreeCyclesIsThreeTimesOneCycle) {
     modelRelease(asset);
 }
 
+// The root's heading about y in a joint transform (column-major): its z
+// axis seen from above.
+float heading(const std::vector<float>& m) { return std::atan2(m[8], m[10]); }
+
+float wrapped(float a) {
+    while (a > 3.14159265f) a -= 6.2831853f;
+    while (a < -3.14159265f) a += 6.2831853f;
+    return a;
+}
+
+// With the turn taken out as well, the root keeps the heading of the clip's
+// first frame, and three cycles turn three times one cycle, however the time
+// is cut; with it left in, the travel is what it was, bit for bit.
+TEST(RuntimeLayers, RootTurnOverThreeCyclesIsThreeTimesOneCycle) {
+    MODEL_SKIP_IF_MISSING(shared("Woman4.ms3d"));
+    ModelAsset* asset = load(shared("Woman4.ms3d"));
+    const float first = 0, last = 266;
+    const double seconds = (last - first) / modelFramesPerSecond(asset);
+    ModelInstance* one = modelInstanceCreate(asset);
+    modelInstanceSetFrame(one, first);
+    const float start = heading(joint(one, 0));
+    // One cycle's turn, summed over small steps of the clip.
+    double cycle = 0;
+    float was = start;
+    for (int f = 1; f <= 266; ++f) {
+        modelInstanceSetFrame(one, first + (last - first) * f / 266);
+        const float now = heading(joint(one, 0));
+        cycle += wrapped(now - was);
+        was = now;
+    }
+    ASSERT_GT(std::fabs(cycle), 1e-3);
+
+    for (int cuts : {1, 7, 600}) {
+        SCOPED_TRACE(cuts);
+        ModelInstance* in = modelInstanceCreate(asset);
+        ModelInstance* plain = modelInstanceCreate(asset);
+        ASSERT_EQ(modelInstanceSetRootMotion(in, 1), MODEL_OK);
+        ASSERT_EQ(modelInstanceSetRootMotionTurn(in, 1), MODEL_OK);
+        ASSERT_EQ(modelInstanceSetRootMotion(plain, 1), MODEL_OK);
+        modelInstancePlay(in, first, last, 1);
+        modelInstancePlay(plain, first, last, 1);
+        double turn = 0;
+        for (int i = 0; i < cuts; i++) {
+            ASSERT_EQ(modelInstanceUpdate(in, 3 * seconds / cuts), MODEL_OK);
+            ASSERT_EQ(modelInstanceUpdate(plain, 3 * seconds / cuts), MODEL_OK);
+            float t = 1, d[3], e[3];
+            ASSERT_EQ(modelInstanceRootTurn(in, &t), MODEL_OK);
+            turn += t;
+            modelInstanceRootMotion(in, d);
+            modelInstanceRootMotion(plain, e);
+            EXPECT_EQ(std::memcmp(d, e, sizeof d), 0);
+            EXPECT_NEAR(heading(joint(in, 0)), start, 1e-4f);
+            float none = 1;
+            modelInstanceRootTurn(plain, &none);
+            EXPECT_EQ(none, 0.0f);
+        }
+        EXPECT_NEAR(turn, 3 * cycle, 1e-3);
+        modelInstanceRelease(plain);
+        modelInstanceRelease(in);
+    }
+    float t;
+    EXPECT_EQ(modelInstanceRootTurn(nullptr, &t), MODEL_ERROR_NULL);
+    EXPECT_EQ(modelInstanceRootTurn(one, nullptr), MODEL_ERROR_NULL);
+    modelInstanceRelease(one);
+    modelRelease(asset);
+}
+
 }  // namespace

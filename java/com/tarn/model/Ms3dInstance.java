@@ -50,6 +50,8 @@ public final class Ms3dInstance extends NativeInstance {
     private final Layout layout;
     private final boolean shadows;
     private float scaleX = 1, scaleY = 1;
+    /** Where {@link #rootTurn()} reads the turn, so that the per-frame call allocates nothing. */
+    private final float[] turnOut = new float[1];
 
     /**
      * Binds the instance's buffers and fills them. Reads only what the model
@@ -140,6 +142,47 @@ public final class Ms3dInstance extends NativeInstance {
      */
     public void setRootMotion(boolean on) {
         player.setRootMotion(on);
+    }
+
+    /**
+     * Root motion as {@link #setRootMotion(boolean)}, and with {@code turn}
+     * also the root joint's turn about the up axis (y): the root keeps the
+     * heading of its clip's first frame, and each {@link #update(double)}
+     * reports the change of heading in {@link #rootTurn()} by the travel's
+     * rule, for the game to turn the character by.
+     *
+     * @param on true to take the travel out, false (the default) to leave it in the pose
+     * @param turn true to take the turn out as well (only while {@code on}), false (the default) to leave it in
+     * @throws IllegalStateException when the instance is closed
+     */
+    public void setRootMotion(boolean on, boolean turn) {
+        guard.check();
+        long h = guard.enter();
+        try {
+            Pose.check(PlaybackNatives.setRootMotionTurn(h, turn), "setRootMotion");
+            Pose.check(PlaybackNatives.setRootMotion(h, on), "setRootMotion");
+        } finally {
+            guard.exit();
+        }
+    }
+
+    /**
+     * The root joint's turn of the last {@link #update(double)} with root
+     * motion and its turn on ({@link #setRootMotion(boolean, boolean)}).
+     *
+     * @return radians, counter-clockwise about +y seen from above (from +z toward +x is positive); 0 while the
+     *     turn stays in the pose
+     * @throws IllegalStateException when the instance is closed
+     */
+    public float rootTurn() {
+        guard.check();
+        long h = guard.enter();
+        try {
+            Pose.check(PlaybackNatives.rootTurn(h, turnOut), "rootTurn");
+            return turnOut[0];
+        } finally {
+            guard.exit();
+        }
     }
 
     /**

@@ -75,4 +75,9 @@ final class PlaybackNatives {
 
     /** The root's ground travel of the last update into {@code out[0..2]}. */
     static native int rootMotion(long instance, float[] out);
+
+    static native int setRootMotionTurn(long instance, boolean on);
+
+    /** The root's turn of the last update, radians, into {@code out[0]}. */
+    static native int rootTurn(long instance, float[] out);
 }

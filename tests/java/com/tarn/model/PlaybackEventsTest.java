@@ -149,6 +149,50 @@ class PlaybackEventsTest {
         }
     }
 
+    /** The root's heading about y in a joint transform: its z axis seen from above. */
+    private static float heading(float[] m) {
+        return (float) Math.atan2(m[8], m[10]);
+    }
+
+    @Test
+    void rootMotionWithTheTurnReportsWhatThePoseNoLongerTurns() throws IOException {
+        try (Ms3dModel model = Ms3dModel.load(ModelFiles.shared("models/ms3d/Woman4.ms3d"));
+                Ms3dInstance turning = model.newInstance(); Ms3dInstance held = model.newInstance()) {
+            model.defineClip("walk", 0, 266);
+            turning.setRootMotion(true);
+            held.setRootMotion(true, true);
+            turning.play("walk");
+            held.play("walk");
+            float[] m = new float[16];
+            held.jointTransform(0, m);
+            float start = heading(m);
+            turning.jointTransform(0, m);
+            float was = heading(m);
+            double turned = 0, reported = 0;
+            for (int i = 0; i < 400; i++) {
+                turning.update(1.0 / 60);
+                held.update(1.0 / 60);
+                turning.jointTransform(0, m);
+                float now = heading(m);
+                turned += Math.IEEEremainder(now - was, 2 * Math.PI);
+                was = now;
+                assertEquals(0f, turning.rootTurn());
+                reported += held.rootTurn();
+                held.jointTransform(0, m);
+                assertEquals(start, heading(m), 1e-4f);
+            }
+            assertTrue(Math.abs(turned) > 0.5, "the walk turns: " + turned);
+            assertEquals(turned, reported, 1e-3);
+        }
+        assertThrows(IllegalStateException.class, () -> {
+            try (Ms3dModel model = Ms3dModel.load(ModelFiles.shared("models/ms3d/Woman4.ms3d"))) {
+                Ms3dInstance in = model.newInstance();
+                in.close();
+                in.rootTurn();
+            }
+        });
+    }
+
     /** An instance's setClipTime is a playing model's setTime; setAnimationTime an instance's setTime. */
     @SuppressWarnings("deprecation") // exercises the MD2 model's setTime itself
     @Test
