@@ -59,7 +59,8 @@ class NullArgumentTest {
         FAILURE.put("texCoords", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("sphere", InstanceNatives.ERROR_ARGUMENT);
         FAILURE.put("clip", null);
-        for (String m : new String[] {"updateWithEvents", "currentClip", "setMarks", "layerMask", "rootMotion"})
+        for (String m : new String[] {"updateWithEvents", "currentClip", "setMarks", "layerMask", "rootMotion",
+                "rootTurn"})
             FAILURE.put(m, PlaybackNatives.ERROR_NULL);
     }
 
