@@ -58,12 +58,12 @@ public final class InstanceMemory {
             for (int i = 0; i < count; i++) {
                 if (loads) {
                     Md2Model m = Md2Model.load(file);
-                    m.setTime(0.1 * i);
+                    m.setAnimationTime(0.1 * i);
                     m.fill();
                     alive.add(m);
                 } else {
                     com.tarn.model.Md2Instance in = shared.newInstance();
-                    in.setTime(0.1 * i);
+                    in.setAnimationTime(0.1 * i);
                     in.fill();
                     alive.add(in);
                 }

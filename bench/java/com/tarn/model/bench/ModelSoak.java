@@ -54,8 +54,8 @@ public final class ModelSoak {
             }
             if (md2) {
                 try (Md2Model m = Md2Model.load(file, new Md2Model.Options().shadows(c % 2 == 0))) {
-                    m.play(m.animations().get(c % m.animations().size()).name());
-                    m.setTime(c * 0.013);
+                    m.play(m.animations().get(c % m.animations().size()).name(), true);
+                    m.setClipTime(c * 0.013);
                     m.fill();
                     sink += Float.floatToRawIntBits(m.positions().get(c % m.positions().capacity()));
                 }
